@@ -1,0 +1,14 @@
+// Code page 437 as data, shared by the terminal host and the screen dumps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace console {
+
+// The Unicode character of a code page 437 byte; 0 maps to a blank.
+char32_t cp437ToUnicode(std::uint8_t code);
+// A code page 437 string as UTF-8.
+std::string cp437ToUtf8(const std::string& text);
+
+}  // namespace console

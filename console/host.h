@@ -1,0 +1,30 @@
+// What a host supplies to the console. Exactly one host is linked into each program: the terminal
+// host into the programs, the headless host into the tests.
+#pragma once
+
+#include "console/screen_model.h"
+
+#include <optional>
+#include <string>
+
+namespace console::host {
+
+// Starts the host; `monochromeRequested` is true when --mono was given.
+void begin(bool monochromeRequested);
+// Ends the host and restores what it changed (the terminal). Safe to call more than once.
+void end();
+// Shows the model. With `force` false the host may skip it when it showed the model less than
+// about 1/60 s ago.
+void present(const ScreenModel& model, bool force);
+// The next raw key byte waiting, if any; never waits.
+std::optional<unsigned char> pollKey();
+// Waits until a key may be waiting or about one clock tick has passed.
+void waitBriefly();
+// Seconds since midnight (unrounded; the console rounds to ticks).
+double secondsSinceMidnight();
+// True when the adapter is monochrome.
+bool monochrome();
+// True when the graphics page can be shown.
+bool graphicsAvailable();
+
+}  // namespace console::host
