@@ -1,0 +1,1 @@
+#include "demo/screens/analysis/analysis_screens.h"
