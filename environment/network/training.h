@@ -1,0 +1,45 @@
+// Back-propagation on a network's stored records, through the very integer feed-forward USE
+// runs, so that the errors seen while training are the errors USE will show.
+#pragma once
+
+#include "environment/network/network_data.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace environment {
+
+struct TrainingProgress {
+    std::int32_t cycle = 0;        // cycles run so far, earlier runs included
+    double averageError = 0;       // mean |target - answer| over records and outputs, percent of range
+    double maximumError = 0;       // largest |target - answer|, percent of range
+    int withinTolerance = 0;       // records whose every answer lies within the tolerance
+    int recordCount = 0;
+};
+
+// The run: the network whose stored weights are always the rounded master weights, the master
+// weights (in stored units) that the small steps accumulate in, and their last changes.
+struct TrainingRun {
+    NetworkData network;
+    double learningRate = 0.5;
+    double momentum = 0.9;
+    std::vector<double> middleMaster, outputMaster;
+    std::vector<double> middleChange, outputChange;
+    std::vector<std::int16_t> middleActivation, outputActivation;
+};
+
+// Largest sum of absolute real weights into one neuron that training allows (USE's limit is
+// 214.748); a neuron that outgrows it has its incoming weights scaled back.
+inline constexpr double kTrainingWeightSum = 200.0;
+
+// Starts a run on a network that checkNetwork accepts and that holds at least one record.
+TrainingRun startTraining(const NetworkData& network);
+
+// Presents every stored record once, in order, adjusting the weights after each; then measures
+// the network as it stands. `tolerancePercent` decides which records count as answered.
+TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent);
+
+// Measures the network on its stored records without changing it.
+TrainingProgress measureNetwork(const NetworkData& network, double tolerancePercent);
+
+}  // namespace environment

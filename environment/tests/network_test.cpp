@@ -1,0 +1,186 @@
+#include "environment/network/making.h"
+#include "environment/network/network_data.h"
+#include "environment/network/scaled_network.h"
+#include "environment/network/training.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace environment;
+
+const std::vector<std::vector<double>> kExclusiveOr = {{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ScaledNetwork, ScalesAndDescalesAtTheEndsOfTheRange) {
+    EXPECT_EQ(scaleValue(2.0f, 2.0f, 6.0f), 0);
+    EXPECT_EQ(scaleValue(6.0f, 2.0f, 6.0f), 10000);
+    EXPECT_EQ(scaleValue(3.0f, 2.0f, 6.0f), 2500);
+    EXPECT_EQ(scaleValue(99.0f, 2.0f, 6.0f), 10000);  // clamped, silently
+    EXPECT_EQ(scaleValue(-9.0f, 2.0f, 6.0f), 0);
+    EXPECT_EQ(descaleValue(10000, -1.0f, 3.0f), 3.0f);
+    EXPECT_EQ(descaleValue(0, -1.0f, 3.0f), -1.0f);
+    EXPECT_EQ(activationFor(0), 5000);
+    EXPECT_EQ(activationFor(2147483647), 10000);
+    EXPECT_EQ(activationFor(-2147483647), 0);
+}
+
+TEST(ScaledNetwork, FeedsForwardWithTruncatedWeights) {
+    NetworkData n;
+    n.inputCount = 1;
+    n.middleCount = 1;
+    n.outputCount = 1;
+    // 12,345,678 counts as 1234 (1.234), -12,345,678 as -1234, 9999 as nothing.
+    n.middleWeight = {12345678, -12345678};
+    n.outputWeight = {9999, 20000000};
+    std::int16_t input = 10000;
+    std::vector<std::int16_t> middle(2), output(1);
+    feedForward(n, {&input, 1}, middle, output);
+    EXPECT_EQ(middle[0], 5000);  // 1234 x 10000 - 1234 x 10000 = 0
+    EXPECT_EQ(middle[1], 10000);
+    // 0 x 5000 + 2000 x 10000 = 2e7: 10000 / (1 + e^-2)
+    EXPECT_EQ(output[0], 8808);
+}
+
+TEST(MakeNetwork, ScalesTheRecordsIntoTheirFieldsRanges) {
+    const MadeNetwork made = makeNetwork({{1, 10, -2}, {3, 20, 2}, {2, 15, 0}}, 2, 3, 1, 1, "T");
+    ASSERT_EQ(made.problem, "");
+    const NetworkData& n = made.network;
+    EXPECT_EQ(n.inputMinimum, (std::vector<float>{1, 10}));
+    EXPECT_EQ(n.inputMaximum, (std::vector<float>{3, 20}));
+    EXPECT_EQ(n.outputMinimum, std::vector<float>{-2});
+    EXPECT_EQ(n.outputMaximum, std::vector<float>{2});
+    EXPECT_EQ(n.records, (std::vector<std::int16_t>{0, 0, 0, 10000, 10000, 10000, 5000, 5000, 5000}));
+    EXPECT_EQ(checkNetwork(n), "");
+}
+
+TEST(MakeNetwork, RefusesInputThatMakesNoNetwork) {
+    const struct {
+        std::vector<std::vector<double>> rows;
+        int inputs, middle, outputs;
+        const char* problem;
+    } cases[] = {
+        {kExclusiveOr, 2, 2, 2, "TRAINDATA has 3 fields, but 2 inputs and 2 outputs need 4."},
+        {kExclusiveOr, 0, 2, 3, "The number of input fields must lie between 1 and 256."},
+        {kExclusiveOr, 2, 0, 1, "The number of middle neurons must lie between 1 and 256."},
+        {kExclusiveOr, 2, 257, 1, "The number of middle neurons must lie between 1 and 256."},
+        {{}, 2, 2, 1, "TRAINDATA holds no records."},
+        {{{1, 0, 0}, {1, 1, 1}}, 2, 2, 1, "Input field 1 has the same value in every TRAINDATA record."},
+        {{{0, 0, 4}, {1, 1, 4}}, 2, 2, 1, "Output field 1 has the same value in every TRAINDATA record."},
+        {{{0, 0, 1e300}, {1, 1, 4}}, 2, 2, 1, "A TRAINDATA value is too large for the network."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(makeNetwork(c.rows, c.inputs, c.middle, c.outputs, 1, "T").problem, c.problem);
+}
+
+TEST(NumberTable, ReadsNumbersAndNamesTheCellThatIsNone) {
+    const NumberTable good = readNumberTable("2,2\r\n1,-.5\r\n+3E2,4d1\r\n\x1a junk");
+    ASSERT_EQ(good.problem, "");
+    EXPECT_EQ(good.rows, (std::vector<std::vector<double>>{{1, -0.5}, {300, 40}}));
+    const struct {
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"", "The range data has no valid \"rows,columns\" header."},
+        {"2;2\n", "The range data has no valid \"rows,columns\" header."},
+        {"2,1\n5\n", "The range data ends before its row 2."},
+        {"1,2\n5\n", "Row 1 of the range data has 1 cells instead of 2."},
+        {"1,2\n5,\"a,b\"\n", "Label where a number belongs at row 1, column 2."},
+        {"1,2\n,5\n", "Empty cell at row 1, column 1."},
+        {"1,2\n5,NA\n", "No number (NA, ERR or unreadable) at row 1, column 2."},
+        {"1,1\n1.2.3\n", "No number (NA, ERR or unreadable) at row 1, column 1."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readNumberTable(c.text).problem, c.problem) << c.text;
+}
+
+TEST(NetworkFileText, HoldsEveryItemInItsOrder) {
+    NetworkData n = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR network").network;
+    n.cyclesTrained = 42;
+    const std::string text = formatNetworkFile(n);
+    EXPECT_EQ(text.rfind("\"XOR network\"\r\n4,2,3,1\r\n42,0,0,0,0,0,0\r\n0,1\r\n0,1\r\n0,1\r\n0,0,0\r\n0,10000,10000\r\n", 0), 0u)
+        << text;
+    // 12 + 2I + 2O + P(I + O) + (I + 1)H + (H + 1)O items.
+    int items = 1;
+    for (char c : text.substr(text.find('\n') + 1)) items += (c == ',' || c == '\n');
+    EXPECT_EQ(items, 12 + 2 * 2 + 2 * 1 + 4 * 3 + 3 * 3 + 4 * 1);
+}
+
+TEST(NetworkFileText, SavesWholeOrNotAtAll) {
+    const auto folder = std::filesystem::temp_directory_path() / "environment_network_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "XOR.NET";
+    {
+        std::ofstream(path) << "earlier";
+    }
+    NetworkData broken = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
+    broken.inputMaximum[0] = broken.inputMinimum[0];
+    EXPECT_NE(saveNetworkFile(path.string(), broken), "");
+    EXPECT_EQ(fileText(path), "earlier");
+
+    const NetworkData sound = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
+    EXPECT_EQ(saveNetworkFile(path.string(), sound), "");
+    EXPECT_EQ(fileText(path), formatNetworkFile(sound));
+    EXPECT_FALSE(std::filesystem::exists(folder / "XOR.NET.new"));
+    EXPECT_NE(saveNetworkFile((folder / "no such folder" / "X.NET").string(), sound), "");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Training, LearnsExclusiveOrToATargetError) {
+    TrainingRun run = startTraining(makeNetwork(kExclusiveOr, 2, 4, 1, 3, "XOR").network);
+    TrainingProgress progress;
+    while (run.network.cyclesTrained < 20000) {
+        progress = trainCycle(run, 10.0);
+        if (progress.averageError < 2.0) break;
+    }
+    EXPECT_LT(progress.averageError, 2.0);
+    EXPECT_EQ(progress.withinTolerance, 4);
+    const TrainingProgress measured = measureNetwork(run.network, 10.0);
+    EXPECT_EQ(measured.averageError, progress.averageError);
+    EXPECT_EQ(measured.cycle, run.network.cyclesTrained);
+}
+
+TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        const int inputs = 1 + seed % 5, middle = 1 + seed % 7, outputs = 1 + seed % 3;
+        std::vector<std::vector<double>> rows;
+        for (int r = 0; r < 3 + int(seed % 4); ++r) {
+            std::vector<double> row;
+            for (int f = 0; f < inputs + outputs; ++f) row.push_back(((r + 1) * (f + 3) * 7919 + seed) % 101 - 50.0);
+            rows.push_back(row);
+        }
+        rows.push_back(std::vector<double>(inputs + outputs, 99.5));  // every field has a range
+        MadeNetwork made = makeNetwork(rows, inputs, middle, outputs, seed, "seed");
+        ASSERT_EQ(made.problem, "") << seed;
+        ASSERT_EQ(checkNetwork(made.network), "") << seed;
+        TrainingRun run = startTraining(made.network);
+        run.learningRate = 5.0 + seed;  // a reckless rate drives the weights to the bound
+        for (int cycle = 0; cycle < 40; ++cycle) trainCycle(run, 10.0);
+        EXPECT_EQ(checkNetwork(run.network), "") << seed;
+    }
+}
+
+TEST(Training, ScalesBackWeightsThatReachTheBound) {
+    NetworkData n = makeNetwork(kExclusiveOr, 2, 2, 1, 9, "XOR").network;
+    for (std::int32_t& w : n.middleWeight) w = 700000000;  // 3 x 70 = 210 into each middle neuron
+    TrainingRun run = startTraining(n);
+    trainCycle(run, 10.0);
+    EXPECT_EQ(checkNetwork(run.network), "");
+    for (int h = 0; h < 2; ++h) {
+        double sum = 0;
+        for (int i = 0; i < 3; ++i) sum += std::abs(run.network.middle(i, h)) / kWeightScale;
+        EXPECT_LE(sum, kTrainingWeightSum + 1e-6);
+    }
+}
+
+}  // namespace
