@@ -1,1 +1,177 @@
 #include "demo/screens/analysis/analysis_screens.h"
+
+#include "console/console.h"
+#include "demo/screens/analysis/screen_drawing.h"
+#include "demo/screens/frame.h"
+
+#include <cmath>
+#include <limits>
+
+namespace demo {
+namespace {
+
+// What differs between the middle-neuron screen (4) and the output-neuron screen (5).
+struct CalculationLayout {
+    const char* title;
+    const char* prompt;
+    int calculatedNeurons;  // keys "1" to this start the calculation
+    bool biasKey;           // the next key shows the bias notice
+    const char* columnHead;
+    int ruleColumn;
+    int firstDataRow;       // row of neuron 1 below
+    const char* neuronText;
+};
+
+constexpr CalculationLayout kMiddleLayout = {
+    "CALCULATION OF MIDDLE NEURON TRANSFER VALUES", "Which neuron (1 - 6)?", kMiddle, true,
+    "INPUT NEURON", 16, 9, "MIDDLE NEURON ("};
+constexpr CalculationLayout kOutputLayout = {
+    "CALCULATION OF OUTPUT NEURON TRANSFER VALUES", "Which neuron (1 - 7)?", kOutputs, false,
+    "MIDDLE NEURON", 17, 8, "OUTPUT NEURON ("};
+
+// The neurons below the chosen one: their transfer values and the weights into neuron n as
+// they were during the last forward pass.
+struct NeuronsBelow {
+    int count = 0;
+    float transfer[kMiddleWithBias + 1]{};
+    float weight[kMiddleWithBias + 1]{};
+};
+
+NeuronsBelow middleInputs(const NetworkState& state, int n) {
+    NeuronsBelow below;
+    below.count = kInputs;
+    for (int j = 1; j <= kInputs; ++j) {
+        below.transfer[j] = state.inputTransfer[j];
+        below.weight[j] = state.inputLayerWeight[j][n] - state.inputLayerChange[j][n];
+    }
+    return below;
+}
+
+NeuronsBelow outputInputs(const NetworkState& state, int n) {
+    NeuronsBelow below;
+    below.count = kMiddleWithBias;
+    for (int j = 1; j <= kMiddleWithBias; ++j) {
+        below.transfer[j] = state.middleTransfer[j];
+        below.weight[j] = state.outputLayerWeight[j][n] - state.outputLayerChange[j][n];
+    }
+    return below;
+}
+
+// A value of the chain stored in single precision; one that leaves its range is the failure of
+// an overflowing exponential or of a division by a vanished one.
+float single(double value) {
+    const float stored = static_cast<float>(value);
+    if (!std::isfinite(stored)) throw console::Failure(console::FailureKind::Arithmetic, "overflow");
+    return stored;
+}
+
+void drawChoicePhase(const CalculationLayout& layout) {
+    console::setColour(15, 1, 0);
+    drawTitleLines();
+    console::setColour(15, 1, 0);
+    clearWorkArea();
+    drawMainFrame();
+    drawFrameDivider(7);
+    console::printAt(6, 20, layout.title);
+    console::printAt(12, 25, repeated(1, 218) + repeated(33, 196) + repeated(1, 191));
+    for (int row = 13; row <= 15; ++row) {
+        codeAt(row, 25, 179);
+        codeAt(row, 59, 179);
+    }
+    console::printAt(16, 25, repeated(1, 192) + repeated(33, 196) + repeated(1, 217));
+    console::printAt(14, 32, layout.prompt);
+}
+
+void drawCalculation(const CalculationLayout& layout, int n, const NeuronsBelow& below) {
+    clearWorkArea();
+    drawMainFrame();
+    for (int row : {7, 14, 16}) ruleRow(row, 199, 196, 182);
+    const int c = layout.ruleColumn;
+    codeAt(5, c, 209);
+    codeAt(6, c, 179);
+    codeAt(7, c, 197);
+    for (int row = 8; row <= 13; ++row) codeAt(row, c, 179);
+    codeAt(14, c, 193);
+
+    console::printAt(6, 3, layout.columnHead);
+    console::printAt(6, 19, "TRANSFER VALUE");
+    console::printAt(6, 36, "x");
+    console::printAt(6, 40, "CONNECTION WEIGHT");
+    console::printAt(6, 60, "=");
+    console::printAt(6, 65, "VECTOR VALUE");
+
+    float vectorSum = 0.0f;
+    for (int j = 1; j <= below.count; ++j) {
+        const int row = layout.firstDataRow + j - 1;
+        const float vectorValue = below.weight[j] * below.transfer[j];
+        vectorSum = vectorSum + vectorValue;
+        console::printAt(row, 36, "x");
+        console::printAt(row, 60, "=");
+        console::printAt(row, 8, "(");
+        usingAt(row, 9, "#", static_cast<float>(j));
+        console::printText(")");
+        usingAt(row, 21, "#.########", below.transfer[j]);
+        usingAt(row, 42, "+##.########", below.weight[j]);
+        usingAt(row, 65, "+##.########", vectorValue);
+    }
+    console::printAt(15, 51, "SUM      =");
+    usingAt(15, 65, "+##.########", vectorSum);
+
+    console::printAt(17, 4, layout.neuronText);
+    console::printUsing("#", static_cast<float>(n));
+    console::printText(") TRANSFER VALUE  =  1 / ( 1 + 1 / EXP ( VECTOR SUM ))");
+
+    const std::string lead(24, ' ');
+    const double s = vectorSum;
+    console::printAt(18, 14, lead + "=  1 / ( 1 + 1 / EXP (");
+    usingAt(18, 61, "+####.####", vectorSum);
+    console::printText(" ))");
+    console::printAt(19, 14, lead + "=  1 / ( 1 + 1 / (");
+    usingAt(19, 58, "+#####.######", single(std::exp(s)));
+    console::printText(" ))");
+    console::printAt(20, 14, lead + "=  1 / ( 1");
+    console::printAt(20, 49, "+");
+    usingAt(20, 51, "#######.######", single(1.0 / std::exp(s)));
+    console::printText(" )");
+    console::printAt(21, 14, lead + "=  1 / (");
+    usingAt(21, 47, "######.######", single(std::exp(-s) + 1.0));
+    console::printText(" )");
+    console::printAt(22, 14, lead + "=");
+    // The same function as the forward pass, so the result is the neuron's value of screen 1.
+    usingAt(22, 41, "#.#####", transfer(vectorSum));
+}
+
+template <typename Below>
+void transferCalculation(const NetworkState& state, const CalculationLayout& layout, Below below) {
+    drawChoicePhase(layout);
+    const int n = waitForChoice(layout.calculatedNeurons + (layout.biasKey ? 1 : 0));
+    if (n == 0) return;
+    if (n > layout.calculatedNeurons) {
+        BiasNeuronNotice("ITS TRANSFER VALUE IS THEREFORE 1.0000", 22);
+        return;
+    }
+    drawCalculation(layout, n, below(state, n));
+    waitForKey();
+}
+
+}  // namespace
+
+void MiddleTransferCalculation(const NetworkState& state) {
+    transferCalculation(state, kMiddleLayout, middleInputs);
+}
+
+void OutputTransferCalculation(const NetworkState& state) {
+    transferCalculation(state, kOutputLayout, outputInputs);
+}
+
+void BiasNeuronNotice(const char* secondLine, int secondLineColumn) {
+    console::clearScreen();
+    console::setColour(15, 1, 0);
+    drawTitleLines();
+    drawMessageBox();
+    console::printAt(12, 24, "MIDDLE NEURON (6) IS A BIAS NEURON");
+    console::printAt(14, secondLineColumn, secondLine);
+    waitForKey();
+}
+
+}  // namespace demo

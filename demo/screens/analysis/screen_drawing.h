@@ -1,0 +1,26 @@
+// Drawing and key helpers shared by the analysis screens.
+#pragma once
+
+#include "demo/engine/network.h"
+
+#include <string>
+#include <string_view>
+
+namespace demo {
+
+// `count` copies of the code page 437 character.
+std::string repeated(int count, unsigned char code);
+// The value through the numeric field format at (row, column).
+void usingAt(int row, int column, std::string_view format, float value);
+// Row-wide rule: `left` at column 1, 78 x `fill`, `right` at column 80.
+void ruleRow(int row, unsigned char left, unsigned char fill, unsigned char right);
+// One character at (row, column).
+void codeAt(int row, int column, unsigned char code);
+// Waits for a digit key "1" to the highest or Esc; returns the digit, or 0 for Esc. Every other
+// key is ignored.
+int waitForChoice(int highest);
+// The pattern of the last training step, for its targets; 0 (a row of zero targets) when the
+// counter holds none.
+int trainedPattern(const NetworkState& state);
+
+}  // namespace demo
