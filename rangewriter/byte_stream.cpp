@@ -1,0 +1,178 @@
+#include "rangewriter/byte_stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace rangewriter {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Fills an exhausted buffer; false at the end of the file or on a read error.
+bool refill(ByteReader& reader) {
+    if (reader.fd < 0 || reader.failed) return false;
+    if (reader.buffer.size() != kBufferSize) reader.buffer.resize(kBufferSize);
+    for (;;) {
+        ssize_t got = ::read(reader.fd, reader.buffer.data(), reader.buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) reader.failed = true;
+        if (got <= 0) return false;
+        reader.position = 0;
+        reader.filled = static_cast<std::size_t>(got);
+        return true;
+    }
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t count) {
+    while (count > 0) {
+        ssize_t put = ::write(fd, data, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        data += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool openReader(ByteReader& reader, const std::string& path) {
+    closeReader(reader);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    reader.fd = fd;
+    reader.position = reader.filled = 0;
+    reader.failed = false;
+    return true;
+}
+
+void closeReader(ByteReader& reader) {
+    if (reader.fd >= 0) ::close(reader.fd);
+    reader.fd = -1;
+    reader.position = reader.filled = 0;
+}
+
+bool seekReader(ByteReader& reader, std::uint64_t offset) {
+    reader.position = reader.filled = 0;
+    if (reader.fd < 0) return false;
+    if (::lseek(reader.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    reader.failed = false;
+    return true;
+}
+
+int readByte(ByteReader& reader) {
+    if (reader.position == reader.filled && !refill(reader)) return -1;
+    return reader.buffer[reader.position++];
+}
+
+void unreadByte(ByteReader& reader) {
+    if (reader.position > 0) --reader.position;
+}
+
+bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count) {
+    while (count > 0) {
+        if (reader.position == reader.filled && !refill(reader)) return false;
+        std::size_t take = std::min(count, reader.filled - reader.position);
+        std::memcpy(out, reader.buffer.data() + reader.position, take);
+        reader.position += take;
+        out += take;
+        count -= take;
+    }
+    return true;
+}
+
+bool skipBytes(ByteReader& reader, std::size_t count) {
+    while (count > 0) {
+        if (reader.position == reader.filled && !refill(reader)) return false;
+        std::size_t take = std::min(count, reader.filled - reader.position);
+        reader.position += take;
+        count -= take;
+    }
+    return true;
+}
+
+bool readWord(ByteReader& reader, std::uint16_t& word) {
+    std::uint8_t bytes[2];
+    if (!readBytes(reader, bytes, 2)) return false;
+    word = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    return true;
+}
+
+bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count) {
+    while (count > 0) {
+        if (reader.position == reader.filled && !refill(reader)) return false;
+        std::size_t take = std::min(count, reader.filled - reader.position);
+        if (!writeBytes(writer, reader.buffer.data() + reader.position, take)) return false;
+        reader.position += take;
+        count -= take;
+    }
+    return !writer.failed;
+}
+
+bool openWriter(ByteWriter& writer, const std::string& path, bool replace) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return false;
+    writer.fd = fd;
+    writer.memory = nullptr;
+    writer.buffer.resize(kBufferSize);
+    writer.filled = 0;
+    writer.failed = false;
+    return true;
+}
+
+void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {
+    writer.fd = -1;
+    writer.memory = &memory;
+    writer.buffer.resize(kBufferSize);
+    writer.filled = 0;
+    writer.failed = false;
+}
+
+bool writeBytes(ByteWriter& writer, const std::uint8_t* data, std::size_t count) {
+    if (writer.failed) return false;
+    if (writer.buffer.size() != kBufferSize) writer.buffer.resize(kBufferSize);
+    while (count > 0) {
+        if (writer.filled == writer.buffer.size() && !flushWriter(writer)) return false;
+        std::size_t take = std::min(count, writer.buffer.size() - writer.filled);
+        std::memcpy(writer.buffer.data() + writer.filled, data, take);
+        writer.filled += take;
+        data += take;
+        count -= take;
+    }
+    return true;
+}
+
+bool writeWord(ByteWriter& writer, std::uint16_t word) {
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(word & 0xFF),
+                                   static_cast<std::uint8_t>(word >> 8)};
+    return writeBytes(writer, bytes, 2);
+}
+
+bool flushWriter(ByteWriter& writer) {
+    if (writer.failed) return false;
+    if (writer.filled == 0) return true;
+    if (writer.memory != nullptr) {
+        writer.memory->insert(writer.memory->end(), writer.buffer.begin(),
+                              writer.buffer.begin() + static_cast<std::ptrdiff_t>(writer.filled));
+    } else if (writer.fd < 0 || !writeAll(writer.fd, writer.buffer.data(), writer.filled)) {
+        writer.failed = true;
+        return false;
+    }
+    writer.filled = 0;
+    return true;
+}
+
+bool closeWriter(ByteWriter& writer) {
+    bool stored = flushWriter(writer);
+    if (writer.fd >= 0 && ::close(writer.fd) != 0) stored = false;
+    writer.fd = -1;
+    writer.memory = nullptr;
+    return stored;
+}
+
+}  // namespace rangewriter

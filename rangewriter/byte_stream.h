@@ -1,0 +1,63 @@
+// Buffered, forward-only byte streams over files: the only way PUTRANGE touches a file's bytes.
+// A reader may be repositioned (the few jumps back to the start of a file that the checks need);
+// a writer only appends. Neither ever holds more than its fixed buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rangewriter {
+
+struct ByteReader {
+    int fd = -1;
+    std::vector<std::uint8_t> buffer;
+    std::size_t position = 0;  // next byte in buffer
+    std::size_t filled = 0;    // bytes of buffer holding file data
+    bool failed = false;       // a read error of the file (not its end)
+};
+
+struct ByteWriter {
+    int fd = -1;                                   // the file, or -1 for a memory sink
+    std::vector<std::uint8_t>* memory = nullptr;   // receives the bytes when fd is -1
+    std::vector<std::uint8_t> buffer;
+    std::size_t filled = 0;
+    bool failed = false;                           // a write error happened; sticky
+};
+
+// Opens path for reading; false when it can't be opened (the reader stays closed).
+bool openReader(ByteReader& reader, const std::string& path);
+// Closes the reader's file, if any.
+void closeReader(ByteReader& reader);
+// Moves the reader to byte offset of its file; false on a seek error.
+bool seekReader(ByteReader& reader, std::uint64_t offset);
+// The next byte (0..255), or -1 at the end of the file or after a read error.
+int readByte(ByteReader& reader);
+// Steps back over the byte just read; valid once after each successful readByte.
+void unreadByte(ByteReader& reader);
+// Reads exactly count bytes into out; false when the file ends first or a read fails.
+bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count);
+// Skips exactly count bytes; false when the file ends first or a read fails.
+bool skipBytes(ByteReader& reader, std::size_t count);
+// Reads a little-endian 16-bit word; false when the file ends first or a read fails.
+bool readWord(ByteReader& reader, std::uint16_t& word);
+// Copies exactly count bytes from reader to writer; false when the reader ends first, a read fails
+// or the writer has failed.
+bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count);
+
+// Creates (or, with replace, truncates) path for writing; false when it can't be created. With
+// replace false an existing file is never touched.
+bool openWriter(ByteWriter& writer, const std::string& path, bool replace);
+// Makes writer collect its bytes in memory (tests and encoders' byte sinks).
+void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory);
+// Appends count bytes; returns false once any write has failed.
+bool writeBytes(ByteWriter& writer, const std::uint8_t* data, std::size_t count);
+// Appends one little-endian 16-bit word; returns false once any write has failed.
+bool writeWord(ByteWriter& writer, std::uint16_t word);
+// Hands the buffered bytes to the file; returns false once any write has failed.
+bool flushWriter(ByteWriter& writer);
+// Flushes and closes the file; returns false when anything written was not stored.
+bool closeWriter(ByteWriter& writer);
+
+}  // namespace rangewriter

@@ -1,0 +1,399 @@
+#include "rangewriter/range_data.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+namespace rangewriter {
+
+namespace {
+
+constexpr int kEnd = -1;     // end of the text: end of file, read error or Ctrl-Z
+constexpr int kNone = -2;    // nothing pushed back
+constexpr int kCtrlZ = 0x1A;
+constexpr const char* kOk = nullptr;
+
+// Significant mantissa digits kept for the conversion; more can't change a double's rounding.
+constexpr std::size_t kMaxSignificantDigits = 800;
+
+constexpr std::uint8_t kNaBody[8] = {0, 0, 0, 0, 0, 0, 0xF0, 0xFF};
+constexpr std::uint8_t kErrBody[8] = {0, 0, 0, 0, 0, 0, 0xF0, 0x7F};
+
+int rawByte(RangeDataFile& file) {
+    int c = readByte(file.in);
+    if (c >= 0) ++file.rawOffset;
+    return c;
+}
+
+// The next character of the text: a CR right before an LF is dropped, Ctrl-Z ends the text.
+int nextChar(RangeDataFile& file) {
+    if (file.pushedBack != kNone) {
+        int c = file.pushedBack;
+        file.pushedBack = kNone;
+        return c;
+    }
+    if (file.ended) return kEnd;
+    int c = rawByte(file);
+    if (c == '\r') {
+        int after = rawByte(file);
+        if (after == '\n') return '\n';
+        if (after >= 0) {
+            unreadByte(file.in);
+            --file.rawOffset;
+        }
+    }
+    if (c == kCtrlZ || c < 0) {
+        file.ended = true;
+        return kEnd;
+    }
+    return c;
+}
+
+void pushBack(RangeDataFile& file, int c) { file.pushedBack = c; }
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isNumberStart(int c) { return isDigit(c) || c == '+' || c == '-' || c == '.'; }
+bool isExponentMark(int c) { return c == 'D' || c == 'd' || c == 'E' || c == 'e'; }
+bool endsCell(int c) { return c == ',' || c == '\n'; }
+int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+// One count of the header, ended by terminator; false on anything else or a fifth digit.
+bool readCount(RangeDataFile& file, int terminator, unsigned& count) {
+    count = 0;
+    for (int digits = 0;; ++digits) {
+        int c = nextChar(file);
+        if (c == terminator) return true;
+        if (!isDigit(c) || digits == 4) return false;
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+}
+
+const char* checkLabel(RangeDataFile& file) {
+    nextChar(file);  // the opening quote
+    for (std::size_t length = 0;; ++length) {
+        int c = nextChar(file);
+        if (c == '"') return kOk;
+        if (c == '\n' || c == kEnd) return "label invalid";
+        if (length == kMaxLabelLength) return "label too long";
+    }
+}
+
+const char* checkNumber(RangeDataFile& file) {
+    int c = nextChar(file);
+    if (c == '+' || c == '-') c = nextChar(file);
+    int points = 0;
+    int digits = 0;
+    for (;; c = nextChar(file)) {
+        if (c == '.') {
+            if (++points > 1) return "too many decimal points in number";
+        } else if (isDigit(c)) {
+            ++digits;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return "number had no digits";
+    if (isExponentMark(c)) {
+        c = nextChar(file);
+        if (c == '+' || c == '-') c = nextChar(file);
+        int exponentDigits = 0;
+        for (; isDigit(c); c = nextChar(file)) ++exponentDigits;
+        // The end of the file ends a number like a line end; the delimiter check then names it.
+        if (!endsCell(c) && c != kEnd) return "unknown character in number";
+        pushBack(file, c);
+        if (exponentDigits < 1 || exponentDigits > 3) return "too many digits in exponent";
+        return kOk;
+    }
+    if (!endsCell(c) && c != kEnd) return "unknown character in number";
+    pushBack(file, c);
+    return kOk;
+}
+
+// Whether text (already upper-cased, at most 4 characters kept) names a special value.
+bool isSpecialText(const char* text, std::size_t length) {
+    return (length == 2 && std::memcmp(text, "NA", 2) == 0) ||
+           (length == 3 && (std::memcmp(text, "NAN", 3) == 0 || std::memcmp(text, "ERR", 3) == 0));
+}
+
+const char* checkSpecial(RangeDataFile& file) {
+    char text[4];
+    std::size_t length = 0;
+    for (;;) {
+        int c = nextChar(file);
+        if (c == kEnd) return "unknown argument";
+        if (endsCell(c)) {
+            pushBack(file, c);
+            break;
+        }
+        if (length < sizeof text) text[length] = static_cast<char>(upper(c));
+        ++length;
+    }
+    return isSpecialText(text, length) ? kOk : "unknown argument";
+}
+
+void printReason(std::ostream& err, const std::string& name, const char* reason) {
+    err << name << ": " << reason << ".\n";
+}
+
+void setNumber(CellValue& value, double number) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    value.kind = CellKind::Number;
+    value.recordLength = 13;
+    value.bodyLength = 8;
+    for (int i = 0; i < 8; ++i) value.body[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+void setNumberBody(CellValue& value, const std::uint8_t (&bytes)[8]) {
+    value.kind = CellKind::Number;
+    value.recordLength = 13;
+    value.bodyLength = 8;
+    std::memcpy(value.body.data(), bytes, 8);
+}
+
+bool deriveLabel(RangeDataFile& file, CellValue& value) {
+    value.kind = CellKind::Label;
+    value.body[0] = 0x27;
+    std::size_t length = 0;
+    for (;;) {
+        int c = nextChar(file);
+        if (c == '"') break;
+        if (c == '\n' || c == kEnd || length == kMaxLabelLength) return false;
+        value.body[1 + length++] = static_cast<std::uint8_t>(c);
+    }
+    value.body[1 + length] = 0;
+    value.bodyLength = static_cast<std::uint16_t>(length + 2);
+    value.recordLength = static_cast<std::uint16_t>(5 + 1 + length + 1);
+    return true;
+}
+
+// Converts a number of any length, with a D, d, E or e exponent, keeping only its significant
+// digits; a magnitude beyond a double becomes the ERR value.
+bool deriveNumber(RangeDataFile& file, CellValue& value) {
+    int c = nextChar(file);
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = nextChar(file);
+    }
+    std::string digits;
+    long long shift = 0;  // value = digits * 10^(shift + exponent)
+    bool point = false;
+    bool anyDigit = false;
+    for (;; c = nextChar(file)) {
+        if (c == '.') {
+            if (point) return false;
+            point = true;
+        } else if (isDigit(c)) {
+            anyDigit = true;
+            if (digits.empty() && c == '0') {
+                if (point) --shift;
+            } else if (digits.size() < kMaxSignificantDigits) {
+                digits.push_back(static_cast<char>(c));
+                if (point) --shift;
+            } else if (!point) {
+                ++shift;
+            }
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) return false;
+    long long exponent = 0;
+    if (isExponentMark(c)) {
+        c = nextChar(file);
+        bool negativeExponent = false;
+        if (c == '+' || c == '-') {
+            negativeExponent = c == '-';
+            c = nextChar(file);
+        }
+        if (!isDigit(c)) return false;
+        for (; isDigit(c); c = nextChar(file)) {
+            if (exponent < 1000000) exponent = exponent * 10 + (c - '0');
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (!endsCell(c) && c != kEnd) return false;
+    pushBack(file, c);
+
+    double number = 0.0;
+    if (!digits.empty()) {
+        std::string text = digits + "e" + std::to_string(shift + exponent);
+        errno = 0;
+        number = std::strtod(text.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(number)) {
+            setNumberBody(value, kErrBody);
+            return true;
+        }
+    }
+    setNumber(value, negative ? -number : number);
+    return true;
+}
+
+bool deriveSpecial(RangeDataFile& file, CellValue& value) {
+    char text[20];
+    std::size_t length = 0;
+    for (; length < sizeof text; ++length) {
+        int c = nextChar(file);
+        if (endsCell(c) || c == kEnd) {
+            pushBack(file, c);
+            break;
+        }
+        text[length] = static_cast<char>(upper(c));
+    }
+    if (length == 2 && std::memcmp(text, "NA", 2) == 0) {
+        setNumberBody(value, kNaBody);
+    } else if (length == 3 && std::memcmp(text, "NAN", 3) == 0) {
+        setNumberBody(value, kNaBody);
+    } else if (length == 3 && std::memcmp(text, "ERR", 3) == 0) {
+        setNumberBody(value, kErrBody);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool deriveCell(RangeDataFile& file, bool isLastCell, CellValue& value) {
+    int c = nextChar(file);
+    bool derived;
+    if (endsCell(c)) {
+        pushBack(file, c);
+        value.kind = CellKind::Blank;
+        value.recordLength = 5;
+        value.bodyLength = 0;
+        derived = true;
+    } else if (c == '"') {
+        derived = deriveLabel(file, value);
+    } else if (isNumberStart(c)) {
+        pushBack(file, c);
+        derived = deriveNumber(file, value);
+    } else {
+        pushBack(file, c);
+        derived = c != kEnd && deriveSpecial(file, value);
+    }
+    return derived && nextChar(file) == (isLastCell ? '\n' : ',');
+}
+
+}  // namespace
+
+std::string rangeDataFileName(const std::string& name) {
+    std::size_t base = name.find_last_of('/');
+    base = base == std::string::npos ? 0 : base + 1;
+    return name.find('.', base) == std::string::npos ? name + ".TVA" : name;
+}
+
+bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSummary& summary,
+                    std::ostream& err) {
+    summary = RangeDataSummary{};
+    closeRangeData(file);
+    file.name = rangeDataFileName(name);
+    if (!openReader(file.in, file.name)) {
+        err << "Can't open " << file.name << "\n";
+        return false;
+    }
+
+    unsigned rows = 0;
+    unsigned columns = 0;
+    if (!readCount(file, ',', rows) || rows > kMaxRowCount || !readCount(file, '\n', columns) ||
+        columns == 0) {
+        printReason(err, file.name, "error in row-count/col-count numbers");
+        return false;
+    }
+    summary.rowCount = static_cast<std::uint16_t>(rows);
+    summary.columnCount = static_cast<std::uint16_t>(columns);
+    file.dataStart = file.rawOffset;
+
+    for (unsigned r = 0; r < rows; ++r) {
+        for (unsigned c = 0; c < columns; ++c) {
+            int first = nextChar(file);
+            pushBack(file, first);
+            const char* reason = kOk;
+            bool empty = endsCell(first);
+            if (empty) {
+                reason = kOk;
+            } else if (first == '"') {
+                reason = checkLabel(file);
+            } else if (isNumberStart(first)) {
+                reason = checkNumber(file);
+            } else {
+                reason = checkSpecial(file);
+            }
+            if (reason == kOk && !empty) {
+                summary.hasValues = true;
+                if (r > summary.maxRow) summary.maxRow = static_cast<std::uint16_t>(r);
+                if (c > summary.maxColumn) summary.maxColumn = static_cast<std::uint16_t>(c);
+                if (c < kColumnTableSize) {
+                    summary.columnTable[c] = ColumnExtent{true, 0, static_cast<std::uint16_t>(r)};
+                }
+            }
+            if (reason == kOk && nextChar(file) != (c + 1 == columns ? '\n' : ',')) {
+                reason = "invalid delimiter";
+            }
+            if (reason != kOk) {
+                printReason(err, file.name, reason);
+                err << "Error found at (1-based) row,col = " << r + 1 << "," << c + 1 << "\n";
+                return false;
+            }
+        }
+    }
+
+    file.pushedBack = kNone;
+    file.ended = false;
+    file.rawOffset = file.dataStart;
+    if (!seekReader(file.in, file.dataStart)) {
+        err << "Can't open " << file.name << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool readCellValue(RangeDataFile& file, bool isLastCell, CellValue& value, std::ostream& err) {
+    if (deriveCell(file, isLastCell, value)) return true;
+    err << "Error: " << file.name << ": error while deriving.\n";
+    return false;
+}
+
+void closeRangeData(RangeDataFile& file) {
+    closeReader(file.in);
+    file.pushedBack = kNone;
+    file.ended = false;
+    file.rawOffset = 0;
+    file.dataStart = 0;
+}
+
+double cellNumber(const CellValue& value) {
+    if (value.kind != CellKind::Number) return 0.0;
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | value.body[i];
+    double number;
+    std::memcpy(&number, &bits, sizeof number);
+    return number;
+}
+
+std::string_view cellLabel(const CellValue& value) {
+    if (value.kind != CellKind::Label || value.bodyLength < 2) return {};
+    return {reinterpret_cast<const char*>(value.body.data()) + 1,
+            static_cast<std::size_t>(value.bodyLength - 2)};
+}
+
+bool checkFit(const RangeDataSummary& summary, const RangeCorners& range, std::ostream& err) {
+    long rows = long{range.endRow} - range.startRow + 1;
+    long columns = long{range.endColumn} - range.startColumn + 1;
+    if (rows < summary.rowCount || columns < summary.columnCount) {
+        err << "TVA dimensions too large.\n";
+        return false;
+    }
+    std::size_t cells = std::min<std::size_t>(summary.columnCount, kColumnTableSize);
+    for (std::size_t c = cells; c-- > 0;) {
+        if (summary.columnTable[c].used && range.startColumn + c > kColumnTableSize - 1) {
+            err << "Column greater than 'IV' implied.\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace rangewriter
