@@ -97,11 +97,11 @@ NumberTable readNumberTable(std::string_view text) {
     return table;
 }
 
-void randomizeWeights(NetworkData& network, std::uint32_t seed) {
+void randomizeWeights(NetworkFile& network, std::uint32_t seed) {
     std::mt19937 generator(seed);
     auto draw = [&generator] {
         const double unit = static_cast<double>(generator()) / 4294967296.0;  // [0, 1)
-        return static_cast<std::int32_t>(std::lround((unit - 0.5) * kWeightScale));
+        return static_cast<std::int32_t>(std::lround((unit - 0.5) * use::kStoredWeightScale));
     };
     network.middleWeight.assign(std::size_t(network.inputCount + 1) * network.middleCount, 0);
     network.outputWeight.assign(std::size_t(network.middleCount + 1) * network.outputCount, 0);
@@ -127,11 +127,12 @@ MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs
         return fail("TRAINDATA has " + std::to_string(rows[0].size()) + " fields, but " + std::to_string(inputs) +
                     " inputs and " + std::to_string(outputs) + " outputs need " + std::to_string(width) + ".");
 
-    NetworkData& n = made.network;
+    NetworkFile& n = made.network;
     n.headerText = std::string(headerText);
-    n.inputCount = inputs;
-    n.middleCount = middle;
-    n.outputCount = outputs;
+    n.patternCount = static_cast<std::int16_t>(rows.size());
+    n.inputCount = static_cast<std::int16_t>(inputs);
+    n.middleCount = static_cast<std::int16_t>(middle);
+    n.outputCount = static_cast<std::int16_t>(outputs);
     std::vector<float> lowest(width, std::numeric_limits<float>::infinity());
     std::vector<float> highest(width, -std::numeric_limits<float>::infinity());
     for (const std::vector<double>& row : rows) {
@@ -155,7 +156,9 @@ MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs
     n.outputMinimum.assign(lowest.begin() + inputs, lowest.end());
     n.outputMaximum.assign(highest.begin() + inputs, highest.end());
     for (const std::vector<double>& row : rows)
-        for (int f = 0; f < width; ++f) n.records.push_back(scaleValue(static_cast<float>(row[f]), lowest[f], highest[f]));
+        for (int f = 0; f < width; ++f)
+            (f < inputs ? n.storedPatternInput : n.storedPatternTarget)
+                .push_back(scaleValue(static_cast<float>(row[f]), lowest[f], highest[f]));
     randomizeWeights(n, seed);
     return made;
 }

@@ -23,7 +23,7 @@ struct NumberTable {
 NumberTable readNumberTable(std::string_view text);
 
 struct MadeNetwork {
-    NetworkData network;
+    NetworkFile network;
     std::string problem;  // "" when the network was made
 };
 
@@ -35,6 +35,6 @@ MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs
                         std::uint32_t seed, std::string_view headerText);
 
 // Draws every weight uniformly from -0.5 .. 0.5 (stored x 10,000,000) from `seed`.
-void randomizeWeights(NetworkData& network, std::uint32_t seed);
+void randomizeWeights(NetworkFile& network, std::uint32_t seed);
 
 }  // namespace environment

@@ -1,64 +1,47 @@
-// A network file as the environment makes it: the layer sizes, the range of every field, the
-// stored training records in the 0..10000 activation scale and the two weight tables, in the
-// order and form that USE reads.
+// The network file as the environment makes and trains it: USE's own record (use/network_file.h),
+// with the rules a writer must keep checked in one place and an atomic save. The environment
+// keeps its training state in the items USE reads and ignores: extraLong holds the cycles trained
+// so far, extraReal the last average error, the last maximum error and the target error (percent
+// of the output range).
 #pragma once
 
+#include "use/network_file.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace environment {
 
-// Activations and stored records run from 0 to kFullActivation (0.0 to 1.0).
-inline constexpr int kFullActivation = 10000;
-// A stored weight W stands for W / kWeightScale; USE counts it as W / kWeightStep (truncated).
-inline constexpr double kWeightScale = 10000000.0;
-inline constexpr std::int32_t kWeightStep = 10000;
-// USE's sums are 32-bit: the truncated weights into one neuron must sum (in absolute value) to
-// less than this, so that the sum of weight x activation terms stays in range.
-inline constexpr std::int64_t kWeightSumLimit = 214748;
-
-struct NetworkData {
-    std::string headerText;             // no double quote in it
-    int inputCount = 0;                 // I
-    int middleCount = 0;                // H
-    int outputCount = 0;                // O
-    std::int32_t cyclesTrained = 0;     // the file's extraLong: training cycles run so far
-    std::int16_t extraInt[3] = {0, 0, 0};
-    float lastAverageError = 0;         // extraReal1: in percent of the output range
-    float lastMaximumError = 0;         // extraReal2
-    float targetError = 0;              // extraReal3
-    std::vector<float> inputMinimum, inputMaximum;    // I each
-    std::vector<float> outputMinimum, outputMaximum;  // O each
-    // P records of I inputs then O targets, each 0..10000.
-    std::vector<std::int16_t> records;
-    // (I + 1) x H, input (bias last) outer; and (H + 1) x O, middle neuron (bias last) outer.
-    std::vector<std::int32_t> middleWeight;
-    std::vector<std::int32_t> outputWeight;
-
-    int recordCount() const;
-    int recordWidth() const { return inputCount + outputCount; }
-    std::int32_t& middle(int input, int neuron) { return middleWeight[input * middleCount + neuron]; }
-    std::int32_t middle(int input, int neuron) const { return middleWeight[input * middleCount + neuron]; }
-    std::int32_t& output(int neuron, int out) { return outputWeight[neuron * outputCount + out]; }
-    std::int32_t output(int neuron, int out) const { return outputWeight[neuron * outputCount + out]; }
-};
+using use::NetworkFile;
 
 // Largest layer the environment makes or trains (a worksheet has 256 columns).
 inline constexpr int kMaxLayerSize = 256;
 // Largest number of stored records (a worksheet has 8192 rows).
 inline constexpr int kMaxRecords = 8192;
 
-// Returns "" when the network keeps every rule USE relies on (counts, tables of the right sizes,
-// minimum below maximum for every field, records in 0..10000, the 32-bit weight-sum bound),
-// else a sentence naming the first rule broken.
-std::string checkNetwork(const NetworkData& network);
+// The weight from input i (I = the bias input) to middle neuron h, and from middle neuron h
+// (H = the bias neuron) to output j; 0-based.
+inline std::int32_t& middleWeight(NetworkFile& n, int i, int h) { return n.middleWeight[std::size_t(i) * n.middleCount + h]; }
+inline std::int32_t middleWeight(const NetworkFile& n, int i, int h) { return n.middleWeight[std::size_t(i) * n.middleCount + h]; }
+inline std::int32_t& outputWeight(NetworkFile& n, int h, int j) { return n.outputWeight[std::size_t(h) * n.outputCount + j]; }
+inline std::int32_t outputWeight(const NetworkFile& n, int h, int j) { return n.outputWeight[std::size_t(h) * n.outputCount + j]; }
+// The stored inputs and targets of record p (0-based).
+inline std::span<const std::int16_t> recordInputs(const NetworkFile& n, int p) {
+    return {n.storedPatternInput.data() + std::size_t(p) * n.inputCount, std::size_t(n.inputCount)};
+}
+inline std::span<const std::int16_t> recordTargets(const NetworkFile& n, int p) {
+    return {n.storedPatternTarget.data() + std::size_t(p) * n.outputCount, std::size_t(n.outputCount)};
+}
 
-// Returns the whole file text, CR LF line ends, each item group on its own line.
-std::string formatNetworkFile(const NetworkData& network);
+// Returns "" when the network keeps every rule USE and train rely on (layer sizes 1..256, tables
+// of the shapes the counts give, minimum below maximum for every field, stored records within
+// 0..10000, the 32-bit weight-sum bound), else a phrase naming the first rule broken.
+std::string checkNetwork(const NetworkFile& network);
 
 // Writes the file through a temporary file in the same folder and a rename, so that an earlier
-// file of that name stays whole until the new one is complete. Returns "" or what went wrong.
-std::string saveNetworkFile(const std::string& path, const NetworkData& network);
+// file of that name stays whole until the new one is complete; refuses a network checkNetwork
+// rejects. Returns "" or what went wrong.
+std::string saveNetworkFile(const std::string& path, const NetworkFile& network);
 
 }  // namespace environment

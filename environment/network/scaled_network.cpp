@@ -24,10 +24,10 @@ float descaleValue(int activation, float minimum, float maximum) {
 }
 
 std::int16_t activationFor(std::int32_t sum) {
-    return roundedActivation(10000.0 / (1.0 + std::exp(-static_cast<double>(sum) / kWeightScale)));
+    return roundedActivation(10000.0 / (1.0 + std::exp(-static_cast<double>(sum) / use::kStoredWeightScale)));
 }
 
-void feedForward(const NetworkData& n, std::span<const std::int16_t> inputs, std::span<std::int16_t> middle,
+void feedForward(const NetworkFile& n, std::span<const std::int16_t> inputs, std::span<std::int16_t> middle,
                  std::span<std::int16_t> outputs) {
     assert(inputs.size() == std::size_t(n.inputCount) && middle.size() == std::size_t(n.middleCount + 1) &&
            outputs.size() == std::size_t(n.outputCount));
@@ -36,15 +36,15 @@ void feedForward(const NetworkData& n, std::span<const std::int16_t> inputs, std
     for (int h = 0; h < n.middleCount; ++h) {
         std::uint32_t sum = 0;
         for (int i = 0; i < n.inputCount; ++i)
-            sum += std::uint32_t(n.middle(i, h) / kWeightStep) * std::uint32_t(inputs[i]);
-        sum += std::uint32_t(n.middle(n.inputCount, h) / kWeightStep) * std::uint32_t(kFullActivation);
+            sum += std::uint32_t(middleWeight(n, i, h) / use::kWeightDivisor) * std::uint32_t(inputs[i]);
+        sum += std::uint32_t(middleWeight(n, n.inputCount, h) / use::kWeightDivisor) * std::uint32_t(use::kFullActivation);
         middle[h] = activationFor(static_cast<std::int32_t>(sum));
     }
-    middle[n.middleCount] = kFullActivation;
+    middle[n.middleCount] = use::kFullActivation;
     for (int j = 0; j < n.outputCount; ++j) {
         std::uint32_t sum = 0;
         for (int h = 0; h <= n.middleCount; ++h)
-            sum += std::uint32_t(n.output(h, j) / kWeightStep) * std::uint32_t(middle[h]);
+            sum += std::uint32_t(outputWeight(n, h, j) / use::kWeightDivisor) * std::uint32_t(middle[h]);
         outputs[j] = activationFor(static_cast<std::int32_t>(sum));
     }
 }

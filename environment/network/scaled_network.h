@@ -22,7 +22,7 @@ std::int16_t activationFor(std::int32_t sum);
 
 // The activations of one record: `inputs` holds I values (the bias is added here); `middle`
 // receives H + 1 values (the bias neuron last, 10000) and `outputs` O values.
-void feedForward(const NetworkData& network, std::span<const std::int16_t> inputs, std::span<std::int16_t> middle,
+void feedForward(const NetworkFile& network, std::span<const std::int16_t> inputs, std::span<std::int16_t> middle,
                  std::span<std::int16_t> outputs);
 
 }  // namespace environment

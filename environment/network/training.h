@@ -20,12 +20,13 @@ struct TrainingProgress {
 // The run: the network whose stored weights are always the rounded master weights, the master
 // weights (in stored units) that the small steps accumulate in, and their last changes.
 struct TrainingRun {
-    NetworkData network;
+    NetworkFile network;
     double learningRate = 0.5;
     double momentum = 0.9;
     std::vector<double> middleMaster, outputMaster;
     std::vector<double> middleChange, outputChange;
     std::vector<std::int16_t> middleActivation, outputActivation;
+    std::vector<double> middleDelta, outputDelta;
 };
 
 // Largest sum of absolute real weights into one neuron that training allows (USE's limit is
@@ -33,13 +34,13 @@ struct TrainingRun {
 inline constexpr double kTrainingWeightSum = 200.0;
 
 // Starts a run on a network that checkNetwork accepts and that holds at least one record.
-TrainingRun startTraining(const NetworkData& network);
+TrainingRun startTraining(const NetworkFile& network);
 
 // Presents every stored record once, in order, adjusting the weights after each; then measures
 // the network as it stands. `tolerancePercent` decides which records count as answered.
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent);
 
 // Measures the network on its stored records without changing it.
-TrainingProgress measureNetwork(const NetworkData& network, double tolerancePercent);
+TrainingProgress measureNetwork(const NetworkFile& network, double tolerancePercent);
 
 }  // namespace environment

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,7 +38,7 @@ TEST(ScaledNetwork, ScalesAndDescalesAtTheEndsOfTheRange) {
 }
 
 TEST(ScaledNetwork, FeedsForwardWithTruncatedWeights) {
-    NetworkData n;
+    NetworkFile n;
     n.inputCount = 1;
     n.middleCount = 1;
     n.outputCount = 1;
@@ -56,12 +57,14 @@ TEST(ScaledNetwork, FeedsForwardWithTruncatedWeights) {
 TEST(MakeNetwork, ScalesTheRecordsIntoTheirFieldsRanges) {
     const MadeNetwork made = makeNetwork({{1, 10, -2}, {3, 20, 2}, {2, 15, 0}}, 2, 3, 1, 1, "T");
     ASSERT_EQ(made.problem, "");
-    const NetworkData& n = made.network;
+    const NetworkFile& n = made.network;
     EXPECT_EQ(n.inputMinimum, (std::vector<float>{1, 10}));
     EXPECT_EQ(n.inputMaximum, (std::vector<float>{3, 20}));
     EXPECT_EQ(n.outputMinimum, std::vector<float>{-2});
     EXPECT_EQ(n.outputMaximum, std::vector<float>{2});
-    EXPECT_EQ(n.records, (std::vector<std::int16_t>{0, 0, 0, 10000, 10000, 10000, 5000, 5000, 5000}));
+    EXPECT_EQ(n.patternCount, 3);
+    EXPECT_EQ(n.storedPatternInput, (std::vector<std::int16_t>{0, 0, 10000, 10000, 5000, 5000}));
+    EXPECT_EQ(n.storedPatternTarget, (std::vector<std::int16_t>{0, 10000, 5000}));
     EXPECT_EQ(checkNetwork(n), "");
 }
 
@@ -103,16 +106,34 @@ TEST(NumberTable, ReadsNumbersAndNamesTheCellThatIsNone) {
     for (const auto& c : cases) EXPECT_EQ(readNumberTable(c.text).problem, c.problem) << c.text;
 }
 
-TEST(NetworkFileText, HoldsEveryItemInItsOrder) {
-    NetworkData n = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR network").network;
-    n.cyclesTrained = 42;
-    const std::string text = formatNetworkFile(n);
-    EXPECT_EQ(text.rfind("\"XOR network\"\r\n4,2,3,1\r\n42,0,0,0,0,0,0\r\n0,1\r\n0,1\r\n0,1\r\n0,0,0\r\n0,10000,10000\r\n", 0), 0u)
-        << text;
-    // 12 + 2I + 2O + P(I + O) + (I + 1)H + (H + 1)O items.
-    int items = 1;
-    for (char c : text.substr(text.find('\n') + 1)) items += (c == ',' || c == '\n');
-    EXPECT_EQ(items, 12 + 2 * 2 + 2 * 1 + 4 * 3 + 3 * 3 + 4 * 1);
+TEST(NetworkFileText, ReadsBackThroughUsesReader) {
+    const auto folder = std::filesystem::temp_directory_path() / "environment_network_readback";
+    std::filesystem::create_directories(folder);
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        NetworkFile n = makeNetwork({{0, 1.5, -2e-7, 7}, {1, 2.5, 3e9, 8}, {0.1f, 2, 1, 9}}, 1 + seed % 3, 1 + seed % 9,
+                                    3 - seed % 3, seed, "seed " + std::to_string(seed))
+                            .network;
+        TrainingRun run = startTraining(n);
+        for (int cycle = 0; cycle < 5; ++cycle) trainCycle(run, 10.0);
+        const auto path = folder / "SEED.NET";
+        ASSERT_EQ(saveNetworkFile(path.string(), run.network), "");
+        const std::optional<NetworkFile> back = use::readNetworkFile(path);
+        ASSERT_TRUE(back) << seed;
+        EXPECT_EQ(checkNetwork(*back), "") << seed;
+        EXPECT_TRUE(use::inputRangesUsable(*back));
+        EXPECT_EQ(back->headerText, run.network.headerText);
+        EXPECT_EQ(back->extraLong, 5);
+        EXPECT_EQ(back->inputMinimum, run.network.inputMinimum);
+        EXPECT_EQ(back->inputMaximum, run.network.inputMaximum);
+        EXPECT_EQ(back->outputMinimum, run.network.outputMinimum);
+        EXPECT_EQ(back->outputMaximum, run.network.outputMaximum);
+        EXPECT_EQ(back->storedPatternInput, run.network.storedPatternInput);
+        EXPECT_EQ(back->storedPatternTarget, run.network.storedPatternTarget);
+        EXPECT_EQ(back->middleWeight, run.network.middleWeight);
+        EXPECT_EQ(back->outputWeight, run.network.outputWeight);
+        EXPECT_EQ(measureNetwork(*back, 10.0).averageError, measureNetwork(run.network, 10.0).averageError);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(NetworkFileText, SavesWholeOrNotAtAll) {
@@ -123,14 +144,14 @@ TEST(NetworkFileText, SavesWholeOrNotAtAll) {
     {
         std::ofstream(path) << "earlier";
     }
-    NetworkData broken = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
+    NetworkFile broken = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
     broken.inputMaximum[0] = broken.inputMinimum[0];
     EXPECT_NE(saveNetworkFile(path.string(), broken), "");
     EXPECT_EQ(fileText(path), "earlier");
 
-    const NetworkData sound = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
+    const NetworkFile sound = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
     EXPECT_EQ(saveNetworkFile(path.string(), sound), "");
-    EXPECT_EQ(fileText(path), formatNetworkFile(sound));
+    EXPECT_EQ(fileText(path), use::networkFileText(sound));
     EXPECT_FALSE(std::filesystem::exists(folder / "XOR.NET.new"));
     EXPECT_NE(saveNetworkFile((folder / "no such folder" / "X.NET").string(), sound), "");
     std::filesystem::remove_all(folder);
@@ -139,7 +160,7 @@ TEST(NetworkFileText, SavesWholeOrNotAtAll) {
 TEST(Training, LearnsExclusiveOrToATargetError) {
     TrainingRun run = startTraining(makeNetwork(kExclusiveOr, 2, 4, 1, 3, "XOR").network);
     TrainingProgress progress;
-    while (run.network.cyclesTrained < 20000) {
+    while (run.network.extraLong < 20000) {
         progress = trainCycle(run, 10.0);
         if (progress.averageError < 2.0) break;
     }
@@ -147,7 +168,7 @@ TEST(Training, LearnsExclusiveOrToATargetError) {
     EXPECT_EQ(progress.withinTolerance, 4);
     const TrainingProgress measured = measureNetwork(run.network, 10.0);
     EXPECT_EQ(measured.averageError, progress.averageError);
-    EXPECT_EQ(measured.cycle, run.network.cyclesTrained);
+    EXPECT_EQ(measured.cycle, run.network.extraLong);
 }
 
 TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
@@ -171,14 +192,14 @@ TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
 }
 
 TEST(Training, ScalesBackWeightsThatReachTheBound) {
-    NetworkData n = makeNetwork(kExclusiveOr, 2, 2, 1, 9, "XOR").network;
+    NetworkFile n = makeNetwork(kExclusiveOr, 2, 2, 1, 9, "XOR").network;
     for (std::int32_t& w : n.middleWeight) w = 700000000;  // 3 x 70 = 210 into each middle neuron
     TrainingRun run = startTraining(n);
     trainCycle(run, 10.0);
     EXPECT_EQ(checkNetwork(run.network), "");
     for (int h = 0; h < 2; ++h) {
         double sum = 0;
-        for (int i = 0; i < 3; ++i) sum += std::abs(run.network.middle(i, h)) / kWeightScale;
+        for (int i = 0; i < 3; ++i) sum += std::abs(middleWeight(run.network, i, h)) / double(use::kStoredWeightScale);
         EXPECT_LE(sum, kTrainingWeightSum + 1e-6);
     }
 }

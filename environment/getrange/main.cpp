@@ -1,0 +1,5 @@
+#include "environment/getrange/range_reading.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) { return environment::runGetrange(argc, argv, std::cerr); }
