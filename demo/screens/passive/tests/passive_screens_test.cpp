@@ -1,0 +1,149 @@
+#include "demo/screens/passive/passive_screens.h"
+
+#include "demo/screens/passive/tests/screen_fixture.h"
+
+#include <cmath>
+
+namespace demo {
+namespace {
+
+using namespace demo::testing;
+namespace headless = console::headless;
+
+using PassiveScreens = ScreenTest;
+
+constexpr double kTick = 1.0 / 18.2;
+
+struct LogoTiming {
+    double startClock;
+    double roundedStart;
+};
+
+TEST_F(PassiveScreens, LogoWaitsTwoSecondsFromTheRoundedClockWithoutAKey) {
+    for (const LogoTiming& c : {LogoTiming{36000.3, 36000.0}, LogoTiming{36000.7, 36001.0},
+                                LogoTiming{86399.8, 86400.0}}) {
+        SCOPED_TRACE(c.startClock);
+        headless::reset(c.startClock);
+        headless::pushKeys("ab", c.startClock + 1.0);  // typed during the logo: no key ends it
+        LogoScreen(LogoForm::ClosingWait);
+        double elapsed = headless::clock() - c.startClock;
+        if (elapsed < 0) elapsed += 86400.0;
+        EXPECT_GE(elapsed, 1.5);
+        EXPECT_LE(elapsed, 2.5);
+        EXPECT_NEAR(elapsed, c.roundedStart + 2.0 - c.startClock, 2 * kTick);
+        EXPECT_EQ(console::screen().mode, 0);
+    }
+}
+
+TEST_F(PassiveScreens, LauncherLogoReturnsAtOnceWithThePageUp) {
+    headless::pushKeys("k");
+    const double before = headless::clock();
+    LogoScreen(LogoForm::Launcher);
+    EXPECT_EQ(headless::clock(), before);
+    EXPECT_EQ(headless::pendingKeys(), 1u);
+    EXPECT_EQ(console::screen().mode, 2);
+}
+
+TEST_F(PassiveScreens, LogoDrawsEightFilledDiscsJoinedByTwelveLines) {
+    LogoScreen(LogoForm::Launcher);
+    const auto& page = console::screen();
+    for (int x : {235, 320, 405})
+        for (int y : {50, 85}) {
+            EXPECT_TRUE(page.pixel(x, y)) << x << "," << y;
+            // Circles are drawn for the page's tall pixels: 15 across, about 6 up and down.
+            EXPECT_TRUE(page.pixel(x + 10, y + 2)) << "disc filled at " << x << "," << y;
+            EXPECT_TRUE(page.pixel(x - 10, y - 2)) << "disc filled at " << x << "," << y;
+            EXPECT_FALSE(page.pixel(x + 14, y + 14)) << "disc too large at " << x << "," << y;
+        }
+    for (int x : {235, 320}) EXPECT_TRUE(page.pixel(x + 10, 121));
+    EXPECT_EQ(pixelsIn(390, 105, 420, 135), 0) << "no disc at the bottom right";
+
+    // Midpoints of the crossing lines, each well outside every disc.
+    struct Mid { int x, y; };
+    for (const Mid& m : {Mid{362, 67}, Mid{277, 67}, Mid{320, 67}, Mid{362, 102}, Mid{277, 102},
+                         Mid{320, 102}})
+        EXPECT_GT(pixelsIn(m.x - 1, m.y - 1, m.x + 1, m.y + 1), 0) << m.x << "," << m.y;
+    EXPECT_EQ(pixelsIn(430, 30, 639, 199), 0) << "nothing right of the picture";
+
+    EXPECT_EQ(cellsAt(16, 50, 3), "(R)");
+    EXPECT_EQ(cellsAt(4, 28, 26), "TEACHING MACHINES TO LEARN");
+    EXPECT_EQ(cellsAt(19, 28, 25), "THE ORVALE NEURAL NETWORK");
+}
+
+void expectProductBox() {
+    EXPECT_EQ(codeAt(5, 18), 201);
+    EXPECT_EQ(cellsAt(5, 19, 44), std::string(44, '\xCD'));
+    EXPECT_EQ(codeAt(5, 63), 187);
+    for (int row = 6; row <= 18; ++row) {
+        EXPECT_EQ(codeAt(row, 18), 186);
+        EXPECT_EQ(codeAt(row, 63), 186);
+    }
+    EXPECT_EQ(codeAt(19, 18), 200);
+    EXPECT_EQ(codeAt(19, 63), 188);
+    const auto& cell = console::screen().at(12, 40);
+    EXPECT_EQ(console::foregroundOf(cell.attribute), 15);
+    EXPECT_EQ(console::backgroundOf(cell.attribute), 1);
+    EXPECT_EQ(console::backgroundOf(console::screen().at(12, 10).attribute), 0);
+}
+
+TEST_F(PassiveScreens, VersionScreen) {
+    headless::pushKeys("ab");
+    VersionScreen();
+    EXPECT_EQ(headless::pendingKeys(), 1u) << "one key ends it";
+    expectProductBox();
+    EXPECT_EQ(cellsAt(11, 28, 26), std::string(26, '\xC4'));
+    EXPECT_EQ(cellsAt(7, 28, 25), "THE ORVALE NEURAL NETWORK");
+    EXPECT_EQ(cellsAt(9, 36, 11), "Version 2.0");
+    for (int row : {13, 15, 17}) EXPECT_FALSE(blankBetween(row, 19, 62)) << row;
+}
+
+TEST_F(PassiveScreens, CreditsScreenEndsOnAKeyTypedAhead) {
+    headless::pushKeys("a");
+    const double before = headless::clock();
+    CreditsScreen();
+    EXPECT_EQ(headless::pendingKeys(), 0u);
+    EXPECT_EQ(headless::clock(), before) << "no wait once a key is there";
+    expectProductBox();
+    EXPECT_EQ(cellsAt(11, 26, 28), "NOWHERE NEURAL WORKS COMPANY") << "a maker line, no rule";
+    EXPECT_EQ(cellsAt(9, 34, 15), "is a product of");
+    EXPECT_EQ(cellsAt(17, 34, 14), "(555) 555-0142");
+    EXPECT_EQ(console::screen().cursorRow, 23);
+    EXPECT_EQ(console::screen().cursorColumn, 1);
+}
+
+struct HelpScreen {
+    void (*show)();
+    const char* heading;
+    int headingColumn;
+    int lastBodyRow;
+};
+
+TEST_F(PassiveScreens, HelpScreensShareOneLayout) {
+    for (const HelpScreen& s : {HelpScreen{IntroductionScreen, "INTRODUCTION", 35, 21},
+                                HelpScreen{WhoCaresScreen, "WHO CARES?", 36, 21},
+                                HelpScreen{UsingThisProgramScreen, "USING THIS PROGRAM", 33, 21},
+                                HelpScreen{LearningTheAlgorithmScreen, "LEARNING THE ALGORITHM", 30, 21}}) {
+        SCOPED_TRACE(s.heading);
+        headless::reset();
+        headless::pushKeys("ab");
+        s.show();
+        EXPECT_EQ(headless::pendingKeys(), 1u) << "one key ends it";
+        EXPECT_EQ(cellsAt(1, 28, 25), "THE ORVALE NEURAL NETWORK");
+        EXPECT_EQ(cellsAt(7, s.headingColumn, static_cast<int>(std::string(s.heading).size())), s.heading);
+        EXPECT_EQ(codeAt(5, 1), 201);
+        EXPECT_EQ(codeAt(9, 1), 204);
+        EXPECT_EQ(codeAt(9, 80), 185);
+        EXPECT_EQ(codeAt(23, 1), 200);
+        EXPECT_NE(codeAt(11, 8), ' ');
+        EXPECT_NE(codeAt(s.lastBodyRow, 8), ' ');
+        for (int row = 10; row <= 22; ++row) {
+            EXPECT_TRUE(blankBetween(row, 2, 7)) << row;
+            EXPECT_TRUE(blankBetween(row, 74, 79)) << row;
+        }
+        EXPECT_TRUE(blankBetween(22, 2, 79));
+        EXPECT_EQ(console::backgroundOf(console::screen().at(15, 40).attribute), 1);
+    }
+}
+
+}  // namespace
+}  // namespace demo
