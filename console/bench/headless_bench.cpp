@@ -1,0 +1,37 @@
+// What the training loop pays per poll on the headless host: readKey with its rate-limited
+// present, with and without a change to the model in between.
+#include "console/console.h"
+#include "console/hosts/headless/headless.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void ReadKeyUnchangedModel(benchmark::State& state) {
+    console::headless::reset();
+    for (auto _ : state) benchmark::DoNotOptimize(console::readKey());
+}
+BENCHMARK(ReadKeyUnchangedModel);
+
+void ReadKeyAfterPrintingAValue(benchmark::State& state) {
+    console::headless::reset();
+    float value = 0.0f;
+    for (auto _ : state) {
+        console::locate(10, 30);
+        console::printUsing("+#.####", value);
+        value += 0.001f;
+        benchmark::DoNotOptimize(console::readKey());
+    }
+}
+BENCHMARK(ReadKeyAfterPrintingAValue);
+
+void DisplayForm(benchmark::State& state) {
+    float value = 0.123456f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(console::displayForm(value));
+        value += 1.0f;
+    }
+}
+BENCHMARK(DisplayForm);
+
+}  // namespace

@@ -1,0 +1,41 @@
+// What the console's own parts and hosts share beyond the public contracts. Not for programs.
+#pragma once
+
+#include "console/screen_model.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console::detail {
+
+// The PC text attribute of a foreground 0-31 (16-31 blink) and a background 0-7.
+std::uint8_t attributeOf(int foreground, int background);
+
+// Writes bytes at the cursor as the PC's console shows a program's output: CR and LF (alone or as
+// CR LF) end lines, text wraps after column 80, and the text screen scrolls up past row 25.
+void writeConsoleOutput(std::string_view bytes);
+
+// The model as bytes, and back; fromBytes returns false (model untouched) on anything malformed.
+std::vector<std::uint8_t> screenToBytes(const ScreenModel& model);
+bool screenFromBytes(const std::vector<std::uint8_t>& bytes, ScreenModel& model);
+
+// The name of an existing file under another case when exactly one file of its folder matches the
+// name with case ignored; otherwise the name as given.
+std::string resolveFileName(const std::string& name);
+
+// The environment variable naming the file in which runProgram leaves the screen for the next
+// program, and the prefix of that file's name.
+inline constexpr const char* kScreenVariable = "ORVALE_SCREEN";
+inline constexpr const char* kScreenFilePrefix = "orvale-screen-";
+
+// Whether --mono was given, for restarting the host when a program cannot be started after all.
+bool& monochromeRequested();
+
+// Returns each part of the console to its state at program start.
+void resetScreen();
+void resetFiles();
+void resetServices();
+
+}  // namespace console::detail

@@ -1,0 +1,301 @@
+// Sequential text files numbered 1 to 15, read and written through buffers of their own.
+#include "console/console.h"
+#include "console/detail.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace console {
+namespace {
+
+constexpr int kFiles = 15;
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr char kEndOfText = 26;  // Ctrl-Z, the end of a text file written on the PC
+
+struct OpenFile {
+    int descriptor = -1;
+    FileMode mode = FileMode::Input;
+    std::string name;
+    std::string buffer;     // input: bytes read and not yet used; output: bytes not yet written
+    std::size_t at = 0;     // input: next byte of the buffer
+    bool atEnd = false;     // input: nothing more to read from the descriptor
+};
+
+std::array<OpenFile, kFiles + 1> files;
+
+OpenFile& fileNumbered(int number) {
+    if (number < 1 || number > kFiles || files[number].descriptor < 0)
+        throw Failure(FailureKind::BadFileNumber, "Bad file number " + std::to_string(number));
+    return files[number];
+}
+
+OpenFile& inputFile(int number) {
+    OpenFile& file = fileNumbered(number);
+    if (file.mode != FileMode::Input) throw Failure(FailureKind::BadFileNumber, "Bad file mode (" + file.name + ")");
+    return file;
+}
+
+OpenFile& outputFile(int number) {
+    OpenFile& file = fileNumbered(number);
+    if (file.mode == FileMode::Input) throw Failure(FailureKind::BadFileNumber, "Bad file mode (" + file.name + ")");
+    return file;
+}
+
+void writeOut(OpenFile& file) {
+    std::size_t done = 0;
+    while (done < file.buffer.size()) {
+        ssize_t n = ::write(file.descriptor, file.buffer.data() + done, file.buffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            file.buffer.clear();
+            throw Failure(FailureKind::FileIo, "Disk full or write error (" + file.name + ")");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    file.buffer.clear();
+}
+
+// The next byte of an input file without using it; -1 at the end.
+int peek(OpenFile& file) {
+    if (file.at >= file.buffer.size() && !file.atEnd) {
+        file.buffer.resize(kBufferSize);
+        file.at = 0;
+        ssize_t n;
+        do n = ::read(file.descriptor, file.buffer.data(), kBufferSize);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            file.buffer.clear();
+            throw Failure(FailureKind::FileIo, "Read error (" + file.name + ")");
+        }
+        file.buffer.resize(static_cast<std::size_t>(n));
+        if (n == 0) file.atEnd = true;
+    }
+    if (file.at >= file.buffer.size()) return -1;
+    char c = file.buffer[file.at];
+    if (c == kEndOfText) {
+        file.atEnd = true;
+        file.buffer.clear();
+        file.at = 0;
+        return -1;
+    }
+    return static_cast<unsigned char>(c);
+}
+
+void skip(OpenFile& file) { ++file.at; }
+
+bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool isBlank(int c) { return c == ' ' || c == '\t'; }
+
+void skipBlanksAndLineEnds(OpenFile& file) {
+    for (int c = peek(file); isBlank(c) || isLineEnd(c); c = peek(file)) skip(file);
+}
+
+void skipBlanks(OpenFile& file) {
+    while (isBlank(peek(file))) skip(file);
+}
+
+// After a value: blanks, then one comma or one line end (CR LF, CR or LF).
+void consumeSeparator(OpenFile& file) {
+    skipBlanks(file);
+    int c = peek(file);
+    if (c == ',' || c == '\n') {
+        skip(file);
+    } else if (c == '\r') {
+        skip(file);
+        if (peek(file) == '\n') skip(file);
+    }
+}
+
+void startValue(OpenFile& file) {
+    skipBlanksAndLineEnds(file);
+    if (peek(file) < 0) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
+}
+
+double readNumber(int fileNumber) {
+    OpenFile& file = inputFile(fileNumber);
+    startValue(file);
+    std::string token;
+    for (int c = peek(file); c >= 0 && c != ',' && !isBlank(c) && !isLineEnd(c); c = peek(file)) {
+        token += static_cast<char>(c);
+        skip(file);
+    }
+    consumeSeparator(file);
+    // Numbers are digits with an optional sign, point and exponent (E or D, as the PC wrote them).
+    std::string text = token;
+    for (char& c : text)
+        if (c == 'd' || c == 'D') c = 'E';
+    bool digits = text.find_first_of("0123456789") != std::string::npos;
+    bool allowed = text.find_first_not_of("0123456789+-.Ee") == std::string::npos;
+    char* end = nullptr;
+    double value = digits && allowed ? std::strtod(text.c_str(), &end) : 0.0;
+    if (!digits || !allowed || end != text.c_str() + text.size() || !std::isfinite(value) ||
+        std::fabs(value) > 3.402823466e38)
+        throw Failure(FailureKind::BadValue, "Bad number \"" + token + "\" (" + file.name + ")");
+    return value;
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The PC's file names ignore case: a name missing as given is found under another case when
+// exactly one file of the folder matches.
+std::string resolveCase(const std::string& name) {
+    if (name.empty() || exists(name)) return name;
+    std::size_t slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return name;
+    std::string found;
+    int matches = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, base.c_str()) == 0) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    if (matches != 1) return name;
+    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
+}
+
+void closeFile(OpenFile& file) {
+    bool failed = false;
+    if (file.mode != FileMode::Input) {
+        try {
+            writeOut(file);
+        } catch (const Failure&) {
+            failed = true;
+        }
+    }
+    if (::close(file.descriptor) != 0 && file.mode != FileMode::Input) failed = true;
+    std::string name = file.name;
+    file = OpenFile{};
+    if (failed) throw Failure(FailureKind::FileIo, "Disk full or write error (" + name + ")");
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+std::string detail::resolveFileName(const std::string& name) { return resolveCase(name); }
+
+void open(const std::string& name, FileMode mode, int fileNumber) {
+    if (fileNumber < 1 || fileNumber > kFiles)
+        throw Failure(FailureKind::BadFileNumber, "Bad file number " + std::to_string(fileNumber));
+    if (files[fileNumber].descriptor >= 0)
+        throw Failure(FailureKind::BadFileNumber, "File already open (" + std::to_string(fileNumber) + ")");
+    if (name.empty()) throw Failure(FailureKind::FileNotFound, "Bad file name");
+    std::string path = resolveCase(name);
+    int flags = O_CLOEXEC;
+    if (mode == FileMode::Input) flags |= O_RDONLY;
+    if (mode == FileMode::Output) flags |= O_WRONLY | O_CREAT | O_TRUNC;
+    if (mode == FileMode::Append) flags |= O_WRONLY | O_CREAT | O_APPEND;
+    int descriptor = ::open(path.c_str(), flags, 0666);
+    if (descriptor < 0) {
+        if (mode == FileMode::Input && (errno == ENOENT || errno == ENOTDIR))
+            throw Failure(FailureKind::FileNotFound, "File not found (" + name + ")");
+        throw Failure(FailureKind::FileIo, "File cannot be opened (" + name + "): " + std::strerror(errno));
+    }
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
+        throw Failure(FailureKind::FileIo, "File cannot be opened (" + name + ")");
+    }
+    OpenFile& file = files[fileNumber];
+    file = OpenFile{};
+    file.descriptor = descriptor;
+    file.mode = mode;
+    file.name = name;
+}
+
+void close(int fileNumber) { closeFile(fileNumbered(fileNumber)); }
+
+void closeAll() {
+    bool failed = false;
+    std::string name;
+    for (int number = 1; number <= kFiles; ++number) {
+        if (files[number].descriptor < 0) continue;
+        try {
+            closeFile(files[number]);
+        } catch (const Failure& failure) {
+            if (!failed) name = failure.what();
+            failed = true;
+        }
+    }
+    if (failed) throw Failure(FailureKind::FileIo, name);
+}
+
+bool endOfFile(int fileNumber) {
+    OpenFile& file = fileNumbered(fileNumber);
+    if (file.mode != FileMode::Input) return true;
+    skipBlanksAndLineEnds(file);
+    return peek(file) < 0;
+}
+
+void writeValues(int fileNumber, const std::vector<Value>& values) {
+    OpenFile& file = outputFile(fileNumber);
+    bool first = true;
+    for (const Value& value : values) {
+        if (!first) file.buffer += ',';
+        first = false;
+        if (const auto* integer = std::get_if<long long>(&value))
+            file.buffer += writtenForm(*integer);
+        else if (const auto* single = std::get_if<float>(&value))
+            file.buffer += writtenForm(*single);
+        else
+            file.buffer += quoted(std::get<std::string>(value));
+    }
+    file.buffer += "\r\n";
+    if (file.buffer.size() >= kBufferSize) writeOut(file);
+}
+
+float inputSingle(int fileNumber) { return static_cast<float>(readNumber(fileNumber)); }
+
+long long inputInteger(int fileNumber) { return roundHalfEven(readNumber(fileNumber)); }
+
+std::string inputString(int fileNumber) {
+    OpenFile& file = inputFile(fileNumber);
+    startValue(file);
+    std::string text;
+    if (peek(file) == '"') {
+        skip(file);
+        // A quoted string ends at its closing quote; a line end closes one left open.
+        for (int c = peek(file); c >= 0 && c != '"' && !isLineEnd(c); c = peek(file)) {
+            text += static_cast<char>(c);
+            skip(file);
+        }
+        if (peek(file) == '"') skip(file);
+    } else {
+        for (int c = peek(file); c >= 0 && c != ',' && !isLineEnd(c); c = peek(file)) {
+            text += static_cast<char>(c);
+            skip(file);
+        }
+        std::size_t last = text.find_last_not_of(" \t");
+        text.erase(last == std::string::npos ? 0 : last + 1);
+    }
+    consumeSeparator(file);
+    return text;
+}
+
+void detail::resetFiles() {
+    for (OpenFile& file : files) {
+        if (file.descriptor < 0) continue;
+        try {
+            closeFile(file);
+        } catch (const Failure&) {
+        }
+    }
+}
+
+}  // namespace console

@@ -1,0 +1,125 @@
+// The headless host: keys from a script, a virtual clock, and the model kept for inspection.
+#include "console/hosts/headless/headless.h"
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/detail.h"
+#include "console/host.h"
+
+#include <deque>
+
+namespace console {
+namespace {
+
+constexpr double kTick = 1.0 / 18.2;
+
+struct ScriptedKey {
+    unsigned char byte;
+    double notBefore;
+    long afterPolls;
+};
+
+struct Headless {
+    std::deque<ScriptedKey> keys;
+    long pollsAtHead = 0;        // polls since the key at the head of the queue got there
+    long polls = 0;
+    bool secondByteDue = false;  // the scan code of an extended key follows its 0 at once
+    double clock = 36000.0;
+    double idleLimit = 3600.0;
+    double idleWaited = 0.0;     // virtual time waited with an empty script
+    bool monochrome = false;
+    bool graphics = true;
+    long presents = 0;
+    std::uint64_t presentedVersion = ~std::uint64_t{0};
+};
+
+Headless state;
+
+}  // namespace
+
+void host::begin(bool monochromeRequested) {
+    if (monochromeRequested) state.monochrome = true;
+}
+
+void host::end() {}
+
+void host::present(const ScreenModel& model, bool force) {
+    if (!force && model.version == state.presentedVersion) return;
+    state.presentedVersion = model.version;
+    ++state.presents;
+}
+
+std::optional<unsigned char> host::pollKey() {
+    if (state.secondByteDue) {
+        state.secondByteDue = false;
+        if (state.keys.empty()) return std::nullopt;
+        unsigned char byte = state.keys.front().byte;
+        state.keys.pop_front();
+        state.pollsAtHead = 0;
+        return byte;
+    }
+    ++state.polls;
+    if (state.keys.empty()) return std::nullopt;
+    const ScriptedKey& head = state.keys.front();
+    if (state.clock < head.notBefore || state.pollsAtHead < head.afterPolls) {
+        ++state.pollsAtHead;
+        return std::nullopt;
+    }
+    unsigned char byte = head.byte;
+    state.keys.pop_front();
+    state.pollsAtHead = 0;
+    state.idleWaited = 0.0;
+    state.secondByteDue = byte == 0;
+    return byte;
+}
+
+void host::discardTypedAhead() {}
+
+void host::waitBriefly() {
+    state.clock += kTick;
+    if (!state.keys.empty()) return;
+    state.idleWaited += kTick;
+    if (state.idleWaited > state.idleLimit) throw headless::ScriptEnded{};
+}
+
+double host::secondsSinceMidnight() { return state.clock; }
+bool host::monochrome() { return state.monochrome; }
+bool host::graphicsAvailable() { return state.graphics; }
+
+void headless::reset(double clockSeconds) {
+    detail::resetFiles();
+    detail::resetScreen();
+    detail::resetServices();
+    state = Headless{};
+    state.clock = clockSeconds;
+}
+
+void headless::pushKeys(std::string_view keys, double notBefore, long afterPolls) {
+    if (state.keys.empty()) state.pollsAtHead = 0;
+    for (char key : keys) state.keys.push_back({static_cast<unsigned char>(key), notBefore, afterPolls});
+    state.idleWaited = 0.0;
+}
+
+std::size_t headless::pendingKeys() { return state.keys.size(); }
+long headless::pollCount() { return state.polls; }
+
+void headless::setClock(double secondsSinceMidnight) { state.clock = secondsSinceMidnight; }
+void headless::advanceClock(double seconds) { state.clock += seconds; }
+double headless::clock() { return state.clock; }
+
+void headless::setMonochrome(bool monochrome) { state.monochrome = monochrome; }
+void headless::setGraphicsAvailable(bool available) { state.graphics = available; }
+void headless::setIdleLimit(double limitSeconds) { state.idleLimit = limitSeconds; }
+
+std::string headless::textAt(int row, int column, int length) {
+    std::string text;
+    for (int c = column; c < column + length && c <= kColumns; ++c)
+        text += static_cast<char>(screen().at(row, c).character);
+    return cp437ToUtf8(text);
+}
+
+std::string headless::rowText(int row) { return textAt(row, 1, kColumns); }
+
+long headless::presentCount() { return state.presents; }
+
+}  // namespace console

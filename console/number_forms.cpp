@@ -1,0 +1,145 @@
+// The display form, the written form and numeric field formats of numbers.
+//
+// Digits always come from the exact binary value of the single-precision number widened to
+// double, rounded half up at the last digit shown.
+#include "console/console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace console {
+namespace {
+
+// The exact decimal expansion of a finite non-negative float: the digits and the position of
+// the decimal point within them (digits "125", point 1 = 1.25). A float has at most 149
+// fractional binary digits, so 150 decimals hold it exactly.
+struct Decimal {
+    std::string digits;
+    int point = 0;
+};
+
+Decimal exactDecimal(float magnitude) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%.150f", static_cast<double>(magnitude));
+    Decimal d;
+    std::string text = buffer;
+    std::size_t dot = text.find('.');
+    d.digits = text.substr(0, dot) + text.substr(dot + 1);
+    d.point = static_cast<int>(dot);
+    return d;
+}
+
+// Keeps the first `keep` digits, rounding half up on the next one; a carry out of the first
+// digit adds a digit in front (the point moves with it).
+void roundHalfUpAt(Decimal& d, int keep) {
+    if (keep < 0) {
+        d.digits = "0";
+        d.point = 1;
+        return;
+    }
+    if (keep >= static_cast<int>(d.digits.size())) {
+        d.digits.append(keep - d.digits.size(), '0');
+        return;
+    }
+    bool up = d.digits[keep] >= '5';
+    d.digits.resize(keep);
+    if (!up) return;
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+        ++d.digits[i];
+    } else {
+        d.digits.insert(d.digits.begin(), '1');
+        ++d.point;
+    }
+}
+
+void dropLeadingZeros(Decimal& d) {
+    std::size_t first = d.digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        d.digits.clear();
+        d.point = 0;
+        return;
+    }
+    d.digits.erase(0, first);
+    d.point -= static_cast<int>(first);
+}
+
+// The number without its sign in the form of the display and written forms: at most 7
+// significant digits; exponent form below 0.01 and from 10,000,000 on.
+std::string unsignedForm(float magnitude) {
+    if (magnitude == 0.0f) return "0";
+    if (std::isnan(magnitude)) return "NaN";
+    if (std::isinf(magnitude)) return "Inf";
+    Decimal d = exactDecimal(magnitude);
+    dropLeadingZeros(d);
+    roundHalfUpAt(d, 7);
+    int exponent = d.point - 1;  // value = d.ddddddd x 10^exponent
+    std::size_t last = d.digits.find_last_not_of('0');
+    std::string digits = d.digits.substr(0, last + 1);
+    std::string out;
+    if (exponent >= -2 && exponent <= 6) {
+        if (exponent >= 0) {
+            if (static_cast<int>(digits.size()) < exponent + 1) digits.append(exponent + 1 - digits.size(), '0');
+            out = digits.substr(0, exponent + 1);
+            if (static_cast<int>(digits.size()) > exponent + 1) out += "." + digits.substr(exponent + 1);
+        } else {
+            out = "." + std::string(-exponent - 1, '0') + digits;
+        }
+        return out;
+    }
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out + tail;
+}
+
+bool negative(float value) { return value < 0.0f; }
+
+}  // namespace
+
+std::string writtenForm(float value) { return (negative(value) ? "-" : "") + unsignedForm(std::fabs(value)); }
+
+std::string writtenForm(long long value) { return std::to_string(value); }
+
+std::string displayForm(float value) { return (negative(value) ? "" : " ") + writtenForm(value) + " "; }
+
+std::string displayForm(long long value) { return (value < 0 ? "" : " ") + writtenForm(value) + " "; }
+
+std::string formatUsing(std::string_view format, float value) {
+    bool plus = !format.empty() && format.front() == '+';
+    std::string_view field = plus ? format.substr(1) : format;
+    std::size_t dot = field.find('.');
+    bool hasPoint = dot != std::string_view::npos;
+    int before = static_cast<int>(hasPoint ? dot : field.size());
+    int after = hasPoint ? static_cast<int>(field.size() - dot - 1) : 0;
+
+    bool minus = negative(value);
+    std::string sign = plus ? (minus ? "-" : "+") : (minus ? "-" : "");
+    if (std::isnan(value) || std::isinf(value)) return "%" + sign + unsignedForm(std::fabs(value));
+
+    Decimal d = exactDecimal(std::fabs(value));
+    roundHalfUpAt(d, d.point + after);
+    std::string whole = d.digits.substr(0, d.point);
+    std::string fraction = d.digits.substr(d.point);
+    std::size_t first = whole.find_first_not_of('0');
+    whole = first == std::string::npos ? "" : whole.substr(first);
+
+    int positions = before + (plus ? 1 : 0);
+    int needed = static_cast<int>(sign.size() + whole.size());
+    std::string out;
+    if (needed > positions) {
+        out = "%" + sign + whole;
+    } else {
+        // A free position before the point takes a zero.
+        if (whole.empty() && needed < positions) whole = "0";
+        std::string number = sign + whole;
+        out = std::string(positions - number.size(), ' ') + number;
+    }
+    if (hasPoint) out += "." + fraction;
+    return out;
+}
+
+}  // namespace console

@@ -1,0 +1,194 @@
+// Finding and starting the other programs of the suite, without a shell in between.
+#include "console/console.h"
+#include "console/detail.h"
+#include "console/host.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace console {
+namespace {
+
+bool isRunnable(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The file in `folder` that is `name` or `name.exe` with case ignored; the exact name first.
+std::string findIn(const std::string& folder, const std::string& name) {
+    std::string withExtension = name + ".exe";
+    for (const std::string& exact : {name, withExtension})
+        if (isRunnable(folder + "/" + exact)) return folder + "/" + exact;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return "";
+    std::string best;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string candidate = entry->d_name;
+        bool matches = ::strcasecmp(candidate.c_str(), name.c_str()) == 0 ||
+                       ::strcasecmp(candidate.c_str(), withExtension.c_str()) == 0;
+        if (matches && isRunnable(folder + "/" + candidate) && (best.empty() || candidate < best)) best = candidate;
+    }
+    ::closedir(dir);
+    return best.empty() ? "" : folder + "/" + best;
+}
+
+std::string runningProgramFolder() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "";
+    std::string path(buffer, static_cast<std::size_t>(n));
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Words separated by blanks; double quotes hold blanks inside a word and are removed.
+std::vector<std::string> splitWords(const std::string& commandLine) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (char c : commandLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::string saveScreenFile() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/" + detail::kScreenFilePrefix + "XXXXXX";
+    int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0) return "";
+    std::vector<std::uint8_t> bytes = detail::screenToBytes(screen());
+    bool written = ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (::close(descriptor) != 0 || !written) {
+        ::unlink(pattern.c_str());
+        return "";
+    }
+    return pattern;
+}
+
+void closePipe(int (&ends)[2]) {
+    for (int& end : ends)
+        if (end >= 0) ::close(end), end = -1;
+}
+
+void eraseFiles(const std::vector<std::string>& words) {
+    // A file that is not there is simply not erased, as nothing but the files left is judged.
+    for (std::size_t i = 1; i < words.size(); ++i) ::unlink(detail::resolveFileName(words[i]).c_str());
+}
+
+}  // namespace
+
+std::string findProgram(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return "";
+    std::string found = findIn(".", name);
+    if (found.empty()) {
+        std::string folder = runningProgramFolder();
+        if (!folder.empty()) found = findIn(folder, name);
+    }
+    return found;
+}
+
+void runProgram(const std::string& name) {
+    std::string path = findProgram(name);
+    if (path.empty()) throw Failure(FailureKind::ProgramStart, "Program not found (" + name + ")");
+    closeAll();
+    std::string screenFile = saveScreenFile();
+    if (!screenFile.empty()) ::setenv(detail::kScreenVariable, screenFile.c_str(), 1);
+    host::end();
+    std::string argument0 = name;
+    char* arguments[] = {argument0.data(), nullptr};
+    ::execv(path.c_str(), arguments);
+    int error = errno;
+    // The program could not replace this one after all: go on where we were.
+    if (!screenFile.empty()) ::unlink(screenFile.c_str());
+    ::unsetenv(detail::kScreenVariable);
+    host::begin(detail::monochromeRequested());
+    host::present(screen(), true);
+    throw Failure(FailureKind::ProgramStart, "Program cannot be started (" + name + "): " + std::strerror(error));
+}
+
+void runCommand(const std::string& commandLine) {
+    std::vector<std::string> words = splitWords(commandLine);
+    if (words.empty()) return;
+    if (::strcasecmp(words[0].c_str(), "erase") == 0 || ::strcasecmp(words[0].c_str(), "del") == 0) {
+        eraseFiles(words);
+        return;
+    }
+    std::string path = findProgram(words[0]);
+    if (path.empty()) throw Failure(FailureKind::ProgramStart, "Bad command or file name (" + words[0] + ")");
+
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+
+    int output[2] = {-1, -1}, started[2] = {-1, -1};
+    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(started, O_CLOEXEC) != 0) {
+        closePipe(output);
+        throw Failure(FailureKind::ProgramStart, "Command cannot be started (" + words[0] + ")");
+    }
+    host::present(screen(), true);
+    pid_t child = ::fork();
+    if (child == 0) {
+        int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing >= 0) ::dup2(nothing, 0);
+        ::dup2(output[1], 1);
+        ::dup2(output[1], 2);
+        ::execv(path.c_str(), arguments.data());
+        int error = errno;
+        ssize_t ignored = ::write(started[1], &error, sizeof error);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    output[1] = -1;
+    ::close(started[1]);
+    started[1] = -1;
+    if (child < 0) {
+        closePipe(output);
+        closePipe(started);
+        throw Failure(FailureKind::ProgramStart, "Command cannot be started (" + words[0] + ")");
+    }
+    int error = 0;
+    ssize_t n;
+    do n = ::read(started[0], &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    closePipe(started);
+    if (n > 0) {
+        closePipe(output);
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+        throw Failure(FailureKind::ProgramStart,
+                      "Command cannot be started (" + words[0] + "): " + std::strerror(error));
+    }
+    char buffer[4096];
+    for (;;) {
+        n = ::read(output[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        detail::writeConsoleOutput(std::string_view(buffer, static_cast<std::size_t>(n)));
+        host::present(screen(), false);
+    }
+    closePipe(output);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+    host::present(screen(), true);
+}
+
+}  // namespace console
