@@ -38,4 +38,11 @@ void waitForKey();
 struct MessageLine { int row; int column; const char* text; };
 void showMessageBox(MessageLine first, MessageLine second);
 
+// The failure handlers' screens: all files closed, the text screen, the title lines, the message
+// box with the handler's line on row 12 and "OPERATION TERMINATED" on row 14, then a key. The
+// caller goes on with the main menu.
+void reportUnexpectedCondition();
+void reportWeightSizeFailure();
+void reportAdapterAbsent();
+
 }  // namespace demo

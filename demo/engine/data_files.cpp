@@ -1,0 +1,190 @@
+#include "demo/engine/data_files.h"
+
+#include "console/console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <system_error>
+
+namespace demo {
+namespace {
+
+constexpr int kFile = 1;
+
+[[noreturn]] void fail(console::FailureKind kind, const std::string& what) {
+    throw console::Failure(kind, what);
+}
+
+// Flushes a finished file to the disk so that the rename below never exposes an empty one.
+void syncFile(const std::string& name) {
+    int fd = ::open(name.c_str(), O_RDONLY);
+    if (fd < 0) fail(console::FailureKind::FileIo, "cannot reopen " + name);
+    int synced = ::fsync(fd);
+    ::close(fd);
+    if (synced != 0) fail(console::FailureKind::FileIo, "cannot write " + name);
+}
+
+// Writes a file under a temporary name in the same folder and renames it over the old one, so that
+// an interrupted write never leaves the old file half-replaced.
+void replaceFile(const std::string& name, const std::function<void()>& writeLines) {
+    const std::string temporary = name + ".TMP";
+    try {
+        console::open(temporary, console::FileMode::Output, kFile);
+        writeLines();
+        console::close(kFile);
+        syncFile(temporary);
+        std::error_code error;
+        std::filesystem::rename(temporary, name, error);
+        if (error) fail(console::FailureKind::FileIo, "cannot replace " + name);
+    } catch (const console::Failure&) {
+        try {
+            console::close(kFile);
+        } catch (const console::Failure&) {
+            // Already closed, or the close failed as the write did: either way nothing to keep.
+        }
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+}
+
+template <typename T>
+T readCounter(int fileNumber) {
+    long long value = console::inputInteger(fileNumber);
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+        fail(console::FailureKind::BadValue, "counter out of range");
+    return static_cast<T>(value);
+}
+
+void readWeights(int fileNumber, NetworkState& into) {
+    for (int i = 1; i <= kInputs; ++i)
+        for (int m = 1; m <= kMiddle; ++m) into.inputLayerWeight[i][m] = console::inputSingle(fileNumber);
+    for (int m = 1; m <= kMiddleWithBias; ++m)
+        for (int o = 1; o <= kOutputs; ++o) into.outputLayerWeight[m][o] = console::inputSingle(fileNumber);
+}
+
+void writeWeights(int fileNumber, const NetworkState& state) {
+    for (int i = 1; i <= kInputs; ++i)
+        for (int m = 1; m <= kMiddle; ++m) console::writeValues(fileNumber, {state.inputLayerWeight[i][m]});
+    for (int m = 1; m <= kMiddleWithBias; ++m)
+        for (int o = 1; o <= kOutputs; ++o) console::writeValues(fileNumber, {state.outputLayerWeight[m][o]});
+}
+
+// Reads a whole file with file number 1, closing it again whether or not the reading succeeds.
+void readFile(const std::string& name, const std::function<void()>& readValues) {
+    console::open(name, console::FileMode::Input, kFile);
+    try {
+        readValues();
+    } catch (const console::Failure&) {
+        console::close(kFile);
+        throw;
+    }
+    console::close(kFile);
+}
+
+}  // namespace
+
+void checkDataFiles() {
+    for (const char* name : {"STATUS", "WEIGHTS"}) {
+        console::open(name, console::FileMode::Input, kFile);
+        console::close(kFile);
+    }
+    for (const char* name : kHistoryFiles) {
+        console::open(name, console::FileMode::Input, kFile);
+        console::close(kFile);
+    }
+}
+
+void readStatusAndWeights(NetworkState& state) {
+    NetworkState read = state;
+    readFile("STATUS", [&] {
+        read.currentPattern = readCounter<std::int16_t>(kFile);
+        read.trainingCycle = readCounter<std::int32_t>(kFile);
+        read.trueThisCycle = readCounter<std::int16_t>(kFile);
+        read.trueLastCycle = readCounter<std::int16_t>(kFile);
+        read.runningMaxError = console::inputSingle(kFile);
+        read.maximumError = console::inputSingle(kFile);
+        read.runningErrorSum = console::inputSingle(kFile);
+        read.averageError = console::inputSingle(kFile);
+        read.truthCycle = readCounter<std::int32_t>(kFile);
+    });
+    // The run resumes after this pattern, which indexes the pattern table.
+    if (read.currentPattern < 0 || read.currentPattern > kPatterns)
+        fail(console::FailureKind::BadValue, "pattern number out of range in STATUS");
+    readFile("WEIGHTS", [&] { readWeights(kFile, read); });
+    state = read;
+}
+
+void writeStatusAndWeights(const NetworkState& state) {
+    replaceFile("STATUS", [&] {
+        console::writeValues(kFile, {static_cast<long long>(state.currentPattern),
+                                     static_cast<long long>(state.trainingCycle),
+                                     static_cast<long long>(state.trueThisCycle),
+                                     static_cast<long long>(state.trueLastCycle), state.runningMaxError,
+                                     state.maximumError, state.runningErrorSum, state.averageError,
+                                     static_cast<long long>(state.truthCycle)});
+    });
+    writeWeightsFile("WEIGHTS", state);
+}
+
+void writeWeightsFile(const std::string& name, const NetworkState& state) {
+    replaceFile(name, [&] { writeWeights(kFile, state); });
+}
+
+void readWeightsFile(const std::string& name, NetworkState& state) {
+    NetworkState read = state;
+    readFile(name, [&] { readWeights(kFile, read); });
+    state.inputLayerWeight = read.inputLayerWeight;
+    state.outputLayerWeight = read.outputLayerWeight;
+}
+
+void resetCounters() {
+    replaceFile("STATUS", [] {
+        console::writeValues(kFile, {0LL, 0LL, 0LL, 0LL, 0LL, 0LL, 0LL, 0LL, 0LL});
+    });
+}
+
+void emptyHistoryFiles() {
+    for (const char* name : kHistoryFiles) {
+        console::open(name, console::FileMode::Output, kFile);
+        console::close(kFile);
+    }
+}
+
+void rebuildDataFiles(NetworkState& state) {
+    console::closeAll();
+    resetCounters();
+    randomizeWeights(state);
+    writeWeightsFile("WEIGHTS", state);
+    emptyHistoryFiles();
+}
+
+void openHistoryFiles() {
+    for (int n = 1; n <= 6; ++n) console::open(kHistoryFiles[n - 1], console::FileMode::Append, n);
+}
+
+void appendHistoryRecord(const NetworkState& state) {
+    console::writeValues(1, {state.inputLayerWeight[1][1]});
+    console::writeValues(2, {state.middleTransfer[1]});
+    console::writeValues(3, {state.outputLayerWeight[1][1]});
+    console::writeValues(4, {state.outputTransfer[1]});
+    console::writeValues(5, {state.averageError});
+    console::writeValues(6, {state.maximumError});
+}
+
+void closeHistoryFiles() {
+    for (int n = 1; n <= 6; ++n) console::close(n);
+}
+
+void saveTruthWeights(const NetworkState& state) {
+    closeHistoryFiles();
+    writeWeightsFile("WEIGHTS0", state);
+    openHistoryFiles();
+}
+
+}  // namespace demo

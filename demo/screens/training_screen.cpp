@@ -1,0 +1,255 @@
+#include "demo/screens/training_screen.h"
+
+#include "console/console.h"
+#include "demo/engine/data_files.h"
+#include "demo/engine/training.h"
+#include "demo/screens/frame.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace demo {
+namespace {
+
+struct ColourName {
+    const char* name;
+    int colour;
+};
+
+// By output neuron for answers and by pattern for targets; index 0 is never an answer.
+constexpr ColourName kColourNames[kOutputs + 1] = {
+    {"      ", 15}, {"BLUE  ", 9}, {"RED   ", 4}, {"YELLOW", 14}, {"VIOLET", 5},
+    {"GREEN ", 2},  {"ORANGE", 12}, {"BROWN ", 6}};
+
+constexpr const char* kCombinations[kPatterns + 1] = {
+    "",
+    "  BLUE +     +        GIVES ",
+    "       + RED +        GIVES ",
+    "       +     + YELLOW GIVES ",
+    "  BLUE + RED +        GIVES ",
+    "  BLUE +     + YELLOW GIVES ",
+    "       + RED + YELLOW GIVES ",
+    "  BLUE + RED + YELLOW GIVES "};
+
+// The row of output o's bars; rows 8, 10, 12 also carry the input bars of colours 1-3.
+constexpr int barRow(int o) { return 6 + 2 * o; }
+
+const char kBlock = '\xDB';
+
+std::uint8_t attributeOf(int foreground, int background) {
+    return static_cast<std::uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) |
+                                     (foreground >= 16 ? 0x80 : 0));
+}
+
+// Writes the text at (row, column) in the colours, touching only the cells that differ, so the
+// model ends exactly as if the whole text had been written but costs nothing when it is unchanged.
+void paint(int row, int column, std::string_view text, int foreground, int background) {
+    const console::ScreenModel& model = console::screen();
+    const std::uint8_t attribute = attributeOf(foreground, background);
+    int first = -1, last = -1;
+    for (int k = 0; k < static_cast<int>(text.size()); ++k) {
+        const console::Cell& cell = model.at(row, column + k);
+        if (cell.character != static_cast<std::uint8_t>(text[k]) || cell.attribute != attribute) {
+            if (first < 0) first = k;
+            last = k;
+        }
+    }
+    if (first < 0) return;
+    console::setColour(foreground, background);
+    console::locate(row, column + first);
+    console::printText(text.substr(first, last - first + 1));
+}
+
+// A number's text, formatted again only when the number changes.
+template <typename T>
+struct CachedText {
+    bool valid = false;
+    T value{};
+    std::string text;
+
+    template <typename Format>
+    const std::string& of(T v, Format format) {
+        if (!valid || std::memcmp(&v, &value, sizeof v) != 0) {
+            value = v;
+            text = format(v);
+            valid = true;
+        }
+        return text;
+    }
+};
+
+std::string display(long long value) { return console::displayForm(value); }
+std::string fiveDecimals(float value) { return console::formatUsing("#.#####", value); }
+
+// The live part of the status screen: the bars and the counters of each pattern step.
+struct StatusPanel {
+    int monochromeDisplay = 0;
+    std::string outputBars = std::string(20, ' ') + std::string(20, kBlock);
+    CachedText<long long> cycle, trueThis, trueLast, truth;
+    CachedText<float> average, maximum;
+
+    int onDisplay(int colour) const { return monochromeDisplay == 1 && colour == 9 ? 7 : colour; }
+
+    void showBars(const NetworkState& s, int p) {
+        console::setColour(15, 0);
+        for (int o = 1; o <= kOutputs; ++o) {
+            const int row = barRow(o);
+            const int colour = onDisplay(kColourNames[o].colour);
+            if (o <= kColours)
+                paint(row, 9, s.inputTransfer[o] == 1.0f ? std::string_view(outputBars).substr(20, 19)
+                                                         : std::string_view(outputBars).substr(0, 19),
+                      colour, 0);
+            int n = static_cast<int>(std::floor(s.outputTransfer[o] * 20.0f + 0.5f));
+            n = n < 0 ? 0 : (n > 20 ? 20 : n);
+            paint(row, 31, std::string_view(outputBars).substr(n, 20), colour, 0);
+            paint(row, 59,
+                  std::string_view(outputBars).substr(s.patternTarget[p][o] == 1.0f ? 20 : 0, 20),
+                  colour, 0);
+        }
+    }
+
+    void showStatus(const NetworkState& s, const StepOutcome& out) {
+        paint(18, 20, cycle.of(s.trainingCycle, display), 15, 0);
+        const ColourName& answer = kColourNames[out.answer];
+        const int answerColour = onDisplay(answer.colour);
+        if (out.correct) paint(20, 20, trueThis.of(out.trueThisCycle, display), 15, 0);
+        if (out.lastCycleShown) {
+            paint(21, 20, trueLast.of(out.trueLastCycle, display), 15, 0);
+            paint(22, 21, average.of(out.averageError, fiveDecimals), 15, 0);
+            paint(23, 21, maximum.of(out.maximumError, fiveDecimals), 15, 0);
+        }
+        if (s.truthCycle != 0) paint(24, 20, truth.of(s.truthCycle, display), 15, 0);
+        const int lineColour = out.correct ? answerColour : 15;
+        paint(22, 32, kCombinations[out.pattern], lineColour, 0);
+        paint(22, 60, answer.name, lineColour, 0);
+        const ColourName& target = kColourNames[out.pattern];
+        paint(22, 70, target.name, target.colour, 0);
+        paint(17, 21, target.name, target.colour, 0);
+        paint(19, 21, answer.name, answerColour, 0);
+        // Leave cursor and colours where drawing all of the panel would have left them.
+        console::setColour(answerColour, 0);
+        console::locate(19, 27);
+    }
+};
+
+void drawStatusScreen() {
+    console::setColour(15, 0);
+    clearWorkArea();
+    const std::string rule(78, '\xCD');
+    auto bars = [](int row, std::initializer_list<int> columns) {
+        for (int column : columns) console::printAt(row, column, "\xB3");
+    };
+    auto joins = [](int row, char join, std::initializer_list<int> columns) {
+        for (int column : columns) console::printAt(row, column, std::string(1, join));
+    };
+    console::printAt(5, 1, "\xD5" + rule + "\xB8");
+    joins(5, '\xD1', {8, 29, 51, 58});
+    bars(6, {1, 8, 29, 51, 58, 80});
+    console::printAt(7, 1, "\xC6" + rule + "\xB5");
+    joins(7, '\xD8', {8, 29, 51, 58});
+    for (int row = 8; row <= 12; ++row) bars(row, {1, 8, 29, 51, 58, 80});
+    console::printAt(13, 1, "\xC6" + std::string(6, '\xCD') + "\xCF" + std::string(20, '\xCD') + "\xB5");
+    bars(13, {51, 58, 80});
+    for (int row = 14; row <= 20; ++row) bars(row, {1, 29, 51, 58, 80});
+    bars(21, {1});
+    console::printAt(21, 29, "\xC6" + std::string(50, '\xCD') + "\xB5");
+    joins(21, '\xCF', {51, 58});
+    for (int row = 22; row <= 24; ++row) bars(row, {1, 29, 80});
+    console::printAt(25, 1, "\xD4" + rule + "\xBE");
+    console::printAt(25, 29, "\xCF");
+
+    console::printAt(6, 9, "INPUT NEURONS");
+    console::printAt(6, 37, "OUTPUT NEURONS");
+    console::printAt(6, 59, "TARGET PATTERN");
+    console::printAt(8, 4, "BLUE");
+    console::printAt(10, 5, "RED");
+    console::printAt(12, 2, "YELLOW");
+    const char* outputLabels[kOutputs] = {"BLUE", "RED", "YELLOW", "VIOLET", "GREEN", "ORANGE", "BROWN"};
+    for (int o = 1; o <= kOutputs; ++o) console::printAt(barRow(o), 52, outputLabels[o - 1]);
+
+    console::printAt(15, 3, "     TRAINING STATUS     ");
+    console::printAt(16, 1, "\xC3" + std::string(27, '\xC4') + "\xB4");
+    console::printAt(17, 5, "input pattern \xFE");
+    console::printAt(18, 4, "training cycle \xFE");
+    console::printAt(19, 4, "network output \xFE");
+    console::printAt(20, 3, "true this cycle \xFE");
+    console::printAt(21, 3, "true last cycle \xFE");
+    console::printAt(22, 4, " average error \xFE");
+    console::printAt(23, 4, " maximum error \xFE");
+    console::printAt(24, 7, "truth cycle \xFE");
+    console::printAt(24, 31, "<< TOGGLE \"P\" TO PAUSE, ANY OTHER KEY TO STOP >>");
+    console::printAt(22, 67, "\xFE\xFE");
+}
+
+// Waits for the key that ends a pause: "" when it is "P"/"p" (training goes on), else the key.
+std::string pause() {
+    for (;;) {
+        std::string key = console::readKey();
+        if (key.empty()) {
+            console::idle();
+            continue;
+        }
+        return key == "P" || key == "p" ? std::string() : key;
+    }
+}
+
+// One pattern step with its screen and its key; returns the key that stops the run, or "".
+std::string trainPattern(NetworkState& s, StatusPanel& panel) {
+    console::onError(kWeightSizeFailure);
+    const StepOutcome out = trainPatternStep(s);
+    panel.showBars(s, out.pattern);
+    panel.showStatus(s, out);
+    if (out.truthReached) {
+        console::onError(kUnexpectedCondition);
+        saveTruthWeights(s);
+    }
+    if (historyDue(s)) appendHistoryRecord(s);
+    std::string key = console::readKey();
+    if (key == "P" || key == "p") key = pause();
+    return key;
+}
+
+void showTruthMessage() {
+    console::clearScreen();
+    drawTitleLines();
+    drawMessageBox();
+    console::printAt(13, 22, "WEIGHTS SAVED AT TRUTH CYCLE IN FILE 0");
+    flushKeys();
+    waitForKey();
+}
+
+}  // namespace
+
+void runTraining(NetworkState& s, int monochromeDisplay) {
+    drawStatusScreen();
+    s.truthSavedThisRun = "NO";
+    s.awaitingTraining = "NO";
+    try {
+        console::onError(kTrainingRebuild);
+        checkDataFiles();
+    } catch (const console::Failure&) {
+        console::onError(kUnexpectedCondition);
+        rebuildDataFiles(s);
+    }
+    console::onError(kStartupRebuild);
+    readStatusAndWeights(s);
+    console::onError(kUnexpectedCondition);
+    openHistoryFiles();
+
+    StatusPanel panel;
+    panel.monochromeDisplay = monochromeDisplay;
+    // advancePattern refuses only when the cycle counter is at the end of its range: the run then
+    // stops as if a key had been pressed.
+    while (advancePattern(s) && trainPattern(s, panel).empty()) {
+    }
+
+    console::onError(kUnexpectedCondition);
+    closeHistoryFiles();
+    writeStatusAndWeights(s);
+    if (s.truthSavedThisRun == "YES") showTruthMessage();
+    s.truthSavedThisRun = "NO";
+}
+
+}  // namespace demo

@@ -1,0 +1,152 @@
+#include "demo/engine/network.h"
+
+#include "console/console.h"
+#include "console/hosts/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+namespace demo {
+namespace {
+
+NetworkState withPatterns() {
+    NetworkState s;
+    loadPatternTable(s);
+    return s;
+}
+
+TEST(PatternTable, EachPatternHasItsColoursAndItsOwnOutput) {
+    const NetworkState s = withPatterns();
+    const float inputs[kPatterns + 1][kColours + 1] = {
+        {}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 1, 0},
+        {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 1, 1, 1}};  // pattern 7's record names red before blue
+    for (int p = 1; p <= kPatterns; ++p) {
+        for (int c = 1; c <= kColours; ++c) EXPECT_EQ(s.patternInput[p][c], inputs[p][c]) << p << "," << c;
+        for (int o = 1; o <= kOutputs; ++o) EXPECT_EQ(s.patternTarget[p][o], o == p ? 1.0f : 0.0f) << p << "," << o;
+    }
+}
+
+TEST(Arithmetic, AllWeightsZero) {
+    NetworkState s = withPatterns();
+    const int p = 5;  // blue and yellow
+    feedForward(s, p);
+    for (int m = 1; m <= kMiddle; ++m) EXPECT_EQ(s.middleTransfer[m], 0.5f);
+    EXPECT_EQ(s.middleTransfer[6], 1.0f);
+    for (int o = 1; o <= kOutputs; ++o) {
+        EXPECT_EQ(s.outputTransfer[o], 0.5f);
+        EXPECT_EQ(s.outputError[o], o == p ? 0.5f : -0.5f);
+    }
+    adjustWeights(s);
+    for (int o = 1; o <= kOutputs; ++o) {
+        const float sign = o == p ? 1.0f : -1.0f;
+        for (int m = 1; m <= kMiddle; ++m) EXPECT_EQ(s.outputLayerChange[m][o], sign * 0.25f);
+        EXPECT_EQ(s.outputLayerChange[6][o], sign * 0.5f);
+        EXPECT_EQ(s.outputLayerWeight[6][o], sign * 0.5f);
+    }
+    for (int m = 1; m <= kMiddle; ++m) {
+        EXPECT_NEAR(s.sumWeights[m], -0.7142857f, 1e-7f);
+        for (int i = 1; i <= kInputs; ++i) {
+            const bool present = i == 1 || i == 3 || i == 4;
+            if (present)
+                EXPECT_NEAR(s.inputLayerChange[i][m], -0.1785714f, 1e-7f) << i << "," << m;
+            else
+                EXPECT_EQ(s.inputLayerChange[i][m], 0.0f) << i << "," << m;
+            EXPECT_EQ(s.inputLayerWeight[i][m], s.inputLayerChange[i][m]);
+        }
+    }
+}
+
+TEST(Arithmetic, StandardWeightsScaleOnlyTheOutputLayer) {
+    NetworkState s = withPatterns();
+    setStandardWeights(s);
+    EXPECT_EQ(s.outputLayerWeight[1][1], 5.8008947f);
+    EXPECT_EQ(s.outputLayerWeight[6][7], -1.141041f * 1.3f);
+    EXPECT_EQ(s.inputLayerWeight[1][1], -0.2792767f);
+    EXPECT_EQ(s.inputLayerWeight[4][5], 0.7313215f);
+
+    feedForward(s, 1);
+    const float inputs[] = {0, 1, 0, 0, 1};
+    for (int i = 1; i <= kInputs; ++i) EXPECT_EQ(s.inputTransfer[i], inputs[i]);
+    EXPECT_EQ(s.middleTransfer[6], 1.0f);
+    EXPECT_EQ(s.outputError[1], 1.0f - s.outputTransfer[1]);
+    for (int o = 2; o <= kOutputs; ++o) EXPECT_EQ(s.outputError[o], -s.outputTransfer[o]);
+    // Middle neuron 1 sums blue and the bias in that order.
+    EXPECT_EQ(s.middleVectorSum[1], 0.421998f + -0.2792767f);
+}
+
+TEST(Arithmetic, TheTrainedNetworkIsRight) {
+    // The standard weights answer every pattern correctly.
+    NetworkState s = withPatterns();
+    setStandardWeights(s);
+    for (int p = 1; p <= kPatterns; ++p) {
+        feedForward(s, p);
+        EXPECT_EQ(winningOutput(s.outputTransfer), p);
+    }
+}
+
+TEST(Arithmetic, WinningOutputGoesToTheHigherOfEqualValues) {
+    struct Case { Vec<kOutputs> values; int answer; };
+    const Case cases[] = {
+        {{0, .5f, .5f, .5f, .5f, .5f, .5f, .5f}, 7},
+        {{0, .9f, .9f, .1f, .1f, .1f, .1f, .1f}, 2},
+        {{0, .1f, .2f, .95f, .9f, .1f, .1f, .1f}, 3},
+        {{0, .1f, .9f, .2f, .9f, .3f, .1f, .1f}, 4},
+        {{0, .9f, .1f, .1f, .1f, .1f, .1f, .1f}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(winningOutput(c.values), c.answer);
+}
+
+TEST(Arithmetic, AnOverflowingExponentialIsAFailureNotAValue) {
+    EXPECT_EQ(transfer(200.0f), 1.0f);
+    EXPECT_EQ(transfer(0.0f), 0.5f);
+    EXPECT_GT(transfer(-80.0f), 0.0f);
+    try {
+        transfer(-100.0f);
+        FAIL() << "no failure";
+    } catch (const console::Failure& failure) {
+        EXPECT_EQ(failure.kind, console::FailureKind::Arithmetic);
+    }
+    NetworkState s = withPatterns();
+    s.outputLayerWeight[6][3] = -1000.0f;
+    EXPECT_THROW(feedForward(s, 1), console::Failure);
+}
+
+TEST(Arithmetic, PriorWeightsAreThoseOfTheLastForwardPass) {
+    NetworkState s = withPatterns();
+    setStandardWeights(s);
+    feedForward(s, 4);
+    const Vec<kOutputs> before = s.outputTransfer;
+    adjustWeights(s);
+    const NetworkState after = s;
+    const Vec<kOutputs> prior = evaluateWithPriorWeights(s, 1, 1, 0);
+    for (int o = 1; o <= kOutputs; ++o) EXPECT_FLOAT_EQ(prior[o], before[o]);
+    EXPECT_EQ(s.outputTransfer, after.outputTransfer);
+    EXPECT_EQ(s.inputLayerWeight, after.inputLayerWeight);
+
+    clearWeightChanges(s);
+    EXPECT_EQ(s.sumWeights, after.sumWeights);  // left as it was
+    feedForward(s, 4);
+    const Vec<kOutputs> current = evaluateWithPriorWeights(s, 1, 1, 0);
+    EXPECT_EQ(current, s.outputTransfer);
+}
+
+TEST(Arithmetic, RandomWeightsFollowTheClock) {
+    console::headless::reset(12345.0);
+    NetworkState a = withPatterns();
+    randomizeWeights(a);
+    console::headless::reset(12345.0);
+    NetworkState b = withPatterns();
+    randomizeWeights(b);
+    EXPECT_EQ(a.inputLayerWeight, b.inputLayerWeight);
+    EXPECT_EQ(a.outputLayerWeight, b.outputLayerWeight);
+    bool varied = false;
+    for (int m = 1; m <= kMiddleWithBias; ++m)
+        for (int o = 1; o <= kOutputs; ++o) {
+            EXPECT_GE(a.outputLayerWeight[m][o], -1.0f);
+            EXPECT_LT(a.outputLayerWeight[m][o], 1.0f);
+            varied = varied || a.outputLayerWeight[m][o] != a.outputLayerWeight[1][1];
+        }
+    EXPECT_TRUE(varied);
+}
+
+}  // namespace
+}  // namespace demo
