@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rangewriter {
@@ -39,6 +42,38 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t count) {
 }
 
 }  // namespace
+
+FileLookup locateFile(const std::string& path, std::string& found) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+        found = path;
+        return FileLookup::Found;
+    }
+    std::size_t slash = path.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string prefix = slash == std::string::npos ? "" : directory;
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return FileLookup::Missing;
+    int matches = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, base.c_str()) == 0) {
+            found = prefix + entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    if (matches == 1) return FileLookup::Found;
+    found.clear();
+    return matches == 0 ? FileLookup::Missing : FileLookup::Ambiguous;
+}
+
+bool sameFile(const std::string& first, const std::string& second) {
+    struct stat a;
+    struct stat b;
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 bool openReader(ByteReader& reader, const std::string& path) {
     closeReader(reader);

@@ -26,6 +26,15 @@ struct ByteWriter {
     bool failed = false;                           // a write error happened; sticky
 };
 
+// Where a file named by the user is: under its exact name, or as the one file of its directory
+// whose name differs only in case (names on the PC ignore case).
+enum class FileLookup { Found, Missing, Ambiguous };
+// Found with the path to open, Missing when no file of that name exists in any case, Ambiguous
+// when several exist in other cases.
+FileLookup locateFile(const std::string& path, std::string& found);
+// Whether the two paths name one existing file.
+bool sameFile(const std::string& first, const std::string& second);
+
 // Opens path for reading; false when it can't be opened (the reader stays closed).
 bool openReader(ByteReader& reader, const std::string& path);
 // Closes the reader's file, if any.

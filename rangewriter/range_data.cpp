@@ -290,7 +290,8 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
     summary = RangeDataSummary{};
     closeRangeData(file);
     file.name = rangeDataFileName(name);
-    if (!openReader(file.in, file.name)) {
+    std::string path;
+    if (locateFile(file.name, path) != FileLookup::Found || !openReader(file.in, path)) {
         err << "Can't open " << file.name << "\n";
         return false;
     }
@@ -385,13 +386,6 @@ bool checkFit(const RangeDataSummary& summary, const RangeCorners& range, std::o
     if (rows < summary.rowCount || columns < summary.columnCount) {
         err << "TVA dimensions too large.\n";
         return false;
-    }
-    std::size_t cells = std::min<std::size_t>(summary.columnCount, kColumnTableSize);
-    for (std::size_t c = cells; c-- > 0;) {
-        if (summary.columnTable[c].used && range.startColumn + c > kColumnTableSize - 1) {
-            err << "Column greater than 'IV' implied.\n";
-            return false;
-        }
     }
     return true;
 }

@@ -91,9 +91,9 @@ double cellNumber(const CellValue& value);
 // The characters of a LABEL value without prefix and NUL; empty for other kinds.
 std::string_view cellLabel(const CellValue& value);
 
-// Whether the data fits the target range: at least rowCount rows and columnCount columns
-// ("TVA dimensions too large.") and no used column beyond IV ("Column greater than 'IV'
-// implied."), tested in that order.
+// Whether the target range is at least rowCount rows high and columnCount columns wide; else
+// prints "TVA dimensions too large.". (Columns beyond IV are refused when the merge moves the
+// column table onto the worksheet.)
 bool checkFit(const RangeDataSummary& summary, const RangeCorners& range, std::ostream& err);
 
 }  // namespace rangewriter

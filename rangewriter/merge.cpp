@@ -1,0 +1,236 @@
+#include "rangewriter/merge.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace rangewriter {
+
+namespace {
+
+constexpr std::uint8_t kNoFormat = 0xFF;
+
+struct Merge {
+    WorksheetReader& source;
+    WorksheetKind kind;
+    RangeDataFile& data;
+    const MergePlan& plan;
+    ByteWriter& out;
+    const std::string& sourceName;
+    std::ostream& err;
+    long currentColumn = 0;
+    long currentRow = 0;
+    long cellsRemaining = 0;  // up to 8192 x 9999 cells
+};
+
+bool diskError(Merge& m) {
+    reportMergeDiskError(m.err, m.sourceName);
+    return false;
+}
+
+bool comesBefore(long row, long column, long otherRow, long otherColumn) {
+    return row < otherRow || (row == otherRow && column < otherColumn);
+}
+
+bool positionBeforeCell(const Merge& m) {
+    return comesBefore(m.currentRow, m.currentColumn, m.source.cellRow, m.source.cellColumn);
+}
+
+void advancePosition(Merge& m) {
+    --m.cellsRemaining;
+    if (m.currentColumn == m.plan.dataLastColumn) {
+        m.currentColumn = m.plan.dataFirstColumn;
+        ++m.currentRow;
+    } else {
+        ++m.currentColumn;
+    }
+}
+
+bool isLastDataColumn(const Merge& m) { return m.currentColumn == m.plan.dataLastColumn; }
+
+bool writeNextDataCell(Merge& m) {
+    CellValue value;
+    if (!readCellValue(m.data, isLastDataColumn(m), value, m.err)) return false;
+    if (!writeCell(m.out, value, kNoFormat, static_cast<std::uint16_t>(m.currentColumn),
+                   static_cast<std::uint16_t>(m.currentRow))) {
+        return diskError(m);
+    }
+    advancePosition(m);
+    return true;
+}
+
+bool writeDataCellsBeforeCell(Merge& m) {
+    while (m.cellsRemaining > 0 && positionBeforeCell(m)) {
+        if (!writeNextDataCell(m)) return false;
+    }
+    return true;
+}
+
+// The source cell at the write position: its content gives way to the data cell, its format (and
+// a label's alignment prefix) stays.
+bool replaceCell(Merge& m) {
+    CellValue value;
+    if (!readCellValue(m.data, isLastDataColumn(m), value, m.err)) return false;
+    if (value.kind == CellKind::Label && m.source.currentOpcode == opcode::Label &&
+        m.source.remainingLength > 0) {
+        if (!readRecordBytes(m.source, &value.body[0], 1)) return diskError(m);
+    }
+    if (!writeCell(m.out, value, m.source.cellFormat, m.source.cellColumn, m.source.cellRow)) {
+        return diskError(m);
+    }
+    advancePosition(m);
+    return true;
+}
+
+bool inDataRectangle(const Merge& m) {
+    long row = m.source.cellRow;
+    long column = m.source.cellColumn;
+    return row >= m.plan.dataFirstRow && row <= m.plan.dataLastRow &&
+           column >= m.plan.dataFirstColumn && column <= m.plan.dataLastColumn;
+}
+
+bool inNamedRange(const Merge& m) {
+    const RangeCorners& r = m.plan.range;
+    return m.source.cellRow >= r.startRow && m.source.cellRow <= r.endRow &&
+           m.source.cellColumn >= r.startColumn && m.source.cellColumn <= r.endColumn;
+}
+
+bool afterNamedRange(const Merge& m) {
+    const RangeCorners& r = m.plan.range;
+    return comesBefore(r.endRow, r.endColumn, m.source.cellRow, m.source.cellColumn);
+}
+
+bool beforeNamedRange(const Merge& m) {
+    const RangeCorners& r = m.plan.range;
+    return comesBefore(m.source.cellRow, m.source.cellColumn, r.startRow, r.startColumn);
+}
+
+// Whether a record ends the records before the first cell without being a cell itself.
+bool endsLeadingRecords(const Merge& m) {
+    std::uint16_t code = m.source.currentOpcode;
+    if (code == opcode::Eof) return true;
+    return isSymphony(m.kind) &&
+           (code == opcode::Zoom || code == opcode::Symsplit || code == opcode::Parse);
+}
+
+// Writes every data cell still due, then copies the current record and the rest up to EOF.
+bool flush(Merge& m, bool cellHeaderRead) {
+    while (m.cellsRemaining > 0) {
+        if (!writeNextDataCell(m)) return false;
+    }
+    bool copied = cellHeaderRead ? copyCellRecord(m.source, m.out) : copyRecord(m.source, m.out);
+    if (!copied) return diskError(m);
+    while (m.source.currentOpcode != opcode::Eof) {
+        if (!nextRecord(m.source) || !copyRecord(m.source, m.out)) return diskError(m);
+    }
+    if (!flushWriter(m.out)) return diskError(m);
+    return true;
+}
+
+// One source cell from the range's first cell on; false in moving on means the cells ended.
+bool mergeCell(Merge& m) {
+    if (inDataRectangle(m)) {
+        // A cell behind the write position (the STRING value after a formula, or a cell out of
+        // order) stands where a data cell has been written already.
+        if (!positionBeforeCell(m) && !(m.currentRow == m.source.cellRow &&
+                                        m.currentColumn == m.source.cellColumn)) {
+            return true;
+        }
+        return writeDataCellsBeforeCell(m) && replaceCell(m);
+    }
+    if (inNamedRange(m)) {
+        if (!writeDataCellsBeforeCell(m)) return false;
+        // A STRING belongs to the formula at its cell, which has been cleared with the range.
+        if (m.source.currentOpcode == opcode::String) return true;
+        if (!writeBlank(m.out, m.source.cellFormat, m.source.cellColumn, m.source.cellRow)) {
+            return diskError(m);
+        }
+        return true;
+    }
+    if (!writeDataCellsBeforeCell(m)) return false;
+    if (!copyCellRecord(m.source, m.out)) return diskError(m);
+    return true;
+}
+
+bool mergeCells(Merge& m) {
+    if (!readCellHeader(m.source)) return diskError(m);
+    while (beforeNamedRange(m)) {
+        if (!copyCellRecord(m.source, m.out) || !nextRecord(m.source)) return diskError(m);
+        if (!isCellRecord(m.source.currentOpcode)) return flush(m, false);
+        if (!readCellHeader(m.source)) return diskError(m);
+    }
+    for (;;) {
+        if (afterNamedRange(m)) return flush(m, true);
+        if (!mergeCell(m)) return false;
+        if (!nextRecord(m.source)) return diskError(m);
+        if (!isCellRecord(m.source.currentOpcode)) return flush(m, false);
+        if (!readCellHeader(m.source)) return diskError(m);
+    }
+}
+
+}  // namespace
+
+void reportMergeDiskError(std::ostream& err, const std::string& sourceName) {
+    err << "Error: Disk error, or " << sourceName << ": unexpected end of file in merge.\n";
+}
+
+bool prepareMerge(RangeDataSummary& summary, const RangeCorners& range, MergePlan& plan,
+                  std::ostream& err) {
+    plan.range = range;
+    plan.dataFirstColumn = range.startColumn;
+    plan.dataLastColumn = long{range.startColumn} + summary.columnCount - 1;
+    plan.dataFirstRow = range.startRow;
+    plan.dataLastRow = long{range.startRow} + summary.rowCount - 1;
+
+    constexpr long kLastColumn = kColumnTableSize - 1;
+    if (summary.hasValues) {
+        // Values in cell indexes beyond the table's reach can't land on the worksheet either.
+        if (long{summary.maxColumn} + range.startColumn > kLastColumn) {
+            err << "Column greater than 'IV' implied.\n";
+            return false;
+        }
+        summary.maxRow = static_cast<std::uint16_t>(summary.maxRow + range.startRow);
+        summary.maxColumn = static_cast<std::uint16_t>(summary.maxColumn + range.startColumn);
+    }
+    std::size_t cells = std::min<std::size_t>(summary.columnCount, kColumnTableSize);
+    // From the highest index down, so no entry is overwritten before it has moved.
+    for (std::size_t c = cells; c-- > 0;) {
+        ColumnExtent extent = summary.columnTable[c];
+        if (!extent.used) continue;
+        std::size_t w = c + range.startColumn;
+        if (w > static_cast<std::size_t>(kLastColumn)) {
+            err << "Column greater than 'IV' implied.\n";
+            return false;
+        }
+        summary.columnTable[w] = ColumnExtent{
+            true, static_cast<std::uint16_t>(extent.firstRow + range.startRow),
+            static_cast<std::uint16_t>(extent.lastRow + range.startRow)};
+        if (w != c) summary.columnTable[c] = ColumnExtent{};
+    }
+    return true;
+}
+
+bool mergeRange(WorksheetReader& source, WorksheetKind kind, RangeDataFile& data,
+                RangeDataSummary& summary, const MergePlan& plan, ByteWriter& destination,
+                const std::string& sourceName, std::ostream& err) {
+    Merge m{source, kind, data, plan, destination, sourceName, err};
+    m.currentColumn = plan.dataFirstColumn;
+    m.currentRow = plan.dataFirstRow;
+    m.cellsRemaining = long{summary.rowCount} * summary.columnCount;
+
+    if (!rewindWorksheet(source) || !copyBytes(source.in, destination, 6)) return diskError(m);
+    if (!updateDimensions(source, destination, summary, sourceName, err)) return false;
+    if (hasCpi(kind) && !(readCpi(source, summary.columnTable, sourceName, err) &&
+                          writeCpi(destination, summary.columnTable, err))) {
+        return false;
+    }
+    source.remainingLength = 0;
+
+    for (;;) {
+        if (!nextRecord(source)) return diskError(m);
+        if (isCellRecord(source.currentOpcode)) return mergeCells(m);
+        if (endsLeadingRecords(m)) return flush(m, false);
+        if (!copyRecord(source, destination)) return diskError(m);
+    }
+}
+
+}  // namespace rangewriter
