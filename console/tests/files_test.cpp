@@ -1,1 +1,169 @@
+#include "console/console.h"
+#include "console/hosts/headless/headless.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using console::FailureKind;
+using console::FileMode;
+
+// Each test works in a fresh folder of its own, as the programs work in the current directory.
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        console::headless::reset();
+        previous = fs::current_path();
+        folder = fs::temp_directory_path() / ("console-files-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    void TearDown() override {
+        console::headless::reset();
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+    static void writeFile(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+    static std::string readFile(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static FailureKind failureOf(auto&& action) {
+        try {
+            action();
+        } catch (const console::Failure& failure) {
+            return failure.kind;
+        }
+        ADD_FAILURE() << "no failure";
+        return FailureKind::FileIo;
+    }
+    fs::path previous, folder;
+};
+
+TEST_F(Files, WrittenLinesInTheWrittenForm) {
+    console::open("OUT", FileMode::Output, 1);
+    console::writeValues(1, {0.5f});
+    console::writeValues(1, {-3LL});
+    console::writeValues(1, {3LL, 2LL});
+    console::writeValues(1, {std::string("a, b"), 1.25f, -0.0f, 1.234568e12f});
+    console::close(1);
+    EXPECT_EQ(readFile("OUT"), ".5\r\n-3\r\n3,2\r\n\"a, b\",1.25,0,1.234568E+12\r\n");
+    console::open("OUT", FileMode::Append, 2);
+    console::writeValues(2, {7LL});
+    console::closeAll();
+    EXPECT_EQ(readFile("OUT"), ".5\r\n-3\r\n3,2\r\n\"a, b\",1.25,0,1.234568E+12\r\n7\r\n");
+}
+
+TEST_F(Files, RoundTrip) {
+    console::open("DATA", FileMode::Output, 3);
+    const float values[] = {0.0f, 0.1f, -0.25f, 1.0f / 3.0f, 123456.7f, 1e-20f, 3.4e38f, -7.0f};
+    for (float v : values) console::writeValues(3, {v, std::string("label, with comma"), 42LL});
+    console::close(3);
+    console::open("DATA", FileMode::Input, 3);
+    for (float v : values) {
+        float back = console::inputSingle(3);
+        EXPECT_NEAR(back, v, std::abs(v) * 1e-6f) << v;
+        EXPECT_EQ(console::inputString(3), "label, with comma");
+        EXPECT_EQ(console::inputInteger(3), 42);
+    }
+    EXPECT_TRUE(console::endOfFile(3));
+    console::close(3);
+}
+
+TEST_F(Files, ReadingRules) {
+    writeFile("IN", "  12 , -.5\n\r\n  \"quoted, text\" , plain text  ,next\r\n1.5E+03 2.5D-1,\"open\n2.5\r\n3.5,,\x1A" "garbage");
+    console::open("IN", FileMode::Input, 1);
+    EXPECT_EQ(console::inputInteger(1), 12);
+    EXPECT_FLOAT_EQ(console::inputSingle(1), -0.5f);
+    EXPECT_EQ(console::inputString(1), "quoted, text");
+    EXPECT_EQ(console::inputString(1), "plain text");
+    EXPECT_EQ(console::inputString(1), "next");
+    EXPECT_FLOAT_EQ(console::inputSingle(1), 1500.0f);
+    EXPECT_FLOAT_EQ(console::inputSingle(1), 0.25f);
+    EXPECT_EQ(console::inputString(1), "open");
+    EXPECT_EQ(console::inputInteger(1), 2);  // 2.5 to the even neighbour
+    EXPECT_FLOAT_EQ(console::inputSingle(1), 3.5f);
+    EXPECT_EQ(failureOf([] { console::inputSingle(1); }), FailureKind::BadValue);  // the empty field
+    EXPECT_TRUE(console::endOfFile(1));  // Ctrl-Z ends a PC text file
+    EXPECT_EQ(failureOf([] { console::inputSingle(1); }), FailureKind::ReadPastEnd);
+}
+
+TEST_F(Files, BadNumbersAndReadsPastTheEnd) {
+    const char* bad[] = {"abc\r\n", "1.2.3\r\n", "--1\r\n", "1e999\r\n", "12x\r\n", "\"5\"\r\n", ".\r\n", "NaN\r\n"};
+    for (const char* text : bad) {
+        writeFile("BAD", text);
+        console::open("BAD", FileMode::Input, 1);
+        EXPECT_EQ(failureOf([] { console::inputSingle(1); }), FailureKind::BadValue) << text;
+        console::close(1);
+    }
+    writeFile("EMPTY", "  \r\n\r\n ");
+    console::open("EMPTY", FileMode::Input, 1);
+    EXPECT_TRUE(console::endOfFile(1));
+    EXPECT_EQ(failureOf([] { console::inputString(1); }), FailureKind::ReadPastEnd);
+}
+
+TEST_F(Files, OpeningAndFileNumbers) {
+    EXPECT_EQ(failureOf([] { console::open("MISSING", FileMode::Input, 1); }), FailureKind::FileNotFound);
+    EXPECT_EQ(failureOf([] { console::open("X", FileMode::Output, 0); }), FailureKind::BadFileNumber);
+    EXPECT_EQ(failureOf([] { console::open("X", FileMode::Output, 16); }), FailureKind::BadFileNumber);
+    EXPECT_EQ(failureOf([] { console::close(4); }), FailureKind::BadFileNumber);
+    console::open("X", FileMode::Output, 15);
+    EXPECT_EQ(failureOf([] { console::open("Y", FileMode::Output, 15); }), FailureKind::BadFileNumber);
+    EXPECT_EQ(failureOf([] { console::inputSingle(15); }), FailureKind::BadFileNumber);
+    console::close(15);
+    console::open("X", FileMode::Input, 15);
+    EXPECT_EQ(failureOf([] { console::writeValues(15, {1LL}); }), FailureKind::BadFileNumber);
+    fs::create_directory("folder");
+    EXPECT_EQ(failureOf([] { console::open("folder", FileMode::Input, 2); }), FailureKind::FileIo);
+}
+
+TEST_F(Files, NamesIgnoreCaseWhenOneFileMatches) {
+    writeFile("status", "1\r\n");
+    console::open("STATUS", FileMode::Input, 1);
+    EXPECT_EQ(console::inputInteger(1), 1);
+    console::close(1);
+    // Appending and rewriting reach the same file, not a second one beside it.
+    console::open("Status", FileMode::Append, 1);
+    console::writeValues(1, {2LL});
+    console::close(1);
+    EXPECT_EQ(readFile("status"), "1\r\n2\r\n");
+    EXPECT_FALSE(fs::exists("Status"));
+    // Two candidates: no guess.
+    writeFile("WEIGHTS", "");
+    writeFile("weights", "");
+    EXPECT_EQ(failureOf([] { console::open("Weights", FileMode::Input, 1); }), FailureKind::FileNotFound);
+}
+
+TEST_F(Files, AFullDiskIsAFailure) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    console::open("/dev/full", FileMode::Output, 1);
+    console::writeValues(1, {1LL});
+    EXPECT_EQ(failureOf([] { console::close(1); }), FailureKind::FileIo);
+    // The number is free again after the failure.
+    console::open("OK", FileMode::Output, 1);
+    console::close(1);
+}
+
+TEST_F(Files, LongFilesCrossTheBuffer) {
+    console::open("LONG", FileMode::Output, 1);
+    for (long long i = 0; i < 30000; ++i) console::writeValues(1, {i, std::string("x")});
+    console::close(1);
+    console::open("LONG", FileMode::Input, 1);
+    for (long long i = 0; i < 30000; ++i) {
+        ASSERT_EQ(console::inputInteger(1), i);
+        ASSERT_EQ(console::inputString(1), "x");
+    }
+    EXPECT_TRUE(console::endOfFile(1));
+}
+
+}  // namespace

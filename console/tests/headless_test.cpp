@@ -1,1 +1,120 @@
+#include "console/console.h"
+#include "console/hosts/headless/headless.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+namespace headless = console::headless;
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override { headless::reset(); }
+};
+
+TEST_F(Headless, ReadKeyReturnsAtOnceWhenNothingIsWaiting) {
+    EXPECT_EQ(console::readKey(), "");
+    EXPECT_EQ(headless::pollCount(), 1);
+    EXPECT_DOUBLE_EQ(headless::clock(), 36000.0);
+}
+
+TEST_F(Headless, KeysInOrderWithExtendedKeysWhole) {
+    headless::pushKeys(std::string("1\x00H\x1B", 4));
+    EXPECT_EQ(console::readKey(), "1");
+    EXPECT_EQ(console::readKey(), std::string("\x00H", 2));
+    EXPECT_EQ(console::readKey(), "\x1B");
+    EXPECT_EQ(console::readKey(), "");
+    EXPECT_EQ(headless::pendingKeys(), 0u);
+}
+
+TEST_F(Headless, KeysWaitForTheClockAndForPolls) {
+    headless::pushKeys("a", 36001.0);
+    headless::pushKeys("b", 0.0, 3);
+    EXPECT_EQ(console::readKey(), "");
+    headless::advanceClock(1.0);
+    EXPECT_EQ(console::readKey(), "a");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(console::readKey(), "") << i;
+    EXPECT_EQ(console::readKey(), "b");
+}
+
+TEST_F(Headless, WaitKeyIdlesOnTheVirtualClock) {
+    headless::pushKeys("x", 36010.0);
+    long presents = headless::presentCount();
+    EXPECT_EQ(console::waitKey(), "x");
+    EXPECT_GE(headless::clock(), 36010.0);
+    EXPECT_LT(headless::clock(), 36010.0 + 1.0 / 18.2 + 1e-9);
+    EXPECT_GT(headless::presentCount(), presents);
+}
+
+TEST_F(Headless, IdleWithAnEmptyScriptEnds) {
+    headless::setIdleLimit(10.0);
+    EXPECT_THROW(console::waitKey(), headless::ScriptEnded);
+    EXPECT_GT(headless::clock(), 36010.0);
+}
+
+TEST_F(Headless, FlushKeepsTheScript) {
+    headless::pushKeys("12");
+    console::flushKeys();
+    EXPECT_EQ(console::readKey(), "1");
+}
+
+TEST_F(Headless, TimerCountsTicks) {
+    headless::setClock(100.0);
+    EXPECT_NEAR(console::timer(), 1820 / 18.2, 1e-4);
+    headless::setClock(100.05);  // not yet a tick further
+    EXPECT_NEAR(console::timer(), 1820 / 18.2, 1e-4);
+    headless::setClock(100.06);
+    EXPECT_NEAR(console::timer(), 1821 / 18.2, 1e-4);
+}
+
+TEST_F(Headless, AdapterFromTheHost) {
+    EXPECT_EQ(console::equipmentVideoBits(), 0x20u);
+    headless::setMonochrome(true);
+    EXPECT_EQ(console::equipmentVideoBits(), 0x30u);
+}
+
+TEST_F(Headless, PresentsOnlyChangedModelsUnlessForced) {
+    console::readKey();
+    long presents = headless::presentCount();
+    console::readKey();
+    EXPECT_EQ(headless::presentCount(), presents);
+    console::printText("x");
+    console::readKey();
+    EXPECT_EQ(headless::presentCount(), presents + 1);
+}
+
+TEST_F(Headless, ResetReturnsToTheStart) {
+    console::printAt(3, 3, "abc");
+    console::onError(4);
+    headless::pushKeys("k");
+    headless::reset(100.0);
+    EXPECT_EQ(headless::rowText(3), std::string(80, ' '));
+    EXPECT_EQ(console::armedHandler(), 0);
+    EXPECT_EQ(headless::pendingKeys(), 0u);
+    EXPECT_DOUBLE_EQ(headless::clock(), 100.0);
+}
+
+TEST(Services, RoundHalfEven) {
+    const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {-2.6, -3}};
+    for (auto [value, rounded] : cases) EXPECT_EQ(console::roundHalfEven(value), rounded) << value;
+    EXPECT_THROW(console::roundHalfEven(1e300), console::Failure);
+}
+
+TEST(Services, RandomIsDeterministicAndInRange) {
+    console::seedRandom(3.0f);
+    float first = console::random();
+    double sum = 0.0;
+    for (int i = 0; i < 100000; ++i) {
+        float value = console::random();
+        ASSERT_GE(value, 0.0f);
+        ASSERT_LT(value, 1.0f);
+        sum += value;
+    }
+    EXPECT_NEAR(sum / 100000, 0.5, 0.01);
+    console::seedRandom(3.0f);
+    EXPECT_EQ(console::random(), first);
+    console::seedRandom(4.0f);
+    EXPECT_NE(console::random(), first);
+}
+
+}  // namespace
