@@ -1,0 +1,131 @@
+#include "environment/frame/environment_frame.h"
+
+#include "console/console.h"
+#include "use/use_screens.h"
+
+namespace environment {
+namespace {
+
+constexpr char kBlank = '\0';
+constexpr char kDoubleRule = '\xCD';
+constexpr std::string_view kTitle = "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT";
+constexpr std::string_view kSpacebar = "<< PRESS SPACEBAR TO ACCESS MENU >>";
+constexpr std::string_view kNotice =
+    "   Orvale neural network application environment - free software, no warranty   ";
+static_assert(kNotice.size() == 80);
+
+std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), kBlank); }
+
+bool rowHolds(int row, int column, std::string_view text) {
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (console::screen().at(row, column + static_cast<int>(k)).character != static_cast<unsigned char>(text[k]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void drawMenuFrame() {
+    console::setScreenMode(0);
+    console::setColour(0, 3, 0);
+    console::clearScreen();
+    console::setColour(15, 4, 0);
+    console::locate(1, 1);
+    console::printText(blanks(80), console::Ending::LineEnd);
+    console::printAt(1, 16, kTitle);
+    console::printAt(25, 1, kNotice);
+    console::setColour(0, 7, 0);
+    console::printAt(24, 1, blanks(80));
+    console::printAt(24, 24, kSpacebar);
+    console::setColour(0, 0);
+    console::printAt(24, 1, blanks(1));
+    console::printAt(24, 80, blanks(1));
+    console::setColour(0, 3);
+    console::locate(23, 1);
+    console::printText(std::string(80, kDoubleRule), console::Ending::LineEnd);
+    console::locate(3, 1);
+    console::printText(std::string(80, kDoubleRule), console::Ending::LineEnd);
+    console::setColour(0, 7, 0);
+    console::locate(2, 2);
+    console::printText(blanks(78), console::Ending::LineEnd);
+    console::printAt(2, 4, "Create Network File     Train Network     Use Network     Quit");
+    console::printAt(2, 73, " Help ");
+    console::setColour(0, 0);
+    console::locate(2, 1);
+    console::printText(blanks(1), console::Ending::LineEnd);
+    console::locate(2, 80);
+    console::printText(blanks(1), console::Ending::LineEnd);
+}
+
+bool menuFrameIsDrawn() {
+    return console::screen().mode == 0 && rowHolds(1, 16, kTitle) && rowHolds(3, 1, std::string(80, kDoubleRule)) &&
+           rowHolds(23, 1, std::string(80, kDoubleRule)) && rowHolds(2, 4, kMenuEntries[0].text);
+}
+
+void drawMenuEntry(int index, bool highlighted) {
+    console::setColour(highlighted ? 15 : 0, highlighted ? 0 : 7, 0);
+    console::printAt(2, kMenuEntries[index].column, kMenuEntries[index].text);
+}
+
+void showStatus(std::string_view text) {
+    console::setColour(0, 7, 0);
+    console::printAt(24, 2, blanks(78));
+    if (text.size() > 78) text = text.substr(0, 78);
+    console::printAt(24, 2 + static_cast<int>((78 - text.size()) / 2), text);
+}
+
+void showSpacebarStatus() {
+    showStatus("");
+    console::printAt(24, 24, kSpacebar);
+}
+
+std::optional<std::string> askNumber(std::string_view prompt, int maxLength, bool allowPoint) {
+    const int width = static_cast<int>(prompt.size()) + 18;
+    const int left = use::boxLeftColumn(width);
+    console::setColour(15, 4);
+    for (int row = 11; row <= 15; ++row) console::printAt(row, left, blanks(width));
+    const std::string rule(static_cast<std::size_t>(width - 2), kDoubleRule);
+    console::printAt(11, left, "\xC9" + rule + "\xBB");
+    for (int row = 12; row <= 14; ++row) {
+        console::printAt(row, left, "\xBA");
+        console::printAt(row, left + width - 1, "\xBA");
+    }
+    console::printAt(15, left, "\xC8" + rule + "\xBC");
+    std::string answer;
+    for (;;) {
+        console::setColour(15, 4);
+        console::printAt(13, left + 4, std::string(prompt) + " " + answer);
+        console::setColour(31, 4);
+        console::printText("\xDB");
+        console::setColour(4, 4);
+        console::printText(blanks(maxLength - static_cast<int>(answer.size())));
+        const std::string key = console::waitKey();
+        if (key == "\x1b") return std::nullopt;
+        if (key == "\r") break;
+        if (key == "\b") {
+            if (!answer.empty()) answer.pop_back();
+            continue;
+        }
+        if (key.size() != 1 || static_cast<int>(answer.size()) >= maxLength) continue;
+        const bool digit = key[0] >= '0' && key[0] <= '9';
+        const bool point = allowPoint && key[0] == '.' && answer.find('.') == std::string::npos;
+        if (digit || point) answer += key;
+    }
+    console::setColour(15, 3);
+    for (int row = 11; row <= 15; ++row) console::printAt(row, left, blanks(width));
+    return answer;
+}
+
+void showText(const std::vector<std::string_view>& lines, std::string_view lastLine) {
+    use::clearWorkspace();
+    console::setColour(15, 3);
+    int row = 5;
+    for (std::string_view line : lines) console::printAt(row++, 4, line);
+    console::setColour(14, 3);
+    console::printAt(21, 4, lastLine);
+    console::flushKeys();
+    console::waitKey();
+    use::clearWorkspace();
+}
+
+}  // namespace environment
