@@ -65,9 +65,9 @@ TEST_F(PassiveScreens, LogoDrawsEightFilledDiscsJoinedByTwelveLines) {
         EXPECT_GT(pixelsIn(m.x - 1, m.y - 1, m.x + 1, m.y + 1), 0) << m.x << "," << m.y;
     EXPECT_EQ(pixelsIn(430, 30, 639, 199), 0) << "nothing right of the picture";
 
-    EXPECT_EQ(cellsAt(16, 50, 3), "(R)");
-    EXPECT_EQ(cellsAt(4, 28, 26), "TEACHING MACHINES TO LEARN");
-    EXPECT_EQ(cellsAt(19, 28, 25), "THE ORVALE NEURAL NETWORK");
+    EXPECT_TRUE(showsAt(16, 50, "(R)"));
+    EXPECT_TRUE(showsAt(4, 28, "TEACHING MACHINES TO LEARN"));
+    EXPECT_TRUE(showsAt(19, 28, "THE ORVALE NEURAL NETWORK"));
 }
 
 void expectProductBox() {
@@ -92,8 +92,8 @@ TEST_F(PassiveScreens, VersionScreen) {
     EXPECT_EQ(headless::pendingKeys(), 1u) << "one key ends it";
     expectProductBox();
     EXPECT_EQ(cellsAt(11, 28, 26), std::string(26, '\xC4'));
-    EXPECT_EQ(cellsAt(7, 28, 25), "THE ORVALE NEURAL NETWORK");
-    EXPECT_EQ(cellsAt(9, 36, 11), "Version 2.0");
+    EXPECT_TRUE(showsAt(7, 28, "THE ORVALE NEURAL NETWORK"));
+    EXPECT_TRUE(showsAt(9, 36, "Version 2.0"));
     for (int row : {13, 15, 17}) EXPECT_FALSE(blankBetween(row, 19, 62)) << row;
 }
 
@@ -104,9 +104,9 @@ TEST_F(PassiveScreens, CreditsScreenEndsOnAKeyTypedAhead) {
     EXPECT_EQ(headless::pendingKeys(), 0u);
     EXPECT_EQ(headless::clock(), before) << "no wait once a key is there";
     expectProductBox();
-    EXPECT_EQ(cellsAt(11, 26, 28), "NOWHERE NEURAL WORKS COMPANY") << "a maker line, no rule";
-    EXPECT_EQ(cellsAt(9, 34, 15), "is a product of");
-    EXPECT_EQ(cellsAt(17, 34, 14), "(555) 555-0142");
+    EXPECT_TRUE(showsAt(11, 26, "NOWHERE NEURAL WORKS COMPANY")) << "a maker line, no rule";
+    EXPECT_TRUE(showsAt(9, 34, "is a product of"));
+    EXPECT_TRUE(showsAt(17, 34, "(555) 555-0142"));
     EXPECT_EQ(console::screen().cursorRow, 23);
     EXPECT_EQ(console::screen().cursorColumn, 1);
 }
@@ -128,8 +128,8 @@ TEST_F(PassiveScreens, HelpScreensShareOneLayout) {
         headless::pushKeys("ab");
         s.show();
         EXPECT_EQ(headless::pendingKeys(), 1u) << "one key ends it";
-        EXPECT_EQ(cellsAt(1, 28, 25), "THE ORVALE NEURAL NETWORK");
-        EXPECT_EQ(cellsAt(7, s.headingColumn, static_cast<int>(std::string(s.heading).size())), s.heading);
+        EXPECT_TRUE(showsAt(1, 28, "THE ORVALE NEURAL NETWORK"));
+        EXPECT_TRUE(showsAt(7, s.headingColumn, s.heading));
         EXPECT_EQ(codeAt(5, 1), 201);
         EXPECT_EQ(codeAt(9, 1), 204);
         EXPECT_EQ(codeAt(9, 80), 185);

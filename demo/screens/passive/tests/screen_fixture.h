@@ -47,6 +47,14 @@ inline std::string cellsAt(int row, int column, int length) {
     return text;
 }
 
+// Succeeds when the text stands at (row, column); the failure names what stands there instead.
+inline ::testing::AssertionResult showsAt(int row, int column, const std::string& text) {
+    const std::string shown = cellsAt(row, column, static_cast<int>(text.size()));
+    if (shown == text) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << row << ", " << column << ") shows \"" << shown
+                                         << "\" instead of \"" << text << "\"";
+}
+
 // True when the row holds nothing but blanks in [first, last].
 inline bool blankBetween(int row, int first, int last) {
     return cellsAt(row, first, last - first + 1) == std::string(last - first + 1, ' ');
