@@ -1,6 +1,6 @@
 #include "environment/network/making.h"
 
-#include "environment/network/scaled_network.h"
+#include "use/feed_forward.h"
 
 #include <charconv>
 #include <cmath>
@@ -158,7 +158,7 @@ MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs
     for (const std::vector<double>& row : rows)
         for (int f = 0; f < width; ++f)
             (f < inputs ? n.storedPatternInput : n.storedPatternTarget)
-                .push_back(scaleValue(static_cast<float>(row[f]), lowest[f], highest[f]));
+                .push_back(*use::scaleInput(static_cast<float>(row[f]), lowest[f], highest[f]));
     randomizeWeights(n, seed);
     return made;
 }

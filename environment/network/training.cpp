@@ -1,6 +1,6 @@
 #include "environment/network/training.h"
 
-#include "environment/network/scaled_network.h"
+#include "use/feed_forward.h"
 
 #include <algorithm>
 #include <cassert>
@@ -29,6 +29,16 @@ void keepWithinBounds(std::vector<double>& master, int fanIn, int neurons) {
     }
 }
 
+std::vector<std::int16_t> inputsWithBias(const NetworkFile& n) {
+    std::vector<std::int16_t> inputs;
+    for (int p = 0; p < n.patternCount; ++p) {
+        const std::span<const std::int16_t> record = recordInputs(n, p);
+        inputs.insert(inputs.end(), record.begin(), record.end());
+        inputs.push_back(static_cast<std::int16_t>(use::kFullActivation));
+    }
+    return inputs;
+}
+
 void storeWeights(TrainingRun& run) {
     std::transform(run.middleMaster.begin(), run.middleMaster.end(), run.network.middleWeight.begin(), storedWeight);
     std::transform(run.outputMaster.begin(), run.outputMaster.end(), run.network.outputWeight.begin(), storedWeight);
@@ -37,8 +47,10 @@ void storeWeights(TrainingRun& run) {
 void adjustForRecord(TrainingRun& run, int p) {
     const NetworkFile& n = run.network;
     const int I = n.inputCount, H = n.middleCount, O = n.outputCount;
-    const std::span<const std::int16_t> inputs = recordInputs(n, p), targets = recordTargets(n, p);
-    feedForward(n, inputs, run.middleActivation, run.outputActivation);
+    const std::span<const std::int16_t> inputs{run.scaledInputs.data() + std::size_t(p) * (I + 1), std::size_t(I) + 1};
+    const std::span<const std::int16_t> targets = recordTargets(n, p);
+    // The bound kept below holds every sum in range, so the feed-forward cannot fail here.
+    use::feedForward(n, inputs, run.middleActivation, run.outputActivation);
 
     run.outputDelta.resize(O);
     run.middleDelta.resize(H);
@@ -61,7 +73,7 @@ void adjustForRecord(TrainingRun& run, int p) {
         }
     }
     for (int i = 0; i <= I; ++i) {
-        const double step = run.learningRate * ((i < I ? inputs[i] : use::kFullActivation) / 10000.0) * kScale;
+        const double step = run.learningRate * (inputs[i] / 10000.0) * kScale;
         for (int h = 0; h < H; ++h) {
             const std::size_t k = std::size_t(i) * H + h;
             run.middleChange[k] = step * run.middleDelta[h] + run.momentum * run.middleChange[k];
@@ -85,6 +97,7 @@ TrainingRun startTraining(const NetworkFile& network) {
     run.outputChange.assign(run.outputMaster.size(), 0.0);
     run.middleActivation.assign(std::size_t(network.middleCount) + 1, 0);
     run.outputActivation.assign(std::size_t(network.outputCount), 0);
+    run.scaledInputs = inputsWithBias(network);
     return run;
 }
 
@@ -102,10 +115,12 @@ TrainingProgress measureNetwork(const NetworkFile& n, double tolerancePercent) {
     progress.cycle = n.extraLong;
     progress.recordCount = n.patternCount;
     std::vector<std::int16_t> middle(std::size_t(n.middleCount) + 1), outputs(std::size_t(n.outputCount));
+    const std::vector<std::int16_t> inputs = inputsWithBias(n);
     const double tolerance = tolerancePercent * 100.0;  // in activation units
     double total = 0;
     for (int p = 0; p < n.patternCount; ++p) {
-        feedForward(n, recordInputs(n, p), middle, outputs);
+        use::feedForward(n, {inputs.data() + std::size_t(p) * (n.inputCount + 1), std::size_t(n.inputCount) + 1}, middle,
+                         outputs);
         const std::span<const std::int16_t> targets = recordTargets(n, p);
         bool within = true;
         for (int j = 0; j < n.outputCount; ++j) {

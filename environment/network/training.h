@@ -27,6 +27,7 @@ struct TrainingRun {
     std::vector<double> middleChange, outputChange;
     std::vector<std::int16_t> middleActivation, outputActivation;
     std::vector<double> middleDelta, outputDelta;
+    std::vector<std::int16_t> scaledInputs;  // every record's inputs and the bias input, I + 1 each
 };
 
 // Largest sum of absolute real weights into one neuron that training allows (USE's limit is

@@ -1,6 +1,5 @@
 #include "environment/network/making.h"
 #include "environment/network/network_data.h"
-#include "environment/network/scaled_network.h"
 #include "environment/network/training.h"
 
 #include <gtest/gtest.h>
@@ -22,36 +21,6 @@ std::string fileText(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-TEST(ScaledNetwork, ScalesAndDescalesAtTheEndsOfTheRange) {
-    EXPECT_EQ(scaleValue(2.0f, 2.0f, 6.0f), 0);
-    EXPECT_EQ(scaleValue(6.0f, 2.0f, 6.0f), 10000);
-    EXPECT_EQ(scaleValue(3.0f, 2.0f, 6.0f), 2500);
-    EXPECT_EQ(scaleValue(99.0f, 2.0f, 6.0f), 10000);  // clamped, silently
-    EXPECT_EQ(scaleValue(-9.0f, 2.0f, 6.0f), 0);
-    EXPECT_EQ(descaleValue(10000, -1.0f, 3.0f), 3.0f);
-    EXPECT_EQ(descaleValue(0, -1.0f, 3.0f), -1.0f);
-    EXPECT_EQ(activationFor(0), 5000);
-    EXPECT_EQ(activationFor(2147483647), 10000);
-    EXPECT_EQ(activationFor(-2147483647), 0);
-}
-
-TEST(ScaledNetwork, FeedsForwardWithTruncatedWeights) {
-    NetworkFile n;
-    n.inputCount = 1;
-    n.middleCount = 1;
-    n.outputCount = 1;
-    // 12,345,678 counts as 1234 (1.234), -12,345,678 as -1234, 9999 as nothing.
-    n.middleWeight = {12345678, -12345678};
-    n.outputWeight = {9999, 20000000};
-    std::int16_t input = 10000;
-    std::vector<std::int16_t> middle(2), output(1);
-    feedForward(n, {&input, 1}, middle, output);
-    EXPECT_EQ(middle[0], 5000);  // 1234 x 10000 - 1234 x 10000 = 0
-    EXPECT_EQ(middle[1], 10000);
-    // 0 x 5000 + 2000 x 10000 = 2e7: 10000 / (1 + e^-2)
-    EXPECT_EQ(output[0], 8808);
 }
 
 TEST(MakeNetwork, ScalesTheRecordsIntoTheirFieldsRanges) {
