@@ -70,7 +70,8 @@ bool readNetworkHead(std::istream& in, NetworkFile& network);
 // absurd count never allocates a table; false on any failure, the tables then left empty.
 bool readNetworkBody(std::istream& in, NetworkFile& network);
 
-// Opens the file and reads both stages; nullopt when it cannot be opened or read.
+// Opens the file (its name found in any case, as on the PC) and reads both stages; nullopt when
+// it cannot be opened or read.
 std::optional<NetworkFile> readNetworkFile(const std::filesystem::path& name);
 
 // True when every input field's minimum lies below its maximum, so its scaling can be computed.

@@ -1,0 +1,30 @@
+// What USE reads of the range-data files that GETRANGE extracts: the two counts at their start,
+// and the test values of "testdata.tva", record by record and field by field, all numeric.
+#pragma once
+
+#include "use/network_file.h"
+
+#include <cstdint>
+#include <istream>
+#include <vector>
+
+namespace use {
+
+struct RangeCounts {
+    std::int16_t recordCount = 0;  // rows of the range
+    std::int16_t fieldCount = 0;   // columns of the range
+};
+
+// Reads the record count and the field count from the start of a range-data file; false when
+// either is missing or outside 16 bits.
+bool readRangeCounts(std::istream& in, RangeCounts& counts);
+
+// Reads the counts again, then `recordCount` records of the network's I fields, each value
+// scaled into its activation (scaleInput); every record of `scaledInput` ends with the bias input
+// 10000, so it holds recordCount x (I + 1) values. False when a count is negative, a value is
+// missing or is no number, or a field's range cannot scale it. The table grows only with the
+// values actually read, so a false count never allocates more than the file holds.
+bool readScaledTestData(std::istream& in, const NetworkFile& network,
+                        std::vector<std::int16_t>& scaledInput);
+
+}  // namespace use

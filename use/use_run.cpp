@@ -1,0 +1,196 @@
+#include "use/use_run.h"
+
+#include "console/console.h"
+#include "use/feed_forward.h"
+#include "use/network_file.h"
+#include "use/pc_file_name.h"
+#include "use/test_data.h"
+#include "use/use_screens.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace use {
+
+namespace {
+
+// A guarded step found what it needs missing or unreadable; the guard's message is shown.
+struct StepFailed {};
+
+struct UseRun {
+    std::string guardMessage;  // shown if the step now running fails
+    std::string networkFileName;
+    std::string worksheetName;
+    RangeCounts test;
+    RangeCounts results;
+    NetworkFile network;
+    std::ifstream networkStream;          // open between the two stages of the network read
+    std::vector<std::int16_t> scaledInput;  // test records x (I + 1), the bias input last
+};
+
+constexpr int kFileNumber = 1;
+
+void require(bool condition) {
+    if (!condition) throw StepFailed{};
+}
+
+// The existence test of the PC: the file opened for input and closed again.
+void openAndClose(const std::string& name) {
+    console::open(name, console::FileMode::Input, kFileNumber);
+    console::close(kFileNumber);
+}
+
+RangeCounts rangeCountsOf(const std::string& name) {
+    std::ifstream in(existingFileName(name), std::ios::binary);
+    RangeCounts counts;
+    require(in && readRangeCounts(in, counts));
+    return counts;
+}
+
+std::size_t recordCount(const UseRun& run) { return static_cast<std::size_t>(run.test.recordCount); }
+
+// Runs fn(answers) for every test record in order; false at the first record whose arithmetic
+// fails.
+template <typename Fn>
+bool forEachAnswer(const UseRun& run, Fn&& fn) {
+    std::size_t width = static_cast<std::size_t>(run.network.inputCount) + 1;
+    std::vector<std::int16_t> middleActivation, scaledOutput;
+    std::vector<float> answers;
+    for (std::size_t k = 0; k < recordCount(run); ++k) {
+        std::span<const std::int16_t> record(run.scaledInput.data() + k * width, width);
+        if (!answersOf(run.network, record, middleActivation, scaledOutput, answers)) return false;
+        fn(answers);
+    }
+    return true;
+}
+
+// "results.tva": the record count and O, then one line of answers per record, in the written
+// form. The answers are computed again here rather than kept, so memory stays with the inputs.
+void writeResults(const UseRun& run) {
+    console::open("results.tva", console::FileMode::Output, kFileNumber);
+    console::writeValues(kFileNumber, {static_cast<long long>(run.test.recordCount),
+                                       static_cast<long long>(run.network.outputCount)});
+    std::vector<console::Value> line;
+    forEachAnswer(run, [&line](const std::vector<float>& answers) {
+        line.assign(answers.begin(), answers.end());
+        console::writeValues(kFileNumber, line);
+    });
+    console::close(kFileNumber);
+}
+
+// Esc at either prompt ends the pass at once.
+void usePass(UseRun& run) {
+    drawRangeBanner();
+    run.guardMessage = "GETRANGE.EXE file not found.";
+    require(!console::findProgram("getrange").empty());
+    run.guardMessage = "PUTRANGE.EXE file not found.";
+    require(!console::findProgram("putrange").empty());
+
+    auto networkName = askFileName("Enter name of trained network file to be used: ");
+    if (!networkName) return;
+    run.networkFileName = *networkName + ".NET";
+    run.guardMessage = run.networkFileName + " file not found.  You must CREATE it first.";
+    openAndClose(run.networkFileName);
+
+    auto worksheetName = askFileName("Enter name of worksheet with TESTDATA / RESULTS ranges: ");
+    if (!worksheetName) return;
+    run.worksheetName = *worksheetName + ".WKS";
+    run.guardMessage = run.worksheetName + " file not found.";
+    openAndClose(run.worksheetName);
+    // Range data left by an earlier run would otherwise pass for this worksheet's.
+    removeFileAnyCase("testdata.tva");
+    removeFileAnyCase("results.tva");
+    clearWorkspace();
+    console::runCommand("getrange " + run.worksheetName + " testdata testdata");
+
+    run.guardMessage = run.worksheetName + " file has no TESTDATA range.";
+    run.test = rangeCountsOf("testdata.tva");
+    clearWorkspace();
+    console::runCommand("getrange " + run.worksheetName + " results results");
+
+    run.guardMessage = run.worksheetName + " file has no RESULTS range.";
+    run.results = rangeCountsOf("results.tva");
+    if (run.results.recordCount != run.test.recordCount) {
+        showMessage("TESTDATA and RESULTS ranges have different numbers of records.");
+        return;
+    }
+
+    run.guardMessage = "networkfilemistake";
+    run.networkStream.open(existingFileName(run.networkFileName), std::ios::binary);
+    require(run.networkStream && readNetworkHead(run.networkStream, run.network));
+    if (run.test.fieldCount != run.network.inputCount) {
+        showMessage("TESTDATA range has wrong number of input fields.");
+        return;
+    }
+    if (run.results.fieldCount != run.network.outputCount) {
+        showMessage("RESULTS range has wrong number of output fields.");
+        return;
+    }
+    require(readNetworkBody(run.networkStream, run.network));
+    run.networkStream.close();
+
+    run.guardMessage = "testdatamistake";
+    std::ifstream testData(existingFileName("testdata.tva"), std::ios::binary);
+    require(testData && readScaledTestData(testData, run.network, run.scaledInput));
+    testData.close();
+
+    run.guardMessage = "denormalizemistake";
+    require(forEachAnswer(run, [](const std::vector<float>&) {}));
+
+    run.guardMessage = "resultsmistake";
+    writeResults(run);
+    console::open("results.wks", console::FileMode::Output, kFileNumber);
+    console::close(kFileNumber);
+    clearWorkspace();
+    console::runCommand("erase results.wks");
+    clearWorkspace();
+    console::runCommand("putrange " + run.worksheetName + " results results.tva results.wks");
+
+    console::setColour(15, 3, 0);
+    clearWorkspace();
+    run.guardMessage =
+        "RESULTS.WKS failed...check TESTDATA and RESULTS ranges of " + run.worksheetName + ".";
+    openAndClose("results.wks");
+    showMessage("Network feedforward results stored in RESULTS.WKS file.");
+}
+
+void closeFilesQuietly(UseRun& run) {
+    run.networkStream.close();
+    try {
+        console::closeAll();
+    } catch (const console::Failure&) {
+        // The message of the step that failed is the one the user needs.
+    }
+}
+
+// "center" in this program's place; back here only when it cannot be started.
+int handOverToMenu() {
+    try {
+        console::runProgram("center");
+    } catch (const console::Failure& failure) {
+        console::finish();
+        std::fprintf(stderr, "USE: the menu program center cannot be started: %s\n", failure.what());
+    }
+    return EXIT_FAILURE;
+}
+
+}  // namespace
+
+int runUse() {
+    UseRun run;
+    try {
+        usePass(run);
+    } catch (const StepFailed&) {
+        closeFilesQuietly(run);
+        showMessage(run.guardMessage);
+    } catch (const console::Failure&) {
+        closeFilesQuietly(run);
+        showMessage(run.guardMessage);
+    }
+    return handOverToMenu();
+}
+
+}  // namespace use
