@@ -1,0 +1,168 @@
+#include "demo/engine/data_files.h"
+
+#include "demo_fixture.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace demo::testing {
+namespace {
+
+using DataFiles = DemoTest;
+
+NetworkState standardNetwork() {
+    NetworkState s;
+    loadPatternTable(s);
+    setStandardWeights(s);
+    return s;
+}
+
+void makeAllDataFiles() {
+    NetworkState s = standardNetwork();
+    writeStatusAndWeights(s);
+    emptyHistoryFiles();
+}
+
+TEST_F(DataFiles, FormatsOfStatusAndWeights) {
+    resetCounters();
+    EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
+
+    NetworkState s = standardNetwork();
+    s.currentPattern = 3;
+    s.trainingCycle = 70000;
+    s.trueThisCycle = 2;
+    s.trueLastCycle = 6;
+    s.runningMaxError = 0.5f;
+    s.maximumError = 0.25f;
+    s.runningErrorSum = 1.5f;
+    s.averageError = -3.0f;
+    s.truthCycle = 41;
+    writeStatusAndWeights(s);
+    EXPECT_EQ(fileText("STATUS"), "3,70000,2,6,.5,.25,1.5,-3,41\r\n");
+    const std::vector<std::string> lines = fileLines("WEIGHTS");
+    ASSERT_EQ(lines.size(), 62u);
+    EXPECT_EQ(lines[0], "-.2792767");
+    EXPECT_EQ(lines[1], ".9153461");
+    EXPECT_EQ(lines[19], ".7313215");
+    EXPECT_EQ(lines[20], console::writtenForm(5.8008947f));
+    EXPECT_EQ(lines[61], console::writtenForm(-1.141041f * 1.3f));
+    EXPECT_EQ(fileText("WEIGHTS").find(".TMP"), std::string::npos);
+    EXPECT_FALSE(exists("WEIGHTS.TMP"));
+    EXPECT_FALSE(exists("STATUS.TMP"));
+
+    NetworkState back;
+    readStatusAndWeights(back);
+    EXPECT_EQ(back.currentPattern, 3);
+    EXPECT_EQ(back.trainingCycle, 70000);
+    EXPECT_EQ(back.truthCycle, 41);
+    EXPECT_EQ(back.averageError, -3.0f);
+    const std::string weights = fileText("WEIGHTS");
+    writeWeightsFile("WEIGHTS", back);
+    EXPECT_EQ(fileText("WEIGHTS"), weights) << "what is read writes back the same";
+}
+
+TEST_F(DataFiles, CheckFailsOnAnyMissingFile) {
+    const char* names[] = {"STATUS", "WEIGHTS", "GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
+    for (const char* missing : names) {
+        SCOPED_TRACE(missing);
+        makeAllDataFiles();
+        EXPECT_NO_THROW(checkDataFiles());
+        std::filesystem::remove(missing);
+        EXPECT_THROW(checkDataFiles(), console::Failure);
+    }
+}
+
+TEST_F(DataFiles, UnreadableStatusChangesNothingInMemory) {
+    const char* statuses[] = {
+        "",                                  // empty
+        "abc\r\n",                           // not a number
+        "1,2,3\r\n",                         // too few values
+        "9,1,0,0,0,0,0,0,0\r\n",             // no such pattern
+        "-1,1,0,0,0,0,0,0,0\r\n",
+        "1,99999999999,0,0,0,0,0,0,0\r\n",   // beyond 32 bits
+        "1,1,40000,0,0,0,0,0,0\r\n",         // beyond 16 bits
+        "1,1,0,0,x,0,0,0,0\r\n",
+    };
+    makeAllDataFiles();
+    for (const char* status : statuses) {
+        SCOPED_TRACE(status);
+        writeFile("STATUS", status);
+        NetworkState s;
+        s.trainingCycle = 77;
+        EXPECT_THROW(readStatusAndWeights(s), console::Failure);
+        EXPECT_EQ(s.trainingCycle, 77);
+        EXPECT_EQ(s.inputLayerWeight[1][1], 0.0f);
+    }
+    writeFile("STATUS", "0,0,0,0,0,0,0,0,0\r\n");
+    writeFile("WEIGHTS", "1\r\n2\r\n");
+    NetworkState s;
+    EXPECT_THROW(readStatusAndWeights(s), console::Failure);
+    EXPECT_EQ(s.inputLayerWeight[1][1], 0.0f);
+}
+
+TEST_F(DataFiles, AWeightsFileThatEndsEarlyLeavesTheWeightsAlone) {
+    writeFile("WEIGHTS4", "1\r\n2\r\n3\r\n");
+    NetworkState s = standardNetwork();
+    EXPECT_THROW(readWeightsFile("WEIGHTS4", s), console::Failure);
+    EXPECT_EQ(s.inputLayerWeight[1][1], -0.2792767f);
+    EXPECT_THROW(readWeightsFile("WEIGHTS5", s), console::Failure);
+}
+
+TEST_F(DataFiles, AWriteThatFailsHalfWayLeavesThePreviousWeights) {
+    NetworkState s = standardNetwork();
+    writeStatusAndWeights(s);
+    const std::string before = fileText("WEIGHTS");
+    const std::string status = fileText("STATUS");
+
+    NetworkState other = s;
+    other.trainingCycle = 5;
+    for (auto& row : other.outputLayerWeight) for (float& w : row) w = 123.456f;
+
+    // A file-size limit makes the write fail part of the way through, as a full disk would.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 300;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        writeWeightsFile("WEIGHTS", other);
+    } catch (const console::Failure&) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(fileText("WEIGHTS"), before);
+    EXPECT_EQ(fileText("STATUS"), status);
+    EXPECT_FALSE(exists("WEIGHTS.TMP"));
+    NetworkState back;
+    EXPECT_NO_THROW(readStatusAndWeights(back));
+    EXPECT_EQ(console::writtenForm(back.outputLayerWeight[1][1]), console::writtenForm(s.outputLayerWeight[1][1]));
+}
+
+TEST_F(DataFiles, HistoryRecordsAndTheirEmptying) {
+    NetworkState s = standardNetwork();
+    feedForward(s, 1);
+    adjustWeights(s);
+    s.averageError = 0.25f;
+    emptyHistoryFiles();
+    openHistoryFiles();
+    appendHistoryRecord(s);
+    appendHistoryRecord(s);
+    closeHistoryFiles();
+    EXPECT_EQ(fileLines("GRAPHS1"), std::vector<std::string>(2, console::writtenForm(s.inputLayerWeight[1][1])));
+    EXPECT_EQ(fileLines("GRAPHS2")[0], console::writtenForm(s.middleTransfer[1]));
+    EXPECT_EQ(fileLines("GRAPHS3")[0], console::writtenForm(s.outputLayerWeight[1][1]));
+    EXPECT_EQ(fileLines("GRAPHS4")[0], console::writtenForm(s.outputTransfer[1]));
+    EXPECT_EQ(fileText("ERRFUNC"), ".25\r\n.25\r\n");
+    EXPECT_EQ(fileText("MAXERR"), "0\r\n0\r\n");
+    emptyHistoryFiles();
+    for (const char* name : kHistoryFiles) EXPECT_EQ(fileText(name), "") << name;
+}
+
+}  // namespace
+}  // namespace demo::testing

@@ -1,0 +1,92 @@
+#include "demo_fixture.h"
+
+namespace demo::testing {
+namespace {
+
+using MainMenu = DemoTest;
+
+TEST_F(MainMenu, FirstStartBuildsTheDataFilesAndShowsTheMenu) {
+    type("v");  // the version screen's key
+    EXPECT_FALSE(runProgram());
+    ASSERT_TRUE(mainMenuShown());
+    EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
+    EXPECT_EQ(fileLines("WEIGHTS").size(), 62u);
+    for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"}) {
+        EXPECT_TRUE(exists(name)) << name;
+        EXPECT_EQ(fileText(name), "") << name;
+    }
+
+    EXPECT_EQ(cells(1, 28, 25), "THE ORVALE NEURAL NETWORK");
+    const std::pair<int, const char*> left[] = {{12, "[1]  GETTING STARTED"}, {14, "[2]  TRAIN NETWORK"},
+                                                {16, "[3]  TEST NETWORK"}, {18, "[4]  NUMERICAL ANALYSIS"},
+                                                {20, "[5]  GRAPHICAL ANALYSIS"}};
+    const std::pair<int, const char*> right[] = {{12, "[6]  SAVE TRAINED WEIGHTS"}, {14, "[7]  LOAD TRAINED WEIGHTS"},
+                                                 {16, "[8]  LOAD STANDARD WEIGHTS"}, {18, "[9]  RANDOMIZE WEIGHTS"},
+                                                 {20, "[X]  EXIT PROGRAM"}};
+    for (auto [row, text] : left) EXPECT_EQ(cells(row, 8, static_cast<int>(strlen(text))), text);
+    for (auto [row, text] : right) EXPECT_EQ(cells(row, 47, static_cast<int>(strlen(text))), text);
+    const std::tuple<int, int, int> frame[] = {{5, 1, 201}, {5, 40, 205}, {5, 80, 187}, {6, 1, 186}, {9, 1, 204},
+                                               {9, 40, 203}, {9, 80, 185}, {15, 40, 186}, {23, 1, 200},
+                                               {23, 40, 202}, {23, 80, 188}};
+    for (auto [row, column, character] : frame) EXPECT_EQ(code(row, column), character) << row << "," << column;
+    EXPECT_EQ(foreground(12, 8), 15);
+    EXPECT_EQ(background(12, 8), 1);
+    EXPECT_EQ(background(15, 30), 1);
+    EXPECT_EQ(background(24, 30), 0);
+}
+
+TEST_F(MainMenu, UnknownKeysAreIgnored) {
+    type("v");
+    type(std::string("0aZq\x1b\r", 6) + std::string("\0;", 2));  // digits, letters, Esc, Enter, F1
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(headless::pendingKeys(), 0u);
+    EXPECT_TRUE(mainMenuShown());
+}
+
+TEST_F(MainMenu, TheGatesRefuseUntilThereIsSomethingToAnalyse) {
+    // STATUS records many cycles, but nothing has been trained since start-up.
+    type("v");
+    EXPECT_FALSE(runProgram());
+    writeFile("STATUS", "3,40,0,0,0,0,0,0,0\r\n");
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    type("v4");
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(cells(12, 22, 39), "NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL");
+    EXPECT_EQ(cells(14, 22, 39), "NETWORK TRAINED ON AT LEAST ONE PATTERN");
+    EXPECT_EQ(code(9, 18), 201);
+    EXPECT_EQ(background(13, 30), 1);
+
+    writeFile("STATUS", "0,4,0,0,0,0,0,0,0\r\n");
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    type("v5");
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(cells(12, 23, 37), "GRAPHICAL FUNCTIONS UNAVAILABLE UNTIL");
+    EXPECT_EQ(cells(14, 23, 36), " AFTER AT LEAST FIVE TRAINING CYCLES");
+
+    // A key ends the message and the menu comes back.
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    type("v5k");
+    EXPECT_FALSE(runProgram());
+    EXPECT_TRUE(mainMenuShown());
+}
+
+TEST_F(MainMenu, XAndLowerCaseXEndTheProgram) {
+    for (const char* exitKey : {"X", "x"}) {
+        SCOPED_TRACE(exitKey);
+        headless::reset();
+        headless::setIdleLimit(5.0);
+        type("v");
+        type(exitKey);
+        type("c");  // the credits screen's key
+        EXPECT_TRUE(runProgram());
+        EXPECT_EQ(headless::pendingKeys(), 0u);
+        EXPECT_EQ(console::screen().mode, 0);
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(cells(row, 1, 80), std::string(80, ' ')) << row;
+    }
+}
+
+}  // namespace
+}  // namespace demo::testing

@@ -1,0 +1,264 @@
+#include "demo/engine/data_files.h"
+#include "demo/engine/training.h"
+#include "demo/screens/frame.h"
+#include "demo/screens/training_screen.h"
+
+#include "demo_fixture.h"
+
+#include <cstdlib>
+
+namespace demo::testing {
+namespace {
+
+using Training = DemoTest;
+
+// The network after this many pattern steps from the standard weights as key "8" leaves them in
+// WEIGHTS (in the written form, where a training run reads them) and fresh counters.
+NetworkState standardAfter(int steps) {
+    NetworkState s;
+    loadPatternTable(s);
+    setStandardWeights(s);
+    for (auto& row : s.inputLayerWeight) for (float& w : row) w = std::strtof(console::writtenForm(w).c_str(), nullptr);
+    for (auto& row : s.outputLayerWeight) for (float& w : row) w = std::strtof(console::writtenForm(w).c_str(), nullptr);
+    for (int n = 0; n < steps; ++n) {
+        advancePattern(s);
+        trainPatternStep(s);
+    }
+    return s;
+}
+
+std::string weightsText(const NetworkState& s) {
+    std::string text;
+    for (int i = 1; i <= kInputs; ++i)
+        for (int m = 1; m <= kMiddle; ++m) text += console::writtenForm(s.inputLayerWeight[i][m]) + "\r\n";
+    for (int m = 1; m <= kMiddleWithBias; ++m)
+        for (int o = 1; o <= kOutputs; ++o) text += console::writtenForm(s.outputLayerWeight[m][o]) + "\r\n";
+    return text;
+}
+
+std::string statusText(const NetworkState& s) {
+    auto i = [](long long v) { return console::writtenForm(v); };
+    auto f = [](float v) { return console::writtenForm(v); };
+    return i(s.currentPattern) + "," + i(s.trainingCycle) + "," + i(s.trueThisCycle) + "," +
+           i(s.trueLastCycle) + "," + f(s.runningMaxError) + "," + f(s.maximumError) + "," +
+           f(s.runningErrorSum) + "," + f(s.averageError) + "," + i(s.truthCycle) + "\r\n";
+}
+
+std::size_t historyLength(const char* name) { return DemoTest::fileLines(name).size(); }
+
+void expectHistoryLength(std::size_t lines) {
+    for (const char* name : kHistoryFiles) EXPECT_EQ(historyLength(name), lines) << name;
+}
+
+TEST_F(Training, AStopWritesTheCountersAndWeightsOfTheStepsMade) {
+    type("v8k2");
+    keyAfterSteps("q", 10);
+    type("k");  // the truth-cycle message: the standard weights are right in cycle 1
+    EXPECT_FALSE(runProgram());
+    EXPECT_TRUE(mainMenuShown());
+    const NetworkState expected = standardAfter(10);
+    EXPECT_EQ(expected.currentPattern, 3);
+    EXPECT_EQ(expected.trainingCycle, 2);
+    EXPECT_EQ(fileText("STATUS"), statusText(expected));
+    EXPECT_EQ(fileText("WEIGHTS"), weightsText(expected));
+    expectHistoryLength(2);
+    EXPECT_EQ(fileText("ERRFUNC").substr(0, 3), "0\r\n");
+}
+
+TEST_F(Training, ResumesAfterThePatternItStoppedAt) {
+    struct Case { const char* status; const char* resumed; std::size_t records; };
+    const Case cases[] = {{"3,12,2,7,0,0,0,0,0\r\n", "4,12,", 0}, {"7,12,0,7,0,0,0,0,0\r\n", "1,13,", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        NetworkState s = standardAfter(0);
+        writeStatusAndWeights(s);
+        emptyHistoryFiles();
+        writeFile("STATUS", c.status);
+        headless::reset();
+        headless::setIdleLimit(5.0);
+        type("v2");
+        keyAfterSteps("q", 1);
+        EXPECT_FALSE(runProgram());
+        EXPECT_EQ(fileText("STATUS").substr(0, 5), c.resumed);
+        expectHistoryLength(c.records);
+    }
+}
+
+TEST_F(Training, APauseEndsWithPOrStopsOnAnyOtherKey) {
+    type("v8k2");
+    keyAfterSteps("P", 4);
+    type("p");
+    keyAfterSteps("q", 3);
+    type("k");
+    EXPECT_FALSE(runProgram());
+    EXPECT_TRUE(mainMenuShown());
+    EXPECT_EQ(fileText("STATUS"), statusText(standardAfter(7)));
+
+    // "P" then "3": the run stops and the "3" starts nothing.
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    type("v8k2");
+    keyAfterSteps("P", 4);
+    type("3");
+    EXPECT_FALSE(runProgram());
+    EXPECT_TRUE(mainMenuShown());
+    EXPECT_EQ(fileText("STATUS"), statusText(standardAfter(4)));
+}
+
+TEST_F(Training, APauseWaitsWithTheScreenUnchanged) {
+    type("v8k2");
+    keyAfterSteps("P", 9);  // pattern 2 of cycle 2, after the truth cycle
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n") << "nothing written while paused";
+
+    EXPECT_EQ(cells(6, 9, 13), "INPUT NEURONS");
+    EXPECT_EQ(cells(6, 37, 14), "OUTPUT NEURONS");
+    EXPECT_EQ(cells(6, 59, 14), "TARGET PATTERN");
+    const std::tuple<int, int, int> frame[] = {{5, 1, 213}, {5, 8, 209}, {5, 80, 184}, {7, 58, 216}, {13, 8, 207},
+                                               {13, 29, 181}, {16, 1, 195}, {16, 29, 180}, {21, 29, 198},
+                                               {21, 51, 207}, {24, 29, 179}, {25, 1, 212}, {25, 29, 207},
+                                               {25, 80, 190}, {22, 67, 254}, {22, 68, 254}};
+    for (auto [row, column, character] : frame) EXPECT_EQ(code(row, column), character) << row << "," << column;
+    EXPECT_EQ(cells(24, 31, 48), "<< TOGGLE \"P\" TO PAUSE, ANY OTHER KEY TO STOP >>");
+
+    EXPECT_EQ(cells(18, 20, 3), " 2 ");  // training cycle
+    EXPECT_EQ(cells(21, 20, 3), " 7 ");  // true last cycle
+    EXPECT_EQ(cells(24, 20, 3), " 1 ");  // truth cycle
+    EXPECT_EQ(cells(22, 21, 7), console::formatUsing("#.#####", standardAfter(9).averageError));
+    EXPECT_EQ(cells(17, 21, 6), "RED   ");
+    EXPECT_EQ(foreground(17, 21), 4);
+    EXPECT_EQ(cells(22, 32, 34), "       + RED +        GIVES RED   ");
+    EXPECT_EQ(foreground(22, 32), 4);
+    EXPECT_EQ(cells(22, 70, 6), "RED   ");
+    EXPECT_EQ(cells(19, 21, 6), "RED   ");
+    // Red's row carries the input and the target bar; blue's row neither.
+    EXPECT_EQ(cells(10, 9, 19), std::string(19, '\xDB'));
+    EXPECT_EQ(cells(8, 9, 19), std::string(19, ' '));
+    EXPECT_EQ(cells(10, 59, 20), std::string(20, '\xDB'));
+    EXPECT_EQ(cells(8, 59, 20), std::string(20, ' '));
+    EXPECT_EQ(foreground(10, 59), 4);
+    // Output bars grow from column 50 by the rounded transfer value.
+    const NetworkState s = standardAfter(9);
+    for (int o = 1; o <= kOutputs; ++o) {
+        const int n = static_cast<int>(s.outputTransfer[o] * 20.0f + 0.5f);
+        EXPECT_EQ(cells(6 + 2 * o, 31, 20), std::string(20 - n, ' ') + std::string(n, '\xDB')) << o;
+    }
+}
+
+TEST_F(Training, CycleOneShowsNoLastCycleAndMonochromeBlueIsWhite) {
+    headless::setMonochrome(true);
+    type("v8k2");
+    keyAfterSteps("P", 1);
+    EXPECT_FALSE(runProgram());
+    for (int row = 21; row <= 23; ++row) EXPECT_EQ(cells(row, 20, 8), std::string(8, ' ')) << row;
+    EXPECT_EQ(cells(19, 21, 6), "BLUE  ");
+    EXPECT_EQ(foreground(19, 21), 7);
+    EXPECT_EQ(foreground(8, 31 + 19), 7);
+    EXPECT_EQ(foreground(22, 70), 9) << "a target keeps its blue";
+}
+
+TEST_F(Training, TheTruthCycleSavesWeightsZeroAndTellsItOnce) {
+    // The standard weights answer all seven patterns of cycle 1.
+    type("v8k2");
+    keyAfterSteps("q", 9);
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(cells(13, 22, 38), "WEIGHTS SAVED AT TRUTH CYCLE IN FILE 0");
+    EXPECT_EQ(fileText("WEIGHTS0"), weightsText(standardAfter(7)));
+    EXPECT_EQ(fileText("WEIGHTS"), weightsText(standardAfter(9)));
+    EXPECT_EQ(fileText("STATUS"), statusText(standardAfter(9)));
+    EXPECT_EQ(fileText("STATUS").substr(fileText("STATUS").size() - 4), ",1\r\n");
+    expectHistoryLength(2);
+
+    type("k2");
+    keyAfterSteps("q", 7);
+    EXPECT_FALSE(runProgram());
+    EXPECT_TRUE(mainMenuShown()) << "no second message";
+    EXPECT_EQ(fileText("WEIGHTS0"), weightsText(standardAfter(7)));
+}
+
+TEST_F(Training, HistoryStopsGrowingAfterCycleOneThousand) {
+    type("v8k2");
+    keyAfterSteps("q", 1);
+    EXPECT_FALSE(runProgram());
+    expectHistoryLength(1);
+    EXPECT_EQ(fileText("ERRFUNC"), "0\r\n");
+    EXPECT_EQ(fileText("MAXERR"), "0\r\n");
+
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    type("v2");
+    keyAfterSteps("q", 7 * 1001 + 2);
+    type("k");
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(fileText("STATUS").substr(0, 7), "3,1002,");
+    expectHistoryLength(1000);
+}
+
+TEST_F(Training, TheHistoryFilesStayInStepAcrossStops) {
+    type("v8k2");
+    keyAfterSteps("q", 3);
+    type("2");
+    keyAfterSteps("q", 10);
+    type("k2");
+    keyAfterSteps("q", 1);
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(fileText("STATUS").substr(0, 4), "7,2,");
+    expectHistoryLength(2);
+}
+
+TEST_F(Training, AMissingDataFileAtTheStartOfARunIsRebuilt) {
+    NetworkState s = standardAfter(0);
+    s.currentPattern = 5;
+    s.trainingCycle = 30;
+    writeStatusAndWeights(s);
+    emptyHistoryFiles();
+    std::filesystem::remove("GRAPHS3");
+    keyAfterSteps("q", 2);
+    runTraining(s, 0);
+    EXPECT_EQ(fileText("STATUS").substr(0, 4), "2,1,") << "fresh counters";
+    EXPECT_NE(fileText("WEIGHTS").substr(0, 10), weightsText(standardAfter(0)).substr(0, 10));
+    expectHistoryLength(1);
+}
+
+TEST_F(Training, AnUnreadableStatusAtTheStartOfARunTakesTheStartUpRebuild) {
+    NetworkState s = standardAfter(0);
+    writeStatusAndWeights(s);
+    emptyHistoryFiles();
+    writeFile("STATUS", "1,2,three\r\n");
+    EXPECT_THROW(runTraining(s, 0), console::Failure);
+    EXPECT_EQ(console::armedHandler(), kStartupRebuild);
+}
+
+TEST_F(Training, AMissingOrUnreadableFileAtStartUpGivesAFreshNetwork) {
+    const char* names[] = {"STATUS", "WEIGHTS", "GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
+    const std::string standard = weightsText(standardAfter(0));
+    auto plant = [&] {
+        writeFile("STATUS", "5,9,1,1,0,0,0,0,0\r\n");
+        writeFile("WEIGHTS", standard);
+        for (const char* name : kHistoryFiles) writeFile(name, "1\r\n");
+    };
+    auto expectFresh = [&] {
+        headless::reset();
+        headless::setIdleLimit(5.0);
+        type("v");
+        EXPECT_FALSE(runProgram());
+        EXPECT_TRUE(mainMenuShown());
+        EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
+        EXPECT_EQ(fileLines("WEIGHTS").size(), 62u);
+        EXPECT_NE(fileText("WEIGHTS"), standard);
+        expectHistoryLength(0);
+    };
+    for (const char* missing : names) {
+        SCOPED_TRACE(missing);
+        plant();
+        std::filesystem::remove(missing);
+        expectFresh();
+    }
+    SCOPED_TRACE("unreadable STATUS");
+    plant();
+    writeFile("STATUS", "5,9,one\r\n");
+    expectFresh();
+}
+
+}  // namespace
+}  // namespace demo::testing
