@@ -19,20 +19,27 @@ struct LogoTiming {
     double roundedStart;
 };
 
-TEST_F(PassiveScreens, LogoWaitsTwoSecondsFromTheRoundedClockWithoutAKey) {
+TEST_F(PassiveScreens, LogoWaitsTwoSecondsFromTheRoundedClock) {
+    // The last case starts just before midnight, where the clock starts again from 0.
     for (const LogoTiming& c : {LogoTiming{36000.3, 36000.0}, LogoTiming{36000.7, 36001.0},
                                 LogoTiming{86399.8, 86400.0}}) {
         SCOPED_TRACE(c.startClock);
         headless::reset(c.startClock);
-        headless::pushKeys("ab", c.startClock + 1.0);  // typed during the logo: no key ends it
+        headless::setIdleLimit(10.0);  // a wait that never ends fails the test
         LogoScreen(LogoForm::ClosingWait);
-        double elapsed = headless::clock() - c.startClock;
-        if (elapsed < 0) elapsed += 86400.0;
+        const double elapsed = headless::clock() - c.startClock;
         EXPECT_GE(elapsed, 1.5);
         EXPECT_LE(elapsed, 2.5);
         EXPECT_NEAR(elapsed, c.roundedStart + 2.0 - c.startClock, 2 * kTick);
         EXPECT_EQ(console::screen().mode, 0);
     }
+}
+
+TEST_F(PassiveScreens, KeysDoNotShortenTheLogo) {
+    headless::pushKeys("ab", headless::clock() + 0.5);
+    const double before = headless::clock();
+    LogoScreen(LogoForm::ClosingWait);
+    EXPECT_GE(headless::clock() - before, 1.5);
 }
 
 TEST_F(PassiveScreens, LauncherLogoReturnsAtOnceWithThePageUp) {
