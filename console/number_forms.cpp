@@ -4,6 +4,7 @@
 // double, rounded half up at the last digit shown.
 #include "console/console.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,21 +13,30 @@ namespace console {
 namespace {
 
 // The exact decimal expansion of a finite non-negative float: the digits and the position of
-// the decimal point within them (digits "125", point 1 = 1.25). A float has at most 149
-// fractional binary digits, so 150 decimals hold it exactly.
+// the decimal point within them (digits "125", point 1 = 1.25). A float is an integer of 24 bits
+// times 2^(exponent - 24), so 24 - exponent decimals (when positive) hold it exactly.
 struct Decimal {
     std::string digits;
     int point = 0;
 };
 
 Decimal exactDecimal(float magnitude) {
+    int exponent = 0;
+    std::frexp(magnitude, &exponent);
+    int decimals = magnitude == 0.0f ? 0 : std::max(0, 24 - exponent);
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%.150f", static_cast<double>(magnitude));
-    Decimal d;
-    std::string text = buffer;
+    int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(magnitude));
+    std::string_view text(buffer, static_cast<std::size_t>(length));
     std::size_t dot = text.find('.');
-    d.digits = text.substr(0, dot) + text.substr(dot + 1);
-    d.point = static_cast<int>(dot);
+    Decimal d;
+    if (dot == std::string_view::npos) {
+        d.digits = text;
+        d.point = length;
+    } else {
+        d.digits.reserve(text.size());
+        d.digits.append(text.substr(0, dot)).append(text.substr(dot + 1));
+        d.point = static_cast<int>(dot);
+    }
     return d;
 }
 

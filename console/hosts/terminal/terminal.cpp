@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kWaitMilliseconds = 55;  // about one clock tick
 constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
+// A loop that polls without waiting asks the terminal at most this often; a key is never later
+// than that.
+constexpr auto kPollInterval = std::chrono::milliseconds(1);
 
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, white) as curses colours.
 constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -47,6 +50,7 @@ struct Terminal {
     std::array<Shown, kRows * kColumns> shown{};
     std::uint64_t shownVersion = ~std::uint64_t{0};
     std::chrono::steady_clock::time_point lastPresent{};
+    std::chrono::steady_clock::time_point lastPoll{};
     std::terminate_handler previousTerminate = nullptr;
 };
 
@@ -295,7 +299,12 @@ void host::present(const ScreenModel& model, bool force) {
 }
 
 std::optional<unsigned char> host::pollKey() {
-    if (term.keys.empty()) readTerminal(false);
+    if (term.keys.empty()) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - term.lastPoll < kPollInterval) return std::nullopt;
+        term.lastPoll = now;
+        readTerminal(false);
+    }
     if (term.keys.empty()) return std::nullopt;
     unsigned char key = term.keys.front();
     term.keys.pop_front();
