@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "use/use_screens.h"
 
+#include <iostream>
+
 namespace environment {
 namespace {
 
@@ -126,6 +128,16 @@ void showText(const std::vector<std::string_view>& lines, std::string_view lastL
     console::flushKeys();
     console::waitKey();
     use::clearWorkspace();
+}
+
+int handOverToCenter() {
+    try {
+        console::runProgram("center");
+    } catch (const console::Failure& failure) {
+        console::finish();
+        std::cerr << failure.what() << "\n";
+    }
+    return 1;
 }
 
 }  // namespace environment

@@ -44,4 +44,8 @@ std::optional<std::string> askNumber(std::string_view prompt, int maxLength, boo
 // on row 21; waits for a key, then blanks the work area again.
 void showText(const std::vector<std::string_view>& lines, std::string_view lastLine);
 
+// Starts center in this program's place. Returns only when it cannot be started: the terminal is
+// then restored, the reason is on standard error, and the result is the failure status 1.
+int handOverToCenter();
+
 }  // namespace environment

@@ -75,12 +75,11 @@ WorksheetBytes worksheetBytes(rangewriter::WorksheetKind kind, const std::vector
         rangewriter::flushWriter(out);
     }
     for (const SheetCell& cell : cells) {
-        if (const double* number = std::get_if<double>(&cell.value)) {
-            appendRecord(bytes, rangewriter::opcode::Number, cellBody(cell.column, cell.row, doubleBytes(*number)));
+        if (!cell.isLabel) {
+            appendRecord(bytes, rangewriter::opcode::Number, cellBody(cell.column, cell.row, doubleBytes(cell.number)));
         } else {
-            const std::string& text = std::get<std::string>(cell.value);
             std::vector<std::uint8_t> rest{'\''};
-            rest.insert(rest.end(), text.begin(), text.end());
+            rest.insert(rest.end(), cell.label.begin(), cell.label.end());
             rest.push_back(0);
             appendRecord(bytes, rangewriter::opcode::Label, cellBody(cell.column, cell.row, rest));
         }

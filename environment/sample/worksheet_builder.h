@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace environment {
@@ -19,8 +18,14 @@ using WorksheetBytes = std::vector<std::uint8_t>;
 struct SheetCell {
     std::uint16_t column = 0;
     std::uint16_t row = 0;
-    std::variant<double, std::string> value;
+    bool isLabel = false;
+    double number = 0;
+    std::string label;
 };
+inline SheetCell numberCell(std::uint16_t column, std::uint16_t row, double number) { return {column, row, false, number, {}}; }
+inline SheetCell labelCell(std::uint16_t column, std::uint16_t row, std::string label) {
+    return {column, row, true, 0, std::move(label)};
+}
 
 struct SheetName {
     std::string upperName;

@@ -39,8 +39,8 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(),
 // a label holding a comma and a double quote, nothing. Cells outside the range around it.
 WorksheetBytes fixture(WorksheetKind kind) {
     WorksheetBytes bytes = worksheetBytes(kind, {{"OTHER", {0, 0, 0, 0}}, {"DATA", {1, 1, 4, 3}}},
-                                          {{1, 1, 0.5}, {2, 1, -3.0}, {0, 1, std::string("left of it")},
-                                           {5, 2, 99.0}, {1, 4, std::string("below it")}});
+                                          {numberCell(1, 1, 0.5), numberCell(2, 1, -3.0), labelCell(0, 1, "left of it"),
+                                           numberCell(5, 2, 99.0), labelCell(1, 4, "below it")});
     bytes.resize(bytes.size() - 4);  // EOF comes again last
     std::vector<std::uint8_t> rest;
     rest = {'^'};
@@ -131,7 +131,7 @@ TEST(Getrange, FailsWithAMessageAndLeavesNoFile) {
     WorksheetBytes cut = fixture(WorksheetKind::Wk1);
     cut.resize(cut.size() - 40);
     ASSERT_TRUE(saveWorksheet((folder.path / "CUT.WK1").string(), cut));
-    WorksheetBytes reversed = worksheetBytes(WorksheetKind::Wks, {{"BACK", {3, 3, 1, 1}}}, {{0, 0, 1.0}});
+    WorksheetBytes reversed = worksheetBytes(WorksheetKind::Wks, {{"BACK", {3, 3, 1, 1}}}, {numberCell(0, 0, 1.0)});
     ASSERT_TRUE(saveWorksheet((folder.path / "BACK.WKS").string(), reversed));
     ASSERT_TRUE(saveWorksheet((folder.path / "TEXT.TXT").string(), fixture(WorksheetKind::Wks)));
     const auto in = [&](const char* name) { return (folder.path / name).string(); };

@@ -1,0 +1,130 @@
+#include "environment/create/create_run.h"
+
+#include "console/console.h"
+#include "environment/frame/environment_frame.h"
+#include "environment/getrange/range_reading.h"
+#include "environment/network/making.h"
+#include "use/use_screens.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace environment {
+namespace {
+
+constexpr const char* kRangeFile = "traindata.tva";
+constexpr const char* kWorksheetExtensions[] = {".WKS", ".WK1", ".WRK", ".WR1"};
+
+// The worksheet the typed name stands for: the first of its four kinds that exists.
+std::optional<std::string> worksheetFor(const std::string& name) {
+    for (const char* extension : kWorksheetExtensions)
+        if (findFileIgnoringCase(name + extension)) return name + extension;
+    return std::nullopt;
+}
+
+// A count typed at a prompt, or nullopt (Esc); an empty or zero answer gives 0.
+std::optional<int> askCount(std::string_view prompt) {
+    const std::optional<std::string> answer = askNumber(prompt, 3, false);
+    if (!answer) return std::nullopt;
+    return answer->empty() ? 0 : std::stoi(*answer);
+}
+
+std::optional<std::string> readWholeFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The records of TRAINDATA, or nullopt after a message.
+std::optional<std::vector<std::vector<double>>> extractTrainingRecords(const std::string& worksheet) {
+    if (console::findProgram("getrange").empty()) {
+        use::showMessage("GETRANGE program not found.");
+        return std::nullopt;
+    }
+    // A file left by an earlier run must not pass for this worksheet's range.
+    std::error_code ignored;
+    std::filesystem::remove(kRangeFile, ignored);
+    use::clearWorkspace();
+    try {
+        console::runCommand("getrange " + worksheet + " traindata traindata");
+    } catch (const console::Failure&) {
+        use::showMessage("GETRANGE could not be started.");
+        return std::nullopt;
+    }
+    use::clearWorkspace();
+    const std::optional<std::string> text = readWholeFile(kRangeFile);
+    if (!text) {
+        use::showMessage(worksheet + " file has no TRAINDATA range.");
+        return std::nullopt;
+    }
+    NumberTable table = readNumberTable(*text);
+    if (!table.problem.empty()) {
+        use::showMessage("TRAINDATA: " + table.problem);
+        return std::nullopt;
+    }
+    return std::move(table.rows);
+}
+
+std::uint32_t seedFromClock() { return static_cast<std::uint32_t>(std::lround(console::timer() * 1000.0)); }
+
+}  // namespace
+
+void createNetworkFile() {
+    if (!menuFrameIsDrawn()) drawMenuFrame();
+    showStatus("<< CREATE A NETWORK FILE FROM A WORKSHEET'S 'TRAINDATA' RANGE >>");
+    use::clearWorkspace();
+
+    const std::optional<std::string> name = use::askFileName("Enter name of the new network file: ");
+    if (!name) return;
+    if (name->empty()) {
+        use::showMessage("A network file needs a name.");
+        return;
+    }
+    const std::string networkName = *name + ".NET";
+    if (findFileIgnoringCase(networkName)) {
+        const std::optional<std::string> answer = use::askFileName(networkName + " exists. Type Y to replace it: ");
+        if (!answer || *answer != "Y") return;
+    }
+    const std::optional<std::string> sheet = use::askFileName("Enter name of worksheet with TRAINDATA range: ");
+    if (!sheet) return;
+    const std::optional<std::string> worksheet = worksheetFor(*sheet);
+    if (!worksheet) {
+        use::showMessage(*sheet + ".WKS file not found.");
+        return;
+    }
+    const std::optional<int> inputs = askCount("Enter number of input fields: ");
+    if (!inputs) return;
+    const std::optional<int> outputs = askCount("Enter number of output fields: ");
+    if (!outputs) return;
+    const std::optional<int> middle = askCount("Enter number of middle neurons: ");
+    if (!middle) return;
+
+    const std::optional<std::vector<std::vector<double>>> records = extractTrainingRecords(*worksheet);
+    if (!records) return;
+    const MadeNetwork made =
+        makeNetwork(*records, *inputs, *middle, *outputs, seedFromClock(), *name + " made from " + *worksheet);
+    if (!made.problem.empty()) {
+        use::showMessage(made.problem);
+        return;
+    }
+    const std::string problem = saveNetworkFile(findFileIgnoringCase(networkName).value_or(networkName), made.network);
+    if (!problem.empty()) {
+        use::showMessage(networkName + " not written: " + problem + ".");
+        return;
+    }
+    use::showMessage(networkName + " created with " + std::to_string(made.network.patternCount) +
+                     " records. Train it next.");
+}
+
+int runCreate() {
+    createNetworkFile();
+    return handOverToCenter();
+}
+
+}  // namespace environment

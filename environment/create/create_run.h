@@ -1,0 +1,15 @@
+// create, the environment's "Create Network File": a new, untrained network file made from the
+// TRAINDATA range of a worksheet (one record per row: the input fields, then the output fields).
+#pragma once
+
+namespace environment {
+
+// The dialog in the frame: the network's name, the worksheet, the numbers of input fields,
+// output fields and middle neurons; then GETRANGE extracts TRAINDATA into "traindata.tva" and
+// NAME.NET is written, or a message says why not and nothing is written. Esc at any prompt ends it.
+void createNetworkFile();
+
+// The whole program: createNetworkFile, then center in this program's place.
+int runCreate();
+
+}  // namespace environment
