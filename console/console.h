@@ -28,7 +28,7 @@ enum class FailureKind {
     ReadPastEnd,     // a value asked for at the end of a file
     BadValue,        // a value that cannot be read as a number
     BadFileNumber,   // a file number not open, or opened twice
-    Graphics,        // the graphics page cannot be shown
+    Graphics,        // the graphics page cannot be shown, or a screen value out of range
     Arithmetic,      // an overflow or a division by zero
     ProgramStart,    // a program or command that cannot be started
 };
@@ -74,12 +74,16 @@ enum class Ending { None, LineEnd, Tab };
 // Fills the screen (in mode 2 also the page) with blanks in the current background; cursor (1, 1).
 void clearScreen();
 // Moves the cursor to (row, column), rows 1-25, columns 1-80; the pending wrap is cancelled.
+// A position off the screen throws Failure(Graphics), as does a colour out of range.
 void locate(int row, int column);
 // Moves the cursor to the row, keeping its column.
 void locate(int row);
 // Sets the colours; a value of -1 keeps that part. Foreground 16-31 means 0-15 blinking.
 void setColour(int foreground, int background = -1, int border = -1);
-// Writes code page 437 text at the cursor in the current colours, then applies the ending.
+// Writes code page 437 text at the cursor in the current colours, then applies the ending. Every
+// byte is a character (codes below 32 show their glyphs). After column 80 the next character
+// starts the next row; on row 25 it starts row 25 again: the screen never scrolls. A tab ending
+// writes blanks up to the next print zone (columns 1, 15, 29, 43, 57, 71), past 71 a line end.
 void printText(std::string_view text, Ending ending = Ending::None);
 // locate(row, column) and printText(text) with no ending.
 void printAt(int row, int column, std::string_view text);
@@ -88,8 +92,9 @@ void printNumber(float value, Ending ending = Ending::None);
 void printNumber(long long value, Ending ending = Ending::None);
 // Writes a number through a numeric field format such as "+#.####".
 void printUsing(std::string_view format, float value, Ending ending = Ending::None);
-// 0 = the text screen, 2 = the 640 x 200 graphics page; switching clears the screen. Throws
-// Failure(Graphics) when the host has no graphics page.
+// 0 = the text screen, 2 = the 640 x 200 graphics page; switching clears the screen (and the
+// page), setting the mode in effect changes nothing. Throws Failure(Graphics) when the host has
+// no graphics page.
 void setScreenMode(int mode);
 
 // Graphics page (mode 2). Coordinates are rounded to the nearest pixel (halves to even);
@@ -98,6 +103,8 @@ void plot(float x, float y);
 void line(float x1, float y1, float x2, float y2, int colour = 1);
 // Moves such as "R639 D199 L639 U199" from the last point plotted, drawing in colour 1.
 void drawPath(std::string_view commands);
+// A circle as it looks on the PC's screen: x radius `radius`, y radius radius * 5/12 (the page's
+// pixels are taller than wide). The centre becomes the last point.
 void circle(float x, float y, float radius, int colour = 1);
 // Fills the area holding (x, y) with the colour, up to pixels of the border colour.
 void paint(float x, float y, int colour, int borderColour);
@@ -110,7 +117,8 @@ ScreenModel& mutableScreen();
 // Number forms (pure)
 // ---------------------------------------------------------------------------------------------
 
-// The display form: " 5 ", "-.25 ", " 1.234568E+12 ".
+// The display form: " 5 ", "-.25 ", " 1.234568E+12 ". Singles show at most 7 significant digits
+// (rounded half up from the exact value); from 10,000,000 on and below 0.01 in exponent form.
 std::string displayForm(float value);
 std::string displayForm(long long value);
 // The written form of the data files: "5", "-.25", ".5", "0".
@@ -130,7 +138,7 @@ std::string readKey();
 // wait a little (terminal: blocks on input for up to one clock tick; headless: the virtual clock
 // advances one tick). Call it between polls so a wait never keeps a processor busy.
 void idle();
-// Discards keys typed ahead.
+// Discards keys typed ahead. (The headless host's script holds keys not typed yet: it keeps them.)
 void flushKeys();
 // Waits for a key and returns it.
 std::string waitKey();
@@ -187,9 +195,13 @@ std::string findProgram(const std::string& name);
 // when the program cannot be found.
 [[noreturn]] void runProgram(const std::string& name);
 
-// Splits the command line into words and runs the first as a program with the rest as its
-// arguments, with no shell in between; "erase NAME..." is built in. Waits for it to end; what it
-// prints is written into the screen model at the cursor. Its exit status is not reported. Throws
+// Splits the command line into words (double quotes keep blanks in a word) and runs the first as a
+// program found by findProgram with the rest as its arguments, with no shell in between, so no
+// word is ever run as a command. "erase NAME..." (or "del") is built in: it deletes the named
+// files, names matched as open() matches them; a missing file is passed over. Waits for the
+// program to end; its standard input is empty, and what it writes to standard output and error
+// is written into the screen model at the cursor as the PC's console shows it (line ends, wrap
+// after column 80, the screen scrolls up past row 25). Its exit status is not reported. Throws
 // Failure(ProgramStart) when the program cannot be found or started.
 void runCommand(const std::string& commandLine);
 

@@ -86,8 +86,10 @@ std::string saveScreenFile() {
 }
 
 void closePipe(int (&ends)[2]) {
-    for (int& end : ends)
-        if (end >= 0) ::close(end), end = -1;
+    for (int& end : ends) {
+        if (end >= 0) ::close(end);
+        end = -1;
+    }
 }
 
 void eraseFiles(const std::vector<std::string>& words) {

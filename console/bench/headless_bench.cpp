@@ -5,16 +5,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <climits>
+
 namespace {
 
-void ReadKeyUnchangedModel(benchmark::State& state) {
+// A key that never comes keeps the script from running out while the loop polls.
+void resetWithAKeyNeverDue() {
     console::headless::reset();
+    console::headless::pushKeys("x", 0.0, LONG_MAX);
+}
+
+void ReadKeyUnchangedModel(benchmark::State& state) {
+    resetWithAKeyNeverDue();
     for (auto _ : state) benchmark::DoNotOptimize(console::readKey());
 }
 BENCHMARK(ReadKeyUnchangedModel);
 
 void ReadKeyAfterPrintingAValue(benchmark::State& state) {
-    console::headless::reset();
+    resetWithAKeyNeverDue();
     float value = 0.0f;
     for (auto _ : state) {
         console::locate(10, 30);

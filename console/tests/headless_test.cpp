@@ -52,6 +52,12 @@ TEST_F(Headless, IdleWithAnEmptyScriptEnds) {
     EXPECT_GT(headless::clock(), 36010.0);
 }
 
+TEST_F(Headless, PollingWithAnEmptyScriptEnds) {
+    EXPECT_THROW(
+        for (;;) console::readKey(),
+        headless::ScriptEnded);
+}
+
 TEST_F(Headless, FlushKeepsTheScript) {
     headless::pushKeys("12");
     console::flushKeys();

@@ -1,5 +1,6 @@
 // A look at the terminal host: text in the sixteen colours, a double-line box, blinking text,
-// then (after a key) a circle and a filled box on the graphics page. Esc or q ends it.
+// then (after a key) a circle and a filled box on the graphics page, then the codes of the keys
+// pressed. Esc or q ends it; "!" ends it with an uncaught failure, to see the terminal restored.
 #include "console/console.h"
 
 #include <string>
@@ -62,8 +63,9 @@ int main(int argc, char** argv) {
         console::printText("Last key:");
         for (char c : key) console::printNumber(static_cast<long long>(static_cast<unsigned char>(c)));
         console::printText("", console::Ending::LineEnd);
-        console::printText("Press keys (Esc ends).");
+        console::printText("Press keys (Esc ends, ! fails).");
         key = console::waitKey();
+        if (key == "!") throw console::Failure(console::FailureKind::FileIo, "a failure nobody catches");
     }
     console::finish();
     return 0;

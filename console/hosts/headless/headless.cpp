@@ -12,6 +12,8 @@ namespace console {
 namespace {
 
 constexpr double kTick = 1.0 / 18.2;
+// A program that polls this often with nothing left in the script waits for a key never coming.
+constexpr long kPollLimit = 1000000;
 
 struct ScriptedKey {
     unsigned char byte;
@@ -27,6 +29,7 @@ struct Headless {
     double clock = 36000.0;
     double idleLimit = 3600.0;
     double idleWaited = 0.0;     // virtual time waited with an empty script
+    long emptyPolls = 0;         // polls with an empty script
     bool monochrome = false;
     bool graphics = true;
     long presents = 0;
@@ -59,7 +62,10 @@ std::optional<unsigned char> host::pollKey() {
         return byte;
     }
     ++state.polls;
-    if (state.keys.empty()) return std::nullopt;
+    if (state.keys.empty()) {
+        if (++state.emptyPolls > kPollLimit) throw headless::ScriptEnded{};
+        return std::nullopt;
+    }
     const ScriptedKey& head = state.keys.front();
     if (state.clock < head.notBefore || state.pollsAtHead < head.afterPolls) {
         ++state.pollsAtHead;
@@ -69,6 +75,7 @@ std::optional<unsigned char> host::pollKey() {
     state.keys.pop_front();
     state.pollsAtHead = 0;
     state.idleWaited = 0.0;
+    state.emptyPolls = 0;
     state.secondByteDue = byte == 0;
     return byte;
 }
@@ -98,6 +105,7 @@ void headless::pushKeys(std::string_view keys, double notBefore, long afterPolls
     if (state.keys.empty()) state.pollsAtHead = 0;
     for (char key : keys) state.keys.push_back({static_cast<unsigned char>(key), notBefore, afterPolls});
     state.idleWaited = 0.0;
+    state.emptyPolls = 0;
 }
 
 std::size_t headless::pendingKeys() { return state.keys.size(); }

@@ -14,7 +14,9 @@ void reset(double clockSeconds = 36000.0);
 
 // Queues keys. Each byte of `keys` is one key ("\x00H" is the extended key H, two bytes).
 // A key becomes available once the virtual clock reaches `notBefore` and readKey has been polled
-// `afterPolls` more times since the key reached the head of the queue.
+// `afterPolls` more times since the key reached the head of the queue; this holds for every key
+// of `keys` (the scan code of an extended key comes with its 0). flushKeys keeps the script: its
+// keys are pressed when they become available, never typed ahead.
 void pushKeys(std::string_view keys, double notBefore = 0.0, long afterPolls = 0);
 // Keys still queued.
 std::size_t pendingKeys();
@@ -30,7 +32,8 @@ void setMonochrome(bool monochrome);
 void setGraphicsAvailable(bool available);
 
 // Thrown by idle() when the script is empty and the program has waited for more than
-// `limitSeconds` of virtual time (default one hour): a test's script ran out.
+// `limitSeconds` of virtual time (default one hour), and by readKey when the script is empty and
+// it has been polled a million times since: a test's script ran out.
 struct ScriptEnded {};
 void setIdleLimit(double limitSeconds);
 
