@@ -34,9 +34,15 @@ std::optional<double> askPercent(const std::string& prompt, double fallback) {
     return value;
 }
 
-std::string percent(double value) {
+// A percentage in a column of figures, and in a sentence.
+std::string percentField(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%8.2f %%", value);
+    return text;
+}
+std::string percentText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %%", value);
     return text;
 }
 
@@ -49,8 +55,8 @@ void drawProgressLabels(const std::string& networkName, const NetworkFile& n, do
     console::printAt(7, 4, "Cycle");
     console::printAt(8, 4, "Average error");
     console::printAt(9, 4, "Maximum error");
-    console::printAt(10, 4, "Records within " + percent(tolerance).substr(2));
-    console::printAt(12, 4, "Target average error " + percent(target).substr(2));
+    console::printAt(10, 4, "Records within " + percentText(tolerance));
+    console::printAt(12, 4, "Target average error " + percentText(target));
     console::printAt(14, 4, "Average error, as a share of the error at the start:");
     console::setColour(14, 3);
     console::printAt(20, 4, "Press any key to stop training and save the network.");
@@ -59,8 +65,8 @@ void drawProgressLabels(const std::string& networkName, const NetworkFile& n, do
 void drawProgress(const TrainingProgress& progress, double startError) {
     console::setColour(15, 3);
     console::printAt(7, 32, std::to_string(progress.cycle) + "          ");
-    console::printAt(8, 30, percent(progress.averageError));
-    console::printAt(9, 30, percent(progress.maximumError));
+    console::printAt(8, 30, percentField(progress.averageError));
+    console::printAt(9, 30, percentField(progress.maximumError));
     console::printAt(10, 32, std::to_string(progress.withinTolerance) + " of " + std::to_string(progress.recordCount) + "    ");
     const double share = startError > 0 ? std::clamp(progress.averageError / startError, 0.0, 1.0) : 0.0;
     const int filled = static_cast<int>(std::lround(share * kBarWidth));
@@ -140,8 +146,8 @@ void trainNetworkFile() {
         use::showMessage(shownName + " not saved: " + problem + ".");
         return;
     }
-    use::showMessage(shownName + " saved after cycle " + std::to_string(progress.cycle) + ", average error" +
-                     percent(progress.averageError) + ".");
+    use::showMessage(shownName + " saved after cycle " + std::to_string(progress.cycle) + ", average error " +
+                     percentText(progress.averageError) + ".");
 }
 
 int runTrain() {

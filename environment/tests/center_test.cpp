@@ -1,0 +1,136 @@
+#include "console/console.h"
+#include "console/hosts/headless/headless.h"
+#include "environment/center/center_menu.h"
+#include "environment/frame/environment_frame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace environment;
+namespace headless = console::headless;
+
+const std::string kLeft("\0K", 2), kRight("\0M", 2), kHome("\0G", 2), kEnd("\0O", 2);
+
+bool everyProgramExists(const std::string&) { return true; }
+
+// Runs the menu on the keys until the script ends; the screen is then left as the keys made it.
+void runUntilScriptEnds(const std::string& keys, bool (*exists)(const std::string&) = everyProgramExists) {
+    headless::pushKeys(keys);
+    EXPECT_THROW(runCenterMenu(exists), headless::ScriptEnded) << keys;
+}
+
+int highlightedEntry() {
+    int found = -1;
+    for (int k = 0; k < kMenuEntryCount; ++k) {
+        const console::Cell cell = console::screen().at(2, kMenuEntries[k].column + 1);
+        if (console::backgroundOf(cell.attribute) == 0 && console::foregroundOf(cell.attribute) == 15) {
+            EXPECT_EQ(found, -1) << "two entries highlighted";
+            found = k;
+        }
+    }
+    return found;
+}
+
+class Center : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        headless::setIdleLimit(60);
+    }
+};
+
+TEST_F(Center, DrawsTheFrameWhenStartedAlone) {
+    runUntilScriptEnds("");
+    EXPECT_EQ(headless::textAt(1, 16, 49), "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT");
+    EXPECT_EQ(headless::textAt(2, 4, 62), "Create Network File     Train Network     Use Network     Quit");
+    EXPECT_EQ(headless::textAt(2, 73, 6), " Help ");
+    EXPECT_EQ(headless::textAt(24, 24, 35), "<< PRESS SPACEBAR TO ACCESS MENU >>");
+    std::string rule;
+    for (int k = 0; k < 80; ++k) rule += "\u2550";
+    EXPECT_EQ(headless::rowText(3), rule);
+    EXPECT_EQ(headless::rowText(23), rule);
+    EXPECT_EQ(console::screen().at(2, 1).attribute, 0x00);  // black ends of the menu bar
+    EXPECT_EQ(console::screen().at(2, 4).attribute, 0x70);
+    EXPECT_EQ(console::screen().at(10, 40).attribute & 0x70, 0x30);  // cyan work area
+    EXPECT_EQ(highlightedEntry(), -1);
+}
+
+TEST_F(Center, KeepsTheScreenAnotherProgramLeft) {
+    drawMenuFrame();
+    console::printAt(10, 5, "left by USE");
+    runUntilScriptEnds("");
+    EXPECT_EQ(headless::textAt(10, 5, 11), "left by USE");
+}
+
+TEST_F(Center, MovesAlongTheMenuBar) {
+    const struct {
+        std::string keys;
+        int highlighted;
+        const char* status;
+    } cases[] = {
+        {"", -1, "<< PRESS SPACEBAR TO ACCESS MENU >>"},
+        {"x\r" + kRight, -1, "<< PRESS SPACEBAR TO ACCESS MENU >>"},  // closed: other keys do nothing
+        {" ", 0, "<< Make a new network file from a worksheet's TRAINDATA range >>"},
+        {" " + kRight, 1, "<< Train a network file on the records it holds >>"},
+        {" " + kRight + kRight + kRight, 3, "<< Leave the environment >>"},
+        {" " + kLeft, 4, "<< How to use the environment >>"},
+        {" " + kLeft + kRight, 0, nullptr},
+        {" " + kEnd + kHome, 0, nullptr},
+        {" u", 2, "<< Run a trained network over a worksheet's TESTDATA range >>"},
+        {" Q", 3, nullptr},
+        {" h", 4, nullptr},
+        {" t" + kRight, 2, nullptr},
+        {" z", 0, nullptr},
+        {" u\x1b", -1, "<< PRESS SPACEBAR TO ACCESS MENU >>"},
+        {" u\x1b ", 2, nullptr},  // opens again where it was
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        runUntilScriptEnds(c.keys);
+        EXPECT_EQ(highlightedEntry(), c.highlighted) << c.keys;
+        if (c.status) {
+            const std::string status = headless::rowText(24);
+            EXPECT_NE(status.find(c.status), std::string::npos) << c.keys << ": " << status;
+        }
+    }
+}
+
+TEST_F(Center, EnterChoosesTheEntry) {
+    const struct {
+        std::string keys;
+        CenterChoice choice;
+    } cases[] = {
+        {" \r", CenterChoice::CreateNetwork}, {" " + kRight + "\r", CenterChoice::TrainNetwork},
+        {" u\r", CenterChoice::UseNetwork},   {" q\r", CenterChoice::Quit},
+        {" h\rx\x1b q\r", CenterChoice::Quit},  // help, a key back to the menu, Esc, open again
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        headless::pushKeys(c.keys);
+        EXPECT_EQ(runCenterMenu(everyProgramExists), c.choice) << c.keys;
+    }
+    EXPECT_EQ(programFor(CenterChoice::CreateNetwork), "create");
+    EXPECT_EQ(programFor(CenterChoice::TrainNetwork), "train");
+    EXPECT_EQ(programFor(CenterChoice::UseNetwork), "use");
+}
+
+TEST_F(Center, HelpShowsItsTextUntilAKey) {
+    runUntilScriptEnds(" h\r");
+    EXPECT_NE(headless::rowText(5).find("THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT"), std::string::npos);
+    EXPECT_NE(headless::rowText(21).find("Press any key to return to the menu."), std::string::npos);
+    SetUp();
+    runUntilScriptEnds(" h\rx");
+    EXPECT_EQ(headless::rowText(5), std::string(80, ' '));
+    EXPECT_EQ(highlightedEntry(), 4);
+}
+
+TEST_F(Center, AMissingProgramGetsAMessageAndTheMenuGoesOn) {
+    runUntilScriptEnds(" t\r", [](const std::string&) { return false; });
+    EXPECT_NE(headless::rowText(13).find("TRAIN program not found."), std::string::npos) << headless::rowText(13);
+    SetUp();
+    headless::pushKeys(" t\rxq\r");
+    EXPECT_EQ(runCenterMenu([](const std::string& name) { return name != "train"; }), CenterChoice::Quit);
+}
+
+}  // namespace
