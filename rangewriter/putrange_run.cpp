@@ -43,7 +43,7 @@ void printUsage(std::ostream& err) {
 }
 
 // A word that begins with "/" is a switch, unless it is plainly an absolute path (another "/" or
-// a "." in it), since this host's paths begin with "/" where the PC's begin with "\\".
+// a "." in it), since this host's paths begin with "/" where the PC's begin with "\".
 bool isSwitch(const std::string& word) {
     return !word.empty() && word[0] == '/' && word.find_first_of("/.", 1) == std::string::npos;
 }

@@ -1,0 +1,200 @@
+// The real putrange program, run in a scratch folder: arguments, standard input, exit status,
+// standard error and output, and the files that exist afterwards.
+#include "rangewriter/tests/worksheet_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace rwtest;
+
+const std::string kBanner = "\nTavola! Putrange version 2.46\n\n";
+const std::string kUsage =
+    "Invalid arguments.\n"
+    "The allowed formats are:\n"
+    "PUTRANGE\n"
+    "PUTRANGE (source worksheet) (range name) (data file[.TVA]) (dest. worksheet)\n";
+const std::string kP1 = "Worksheet Filename[.W??]:   ";
+const std::string kP2 = "Range Name:                 ";
+const std::string kP3 = "Range File[.TVA]:           ";
+const std::string kP4 = "Destination Filename[.W??]: ";
+const std::string kPrompts = kP1 + kP2 + kP3 + kP4;
+const std::string kFailed = kBanner + "\n";
+const std::string kKeep = "an existing destination\n";
+
+struct CommandCase {
+    const char* what;
+    std::vector<std::string> args;  // "$DIR" stands for the scratch folder
+    std::string input;
+    int status;
+    std::string err;
+    std::string out;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+    bool replacesExisting = false;
+};
+
+Sheet sourceSheet(WorksheetKind kind, std::uint16_t c0, std::uint16_t r0, std::uint16_t c1,
+                  std::uint16_t r1) {
+    Sheet s;
+    addStart(s, kind, 3, 3, {{0, 0, 3}, {3, 3, 3}});
+    addName(s, "RESULTS", c0, r0, c1, r1);
+    addLabel(s, 0xFF, 0, 0, '\'', "old");
+    addNumber(s, 0xFF, 0, 3, 1.5);
+    addNumber(s, 0xFF, 3, 3, 2.5);
+    addEof(s);
+    return s;
+}
+
+// The files every case starts with.
+void makeFixtures(const ScratchDir& dir) {
+    writeFile(dir / "src.wk1", sourceSheet(WorksheetKind::Wk1, 0, 0, 1, 2).bytes);
+    writeFile(dir / "mixed.wk1", sourceSheet(WorksheetKind::Wk1, 0, 0, 1, 2).bytes);
+    writeFile(dir / "corner.wk1", sourceSheet(WorksheetKind::Wk1, 0, 0, 255, 8191).bytes);
+    writeFile(dir / "wide.wk1", sourceSheet(WorksheetKind::Wk1, 255, 0, 300, 0).bytes);
+    writeFile(dir / "wrong.wk1", sourceSheet(WorksheetKind::Wks, 0, 0, 1, 2).bytes);
+    Sheet noEof = sourceSheet(WorksheetKind::Wk1, 0, 0, 1, 2);
+    noEof.bytes.resize(noEof.bytes.size() - 4);
+    writeFile(dir / "noeof.wk1", noEof.bytes);
+    Sheet pw;
+    addBof(pw, WorksheetKind::Wk1);
+    addRecord(pw, 0x4B, {0, 0, 0, 0});
+    addEof(pw);
+    writeFile(dir / "pw.wk1", pw.bytes);
+    writeText(dir / "exists.wk1", kKeep);
+    writeText(dir / "d.tva", "3,2\n1,2\n3,4\n5,6\n");
+    writeText(dir / "bad.tva", "1,1\nx\n");
+    writeText(dir / "big.tva", "4,2\n1,2\n3,4\n5,6\n7,8\n");
+    writeText(dir / "two.tva", "1,2\n1,2\n");
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+const std::string kLong = std::string(57, 's') + ".wk1";  // 61 characters
+
+const CommandCase kCases[] = {
+    {"four names", {"src.wk1", "results", "d", "out"}, "", 0, "", kBanner, {"out.wk1"}, {}},
+    {"absolute paths", {"$DIR/src.wk1", "results", "$DIR/d.tva", "$DIR/out"}, "", 0, "", kBanner,
+     {"out.wk1"}, {}},
+    {"prompts", {}, "src.wk1\nresults\nd.tva\nout.wk1\n", 0, "", kBanner + kPrompts, {"out.wk1"},
+     {}},
+    {"two names at a prompt, then an empty line", {},
+     "src.wk1 other\n\nsrc.wk1\nresults\nd\nout\n", 0, "Argument(s) invalid. Try again...\n",
+     kBanner + kP1 + kP1 + kPrompts, {"out.wk1"}, {}},
+    {"16-character range name at the prompt", {}, "src.wk1\nABCDEFGHIJKLMNOP\nresults\nd\nout\n",
+     0, "Argument(s) invalid. Try again...\n", kBanner + kP1 + kP2 + kP2 + kP3 + kP4, {"out.wk1"},
+     {}},
+    {"CR LF lines at the prompts", {}, "src.wk1\r\nresults\r\nd\r\nout\r\n", 0, "",
+     kBanner + kPrompts, {"out.wk1"}, {}},
+    {"switch with the name at a prompt", {}, "src.wk1\nresults\nd\nexists.wk1 /o\n", 0, "",
+     kBanner + kPrompts, {"exists.wk1"}, {}, true},
+    {"bad switch at a prompt forgets the line", {}, "/x src.wk1\nsrc.wk1\nresults\nd\nout\n", 0,
+     "Error: 'x': invalid switch value.\n", kBanner + kP1 + kPrompts, {"out.wk1"}, {}},
+    {"input ends before the four names", {}, "src.wk1\nresults\n", 1, kUsage,
+     kBanner + kP1 + kP2 + kP3 + "\n", {}, {"out.wk1"}},
+    {"only a switch", {"/o"}, "", 1, kUsage, kBanner, {}, {}},
+    {"bad switch letter", {"/x", "src.wk1", "results", "d", "out"}, "", 1,
+     "Error: 'x': invalid switch value.\n" + kUsage, kBanner, {}, {"out.wk1"}},
+    {"N taken like n", {"src.wk1", "results", "d", "out", "/N"}, "", 0, "", kBanner, {"out.wk1"},
+     {}},
+    {"a lone slash does nothing", {"/", "src.wk1", "results", "d", "out"}, "", 0, "", kBanner,
+     {"out.wk1"}, {}},
+    {"five names", {"src.wk1", "results", "d", "out", "more"}, "", 1, kUsage, kBanner, {},
+     {"out.wk1"}},
+    {"three names", {"src.wk1", "results", "d"}, "", 1, kUsage, kBanner, {}, {}},
+    {"61-character source name", {kLong, "results", "d", "out"}, "", 1,
+     "Error: " + kLong + ": argument too long\n" + kUsage, kBanner, {}, {}},
+    {"destination differing only in case", {"src.wk1", "results", "d", "SRC.WK1"}, "", 1,
+     "Error: source and destination have same name.\n", kFailed, {"src.wk1"}, {"SRC.WK1"}},
+    {"another path to the source", {"/o", "src.wk1", "results", "d", "./src.wk1"}, "", 1,
+     "Error: source and destination have same name.\n", kFailed, {"src.wk1"}, {}},
+    {"destination is the data file", {"/o", "src.wk1", "results", "d.tva", "d.tva"}, "", 1,
+     "Error: range file and destination have same name.\n", kFailed, {"d.tva"}, {}},
+    {"WK3 source", {"x.wk3", "results", "d", "out"}, "", 1,
+     "Error: x.wk3 has invalid extension.\n", kFailed, {}, {"x.wk3", "out.wk3", "out"}},
+    {"WK3 source with a bad data file", {"x.wk3", "results", "bad.tva", "out"}, "", 1,
+     "bad.tva: unknown argument.\nError found at (1-based) row,col = 1,1\n", kFailed, {},
+     {"x.wk3"}},
+    {"data file missing", {"src.wk1", "results", "none", "out"}, "", 1, "Can't open none.TVA\n",
+     kFailed, {}, {"out.wk1"}},
+    {"existing destination", {"src.wk1", "results", "d", "exists.wk1"}, "", 1,
+     "Error: exists.wk1: already exists.\n", kFailed, {"exists.wk1"}, {}},
+    {"existing destination with o", {"src.wk1", "results", "d", "exists.wk1", "/o"}, "", 0, "",
+     kBanner, {"exists.wk1"}, {}, true},
+    {"o then n", {"/on", "src.wk1", "results", "d", "exists.wk1"}, "", 1,
+     "Error: exists.wk1: already exists.\n", kFailed, {"exists.wk1"}, {}},
+    {"destination folder missing", {"src.wk1", "results", "d", "nodir/out"}, "", 1,
+     "Error: nodir/out.wk1: cannot create.\n", kFailed, {}, {}},
+    {"missing source", {"new.wk1", "results", "d", "out"}, "", 0, "", kBanner,
+     {"new.wk1", "out.wk1"}, {}},
+    {"missing source in a missing folder", {"nodir/x.wk1", "results", "d", "out"}, "", 1,
+     "creation failed: No such file or directory\n"
+     "Error: nodir/x.wk1: could not open; new worksheet creation failed.\n",
+     kFailed, {}, {"out.wk1"}},
+    {"source named in another case", {"MIXED.WK1", "results", "d", "out"}, "", 0, "", kBanner,
+     {"mixed.wk1", "out.WK1"}, {"MIXED.WK1"}},
+    {"source without EOF", {"noeof.wk1", "results", "d", "out"}, "", 1,
+     "Error: Disk error, or noeof.wk1: unexpected end of file in merge.\n", kFailed, {},
+     {"out.wk1"}},
+    {"range not found", {"src.wk1", "nothere", "d", "out"}, "", 1,
+     "The range NOTHERE was not found in the\nfile src.wk1\n", kFailed, {}, {"out.wk1"}},
+    {"password", {"pw.wk1", "results", "d", "out"}, "", 1,
+     "The worksheet pw.wk1 is marked as having\n"
+     "been saved with the password option.  It cannot\n"
+     "be processed in this form. Please resave.\n",
+     kFailed, {}, {"out.wk1"}},
+    {"wrong kind", {"wrong.wk1", "results", "d", "out"}, "", 1,
+     "The internal type of the file wrong.wk1\ndoes not match its filename extension.\n", kFailed,
+     {}, {"out.wk1"}},
+    {"range at the lower right corner", {"corner.wk1", "results", "d", "out"}, "", 1,
+     "The range RESULTS was found to contain\n"
+     "the lower right corner cell of the worksheet.\n"
+     "This is assumed to be an error.\n",
+     kFailed, {}, {"out.wk1"}},
+    {"data larger than the range", {"src.wk1", "results", "big", "out"}, "", 1,
+     "TVA dimensions too large.\n", kFailed, {}, {"out.wk1"}},
+    {"column beyond IV", {"wide.wk1", "results", "two", "out"}, "", 1,
+     "Column greater than 'IV' implied.\n", kFailed, {}, {"out.wk1"}},
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.what; }
+
+class PutrangeCommand : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(PutrangeCommand, EndsWithItsStatusMessagesAndFiles) {
+    const CommandCase& c = GetParam();
+    ScratchDir dir;
+    makeFixtures(dir);
+    Bytes source = readFile(dir / "src.wk1");
+    writeText(dir / "stdin.txt", c.input);
+    std::string command = "cd " + shellQuoted(dir.path) + " && " + shellQuoted(PUTRANGE_BINARY);
+    for (std::string arg : c.args) {
+        if (arg.rfind("$DIR", 0) == 0) arg = dir.path + arg.substr(4);
+        command += " " + shellQuoted(arg);
+    }
+    command += " < stdin.txt > stdout.txt 2> stderr.txt";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.what;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.what;
+    Bytes err = readFile(dir / "stderr.txt");
+    Bytes out = readFile(dir / "stdout.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), c.err) << c.what;
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.out) << c.what;
+    for (const std::string& name : c.present) EXPECT_TRUE(fileExists(dir / name)) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(fileExists(dir / name)) << name;
+    EXPECT_EQ(firstDifference(readFile(dir / "src.wk1"), source), -1) << "source changed";
+    Bytes existing = readFile(dir / "exists.wk1");
+    EXPECT_EQ(std::string(existing.begin(), existing.end()) == kKeep, !c.replacesExisting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PutrangeCommand, ::testing::ValuesIn(kCases),
+                         [](const auto& testInfo) { return caseName(testInfo.param.what); });
+
+}  // namespace
