@@ -5,7 +5,6 @@
 #include "demo/screens/frame.h"
 
 #include <cmath>
-#include <limits>
 
 namespace demo {
 namespace {

@@ -21,21 +21,19 @@ constexpr int kBoxRight = 63;
 constexpr int kBoxTop = 5;
 constexpr int kBoxBottom = 19;
 
-std::string repeated(int count, char code) { return std::string(count, code); }
-
 // The white-on-blue double-framed box of rows 5-19, columns 18-63.
 void drawProductBox() {
     const int width = kBoxRight - kBoxLeft + 1;
     for (int row = kBoxTop; row <= kBoxBottom; ++row) {
         console::locate(row, kBoxLeft);
-        console::printText(repeated(width, ' '), console::Ending::LineEnd);
+        console::printText(std::string(width, ' '), console::Ending::LineEnd);
     }
-    console::printAt(kBoxTop, kBoxLeft, "\xC9" + repeated(width - 2, '\xCD') + "\xBB");
+    console::printAt(kBoxTop, kBoxLeft, "\xC9" + std::string(width - 2, '\xCD') + "\xBB");
     for (int row = kBoxTop + 1; row < kBoxBottom; ++row) {
         console::printAt(row, kBoxLeft, "\xBA");
         console::printAt(row, kBoxRight, "\xBA");
     }
-    console::printAt(kBoxBottom, kBoxLeft, "\xC8" + repeated(width - 2, '\xCD') + "\xBC");
+    console::printAt(kBoxBottom, kBoxLeft, "\xC8" + std::string(width - 2, '\xCD') + "\xBC");
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ void VersionScreen() {
     console::setColour(0, 0, 0);
     console::setColour(15, 1);
     drawProductBox();
-    console::printAt(11, 28, repeated(26, '\xC4'));
+    console::printAt(11, 28, std::string(26, '\xC4'));
     console::printAt(7, 28, "THE ORVALE NEURAL NETWORK");
     console::printAt(9, 36, "Version 2.0");
     for (int i = 0; i < 3; ++i) console::printAt(13 + 2 * i, kNoticeColumns[i], kNoticeLines[i]);
