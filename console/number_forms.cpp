@@ -123,8 +123,10 @@ std::string formatUsing(std::string_view format, float value) {
     std::string_view field = plus ? format.substr(1) : format;
     std::size_t dot = field.find('.');
     bool hasPoint = dot != std::string_view::npos;
-    int before = static_cast<int>(hasPoint ? dot : field.size());
-    int after = hasPoint ? static_cast<int>(field.size() - dot - 1) : 0;
+    std::string_view whole = field.substr(0, dot);
+    std::string_view decimals = hasPoint ? field.substr(dot + 1) : std::string_view();
+    int before = static_cast<int>(std::count(whole.begin(), whole.end(), '#'));
+    int after = static_cast<int>(std::count(decimals.begin(), decimals.end(), '#'));
 
     bool minus = negative(value);
     std::string sign = plus ? (minus ? "-" : "+") : (minus ? "-" : "");
@@ -132,20 +134,20 @@ std::string formatUsing(std::string_view format, float value) {
 
     Decimal d = exactDecimal(std::fabs(value));
     roundHalfUpAt(d, d.point + after);
-    std::string whole = d.digits.substr(0, d.point);
+    std::string integral = d.digits.substr(0, d.point);
     std::string fraction = d.digits.substr(d.point);
-    std::size_t first = whole.find_first_not_of('0');
-    whole = first == std::string::npos ? "" : whole.substr(first);
+    std::size_t first = integral.find_first_not_of('0');
+    integral = first == std::string::npos ? "" : integral.substr(first);
 
     int positions = before + (plus ? 1 : 0);
-    int needed = static_cast<int>(sign.size() + whole.size());
+    int needed = static_cast<int>(sign.size() + integral.size());
     std::string out;
     if (needed > positions) {
-        out = "%" + sign + whole;
+        out = "%" + sign + integral;
     } else {
         // A free position before the point takes a zero.
-        if (whole.empty() && needed < positions) whole = "0";
-        std::string number = sign + whole;
+        if (integral.empty() && needed < positions) integral = "0";
+        std::string number = sign + integral;
         out = std::string(positions - number.size(), ' ') + number;
     }
     if (hasPoint) out += "." + fraction;

@@ -121,6 +121,7 @@ void headless::setIdleLimit(double limitSeconds) { state.idleLimit = limitSecond
 
 std::string headless::textAt(int row, int column, int length) {
     std::string text;
+    if (row < 1 || row > kRows || column < 1) return text;
     for (int c = column; c < column + length && c <= kColumns; ++c)
         text += static_cast<char>(screen().at(row, c).character);
     return cp437ToUtf8(text);
