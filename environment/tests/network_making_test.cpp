@@ -1,0 +1,186 @@
+// create, train and USE end to end on a worksheet of exclusive or, in a folder of its own.
+#include "console/console.h"
+#include "console/hosts/headless/headless.h"
+#include "environment/create/create_run.h"
+#include "environment/network/training.h"
+#include "environment/sample/worksheet_builder.h"
+#include "environment/train/train_run.h"
+#include "use/network_file.h"
+#ifdef ORVALE_HAVE_USE_RUN
+#include "use/use_run.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace environment;
+namespace headless = console::headless;
+using rangewriter::WorksheetKind;
+
+// Row 1 headings; TRAINDATA A2:C5; TESTDATA A8:B11 and RESULTS D8:D11, with headings on row 7.
+WorksheetBytes exclusiveOrSheet(const std::vector<std::vector<double>>& records,
+                                std::vector<SheetName> names = {{"TRAINDATA", {0, 1, 2, 4}},
+                                                                {"TESTDATA", {0, 7, 1, 10}},
+                                                                {"RESULTS", {3, 7, 3, 10}}}) {
+    std::vector<SheetCell> cells = {labelCell(0, 0, "A"), labelCell(1, 0, "B"), labelCell(2, 0, "A xor B"),
+                                    labelCell(0, 6, "A"), labelCell(1, 6, "B"), labelCell(3, 6, "answer")};
+    for (std::uint16_t r = 0; r < records.size(); ++r)
+        for (std::uint16_t c = 0; c < records[r].size(); ++c) {
+            cells.push_back(numberCell(c, std::uint16_t(1 + r), records[r][c]));
+            if (c < 2) cells.push_back(numberCell(c, std::uint16_t(7 + r), records[r][c]));
+        }
+    return worksheetBytes(WorksheetKind::Wks, names, cells);
+}
+
+const std::vector<std::vector<double>> kExclusiveOr = {{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
+
+class NetworkMaking : public ::testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("network_making_test_" + std::to_string(::getpid()));
+    fs::path before = fs::current_path();
+
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        ASSERT_TRUE(saveWorksheet("XOR.WKS", exclusiveOrSheet(kExclusiveOr)));
+        headless::reset();
+        headless::setIdleLimit(60);
+    }
+    void TearDown() override {
+        fs::current_path(before);
+        fs::remove_all(folder);
+    }
+
+    // The message the run is waiting on, rows 13 and 14 of its box.
+    static std::string messageShown() { return headless::rowText(13) + headless::rowText(14); }
+
+    static void create(const std::string& keys) {
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(keys);
+        createNetworkFile();
+    }
+};
+
+TEST_F(NetworkMaking, CreateWritesANetworkOfTheTrainingRecords) {
+    create("XOR\rXOR\r2\r1\r4\rx");
+    const std::optional<use::NetworkFile> network = use::readNetworkFile("XOR.NET");
+    ASSERT_TRUE(network);
+    EXPECT_EQ(checkNetwork(*network), "");
+    EXPECT_EQ(network->patternCount, 4);
+    EXPECT_EQ(network->inputCount, 2);
+    EXPECT_EQ(network->middleCount, 4);
+    EXPECT_EQ(network->outputCount, 1);
+    EXPECT_EQ(network->storedPatternInput, (std::vector<std::int16_t>{0, 0, 0, 10000, 10000, 0, 10000, 10000}));
+    EXPECT_EQ(network->storedPatternTarget, (std::vector<std::int16_t>{0, 10000, 10000, 0}));
+    EXPECT_EQ(network->extraLong, 0);
+    EXPECT_TRUE(fs::exists("traindata.tva"));
+}
+
+TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
+    ASSERT_TRUE(saveWorksheet("NORANGE.WKS", exclusiveOrSheet(kExclusiveOr, {{"TESTDATA", {0, 7, 1, 10}}})));
+    ASSERT_TRUE(saveWorksheet("FLAT.WKS", exclusiveOrSheet({{1, 0, 0}, {1, 1, 1}, {1, 0, 1}, {1, 1, 0}})));
+    WorksheetBytes labelled = worksheetBytes(WorksheetKind::Wks, {{"TRAINDATA", {0, 0, 2, 1}}},
+                                             {numberCell(0, 0, 1), numberCell(1, 0, 2), numberCell(2, 0, 3),
+                                              labelCell(0, 1, "four"), numberCell(1, 1, 5), numberCell(2, 1, 6)});
+    ASSERT_TRUE(saveWorksheet("LABEL.WKS", labelled));
+    const struct {
+        std::string keys;
+        const char* message;
+    } cases[] = {
+        {"BAD\rNONE\r", "NONE.WKS file not found."},
+        {"BAD\rNORANGE\r2\r1\r4\r", "NORANGE.WKS file has no TRAINDATA range."},
+        {"BAD\rFLAT\r2\r1\r4\r", "Input field 1 has the same value in every TRAINDATA record."},
+        {"BAD\rLABEL\r2\r1\r4\r", "TRAINDATA: Label where a number belongs at row 2, column 1."},
+        {"BAD\rXOR\r2\r2\r4\r", "TRAINDATA has 3 fields, but 2 inputs and 2 outputs need 4."},
+        {"BAD\rXOR\r2\r1\r\r", "The number of middle neurons must lie between 1 and 256."},
+        {"BAD\rXOR\r2\r1\r999\r", "The number of middle neurons must lie between 1 and 256."},
+        {"\r", "A network file needs a name."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(create(c.keys), headless::ScriptEnded) << c.keys;
+        EXPECT_NE(messageShown().find(c.message), std::string::npos) << c.keys << ": " << messageShown();
+        EXPECT_FALSE(fs::exists("BAD.NET")) << c.keys;
+    }
+    create("BAD\rXOR\r\x1b");  // Esc at a prompt ends the dialog
+    EXPECT_FALSE(fs::exists("BAD.NET"));
+}
+
+TEST_F(NetworkMaking, CreateAsksBeforeReplacingANetworkFile) {
+    { std::ofstream("XOR.NET") << "a trained network"; }
+    create("XOR\rN\r");
+    std::ifstream in("XOR.NET");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "a trained network");
+    create("XOR\rY\rXOR\r2\r1\r4\rx");
+    EXPECT_TRUE(use::readNetworkFile("XOR.NET"));
+}
+
+TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
+    create("XOR\rXOR\r2\r1\r4\rx");
+    headless::reset();
+    headless::setIdleLimit(60);
+    headless::pushKeys("XOR\r1\r5\r");
+    // The closing message waits until the script ends (a run that never converged would end the
+    // same way, and fail below).
+    EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
+    const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
+    ASSERT_TRUE(trained);
+    EXPECT_EQ(checkNetwork(*trained), "");
+    EXPECT_GT(trained->extraLong, 0);
+    EXPECT_EQ(trained->extraReal[2], 1.0f);
+    const TrainingProgress progress = measureNetwork(*trained, 5.0);
+    EXPECT_LE(progress.averageError, 1.0);
+    EXPECT_EQ(progress.withinTolerance, 4);
+    EXPECT_NE(messageShown().find("XOR.NET saved after cycle " + std::to_string(trained->extraLong)), std::string::npos)
+        << messageShown();
+    EXPECT_FALSE(fs::exists("XOR.NET.new"));
+
+#ifndef ORVALE_HAVE_USE_RUN
+    GTEST_SKIP() << "USE is not part of this build";
+#else
+    if (console::findProgram("putrange").empty() || console::findProgram("getrange").empty())
+        GTEST_SKIP() << "getrange or putrange is not built";
+    if (std::system("command -v ssconvert > /dev/null") != 0) GTEST_SKIP() << "ssconvert is not installed";
+    // USE ends by starting center: here a stand-in that only ends.
+    { std::ofstream("center") << "#!/bin/sh\nexit 0\n"; }
+    fs::permissions("center", fs::perms::owner_all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys("XOR\rXOR\rx");
+        use::runUse();
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(fs::exists("results.wks"));
+    ASSERT_EQ(std::system("ssconvert -T Gnumeric_stf:stf_csv results.wks results.csv > /dev/null 2>&1"), 0);
+    std::ifstream csv("results.csv");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(csv, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 11u);
+    for (int r = 0; r < 4; ++r) {
+        std::stringstream row(lines[7 + r]);
+        std::vector<std::string> cells;
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 4u) << lines[7 + r];
+        EXPECT_NEAR(std::stod(cells[3]), kExclusiveOr[r][2], 0.05) << lines[7 + r];
+    }
+#endif
+}
+
+}  // namespace
