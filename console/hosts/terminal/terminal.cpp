@@ -89,9 +89,11 @@ void chooseCharacterSet() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Pair 0 is black on black (assume_default_colors), so 8 x 8 pairs fit the 64 of an 8-colour
+// terminal.
 short pairOf(int foreground, int background) {
-    if (term.sixteenColours) return static_cast<short>(1 + background * 16 + foreground);
-    return static_cast<short>(1 + background * 8 + (foreground & 7));
+    if (term.sixteenColours) return static_cast<short>(background * 16 + foreground);
+    return static_cast<short>(background * 8 + (foreground & 7));
 }
 
 void setUpColours() {
@@ -101,13 +103,14 @@ void setUpColours() {
         return;
     }
     start_color();
-    if (COLOR_PAIRS < 1 + 8 * 16 && COLOR_PAIRS < 1 + 8 * 8) {
+    if (COLOR_PAIRS < 8 * 8) {
         term.monochrome = true;
         return;
     }
-    term.sixteenColours = COLORS >= 16 && COLOR_PAIRS >= 1 + 8 * 16;
+    term.sixteenColours = COLORS >= 16 && COLOR_PAIRS >= 8 * 16;
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
     for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < (term.sixteenColours ? 16 : 8); ++foreground) {
+        for (int foreground = background == 0 ? 1 : 0; foreground < (term.sixteenColours ? 16 : 8); ++foreground) {
             short colour = kCursesColour[foreground & 7];
             if (foreground >= 8) colour = static_cast<short>(colour + 8);
             init_pair(pairOf(foreground, background), colour, kCursesColour[background]);
@@ -174,6 +177,7 @@ void checkSize() {
 
 void showEnlargeRequest() {
     erase();
+    if (!term.monochrome) attr_set(A_NORMAL, pairOf(7, 0), nullptr);
     std::string request = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(COLS) + " x " +
                           std::to_string(LINES) + ")";
     mvaddnstr(0, 0, request.c_str(), COLS);
