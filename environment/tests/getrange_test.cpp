@@ -14,7 +14,7 @@ using namespace environment;
 using rangewriter::WorksheetKind;
 namespace opcode = rangewriter::opcode;
 
-const fs::path kSamples = "/work/shared/samples/worksheets";
+const fs::path kSamples = ORVALE_SAMPLE_WORKSHEETS;
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
