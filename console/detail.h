@@ -25,10 +25,10 @@ bool screenFromBytes(const std::vector<std::uint8_t>& bytes, ScreenModel& model)
 // name with case ignored; otherwise the name as given.
 std::string resolveFileName(const std::string& name);
 
-// The environment variable naming the file in which runProgram leaves the screen for the next
-// program, and the prefix of that file's name.
+// The environment variable holding the number of the open file (of memory) in which runProgram
+// leaves the screen for the next program, and that file's name.
 inline constexpr const char* kScreenVariable = "ORVALE_SCREEN";
-inline constexpr const char* kScreenFilePrefix = "orvale-screen-";
+inline constexpr const char* kScreenFileName = "orvale-screen";
 
 // Whether --mono was given, for restarting the host when a program cannot be started after all.
 bool& monochromeRequested();

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,18 +72,18 @@ std::vector<std::string> splitWords(const std::string& commandLine) {
     return words;
 }
 
-std::string saveScreenFile() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/" + detail::kScreenFilePrefix + "XXXXXX";
-    int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0) return "";
+// The screen in a file of memory that the next program inherits open: nothing is left on disk,
+// whether or not the next program reads it. Returns the descriptor, or -1.
+int saveScreenFile() {
+    int descriptor = ::memfd_create(detail::kScreenFileName, 0);
+    if (descriptor < 0) return -1;
     std::vector<std::uint8_t> bytes = detail::screenToBytes(screen());
-    bool written = ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    if (::close(descriptor) != 0 || !written) {
-        ::unlink(pattern.c_str());
-        return "";
+    if (::write(descriptor, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::lseek(descriptor, 0, SEEK_SET) != 0) {
+        ::close(descriptor);
+        return -1;
     }
-    return pattern;
+    return descriptor;
 }
 
 void closePipe(int (&ends)[2]) {
@@ -113,15 +114,15 @@ void runProgram(const std::string& name) {
     std::string path = findProgram(name);
     if (path.empty()) throw Failure(FailureKind::ProgramStart, "Program not found (" + name + ")");
     closeAll();
-    std::string screenFile = saveScreenFile();
-    if (!screenFile.empty()) ::setenv(detail::kScreenVariable, screenFile.c_str(), 1);
+    int screenFile = saveScreenFile();
+    if (screenFile >= 0) ::setenv(detail::kScreenVariable, std::to_string(screenFile).c_str(), 1);
     host::end();
     std::string argument0 = name;
     char* arguments[] = {argument0.data(), nullptr};
     ::execv(path.c_str(), arguments);
     int error = errno;
     // The program could not replace this one after all: go on where we were.
-    if (!screenFile.empty()) ::unlink(screenFile.c_str());
+    if (screenFile >= 0) ::close(screenFile);
     ::unsetenv(detail::kScreenVariable);
     host::begin(detail::monochromeRequested());
     host::present(screen(), true);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,26 +17,25 @@ std::string baseName(const char* path) {
     return slash ? slash + 1 : path;
 }
 
-// Loads and removes the screen file that runProgram of the previous program left. Only a file
-// made for that (our prefix, our user, a regular file) is ever removed.
+// Loads the screen that runProgram of the previous program left in an open file of memory. Only
+// a descriptor that is such a file is read (and closed): any other number is left alone.
 void loadSavedScreen() {
     const char* variable = std::getenv(detail::kScreenVariable);
     if (!variable) return;
-    std::string path = variable;
+    std::string text = variable;
     ::unsetenv(detail::kScreenVariable);
-    if (baseName(path.c_str()).rfind(detail::kScreenFilePrefix, 0) != 0) return;
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0) return;
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return;
+    int descriptor = std::stoi(text);
+    char target[64] = {};
+    std::string link = "/proc/self/fd/" + text;
+    ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    std::string expected = std::string("/memfd:") + detail::kScreenFileName;
+    if (n <= 0 || std::string(target, static_cast<std::size_t>(n)).rfind(expected, 0) != 0) return;
     struct stat info;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-        info.st_size > (1 << 20)) {
-        ::close(descriptor);
-        return;
-    }
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > (1 << 20)) return;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    bool read = ::read(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    bool read = ::pread(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
     ::close(descriptor);
-    ::unlink(path.c_str());
     if (read) detail::screenFromBytes(bytes, mutableScreen());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,12 +112,9 @@ TEST_F(Programs, AProgramThatCannotStartIsAFailure) {
 TEST_F(Programs, RunProgramHandsTheScreenOver) {
     int output[2];
     ASSERT_EQ(::pipe(output), 0);
-    fs::path screens = folder / "tmp";
-    fs::create_directory(screens);
     pid_t child = ::fork();
     if (child == 0) {
         ::dup2(output[1], 1);
-        ::setenv("TMPDIR", screens.c_str(), 1);
         console::printAt(1, 1, "the frame START drew");
         console::locate(12, 40);
         try {
@@ -134,18 +132,22 @@ TEST_F(Programs, RunProgramHandsTheScreenOver) {
     ::waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(text, "the frame START drew" + std::string(60, ' ') + "|12,40\n");
-    EXPECT_TRUE(fs::is_empty(screens));  // the screen file is gone once it is read
 }
 
-TEST_F(Programs, OnlyScreenFilesAreEverRemoved) {
-    std::ofstream("precious") << "user data";
-    ::setenv("ORVALE_SCREEN", (folder / "precious").c_str(), 1);
-    int status = 0;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    ASSERT_TRUE(console::start(1, argv, {"TEST", "1", "test"}, status));
-    EXPECT_TRUE(fs::exists("precious"));
-    EXPECT_EQ(std::getenv("ORVALE_SCREEN"), nullptr);
+TEST_F(Programs, AScreenVariableNamingAnythingElseIsIgnored) {
+    for (const char* value : {"0", "1", "2", "99999", "-1", "/etc/passwd", "3x"}) {
+        headless::reset();
+        ::setenv("ORVALE_SCREEN", value, 1);
+        int status = 0;
+        char name[] = "test";
+        char* argv[] = {name, nullptr};
+        ASSERT_TRUE(console::start(1, argv, {"TEST", "1", "test"}, status));
+        EXPECT_EQ(std::getenv("ORVALE_SCREEN"), nullptr);
+        EXPECT_EQ(headless::rowText(1), std::string(80, ' '));
+    }
+    // The standard descriptors are still open.
+    EXPECT_NE(::fcntl(0, F_GETFD), -1);
+    EXPECT_NE(::fcntl(2, F_GETFD), -1);
 }
 
 struct OptionCase {
