@@ -67,6 +67,8 @@ const KindCase kKinds[] = {
          1 + 1 + 9 + 2 + 16},
 };
 
+void PrintTo(const KindCase& k, std::ostream* os) { *os << static_cast<int>(k.kind); }
+
 class NewWorksheetKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(NewWorksheetKinds, HoldTheKindsRecordsInOrder) {

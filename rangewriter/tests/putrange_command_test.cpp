@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
@@ -69,12 +67,6 @@ void makeFixtures(const ScratchDir& dir) {
     writeText(dir / "bad.tva", "1,1\nx\n");
     writeText(dir / "big.tva", "4,2\n1,2\n3,4\n5,6\n7,8\n");
     writeText(dir / "two.tva", "1,2\n1,2\n");
-}
-
-std::string shellQuoted(const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 const std::string kLong = std::string(57, 's') + ".wk1";  // 61 characters
@@ -173,25 +165,17 @@ TEST_P(PutrangeCommand, EndsWithItsStatusMessagesAndFiles) {
     ScratchDir dir;
     makeFixtures(dir);
     Bytes source = readFile(dir / "src.wk1");
-    writeText(dir / "stdin.txt", c.input);
-    std::string command = "cd " + shellQuoted(dir.path) + " && " + shellQuoted(PUTRANGE_BINARY);
+    std::vector<std::string> args;
     for (std::string arg : c.args) {
-        if (arg.rfind("$DIR", 0) == 0) arg = dir.path + arg.substr(4);
-        command += " " + shellQuoted(arg);
+        args.push_back(arg.rfind("$DIR", 0) == 0 ? dir.path + arg.substr(4) : arg);
     }
-    command += " < stdin.txt > stdout.txt 2> stderr.txt";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << c.what;
-    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.what;
-    Bytes err = readFile(dir / "stderr.txt");
-    Bytes out = readFile(dir / "stdout.txt");
-    EXPECT_EQ(std::string(err.begin(), err.end()), c.err) << c.what;
-    EXPECT_EQ(std::string(out.begin(), out.end()), c.out) << c.what;
+    EXPECT_EQ(runPutrangeIn(dir.path, args, c.input), c.status) << c.what;
+    EXPECT_EQ(readText(dir / "stderr.txt"), c.err) << c.what;
+    EXPECT_EQ(readText(dir / "stdout.txt"), c.out) << c.what;
     for (const std::string& name : c.present) EXPECT_TRUE(fileExists(dir / name)) << name;
     for (const std::string& name : c.absent) EXPECT_FALSE(fileExists(dir / name)) << name;
     EXPECT_EQ(firstDifference(readFile(dir / "src.wk1"), source), -1) << "source changed";
-    Bytes existing = readFile(dir / "exists.wk1");
-    EXPECT_EQ(std::string(existing.begin(), existing.end()) == kKeep, !c.replacesExisting);
+    EXPECT_EQ(readText(dir / "exists.wk1") == kKeep, !c.replacesExisting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PutrangeCommand, ::testing::ValuesIn(kCases),

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <sys/wait.h>
 
 namespace rwtest {
 
@@ -211,6 +212,30 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+int runInFolder(const std::string& dir, const std::string& command) {
+    int raw = std::system(("cd " + shellQuoted(dir) + " && " + command).c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+int runPutrangeIn(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& input) {
+    writeText(dir + "/stdin.txt", input);
+    std::string command = shellQuoted(PUTRANGE_BINARY);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    return runInFolder(dir, command + " < stdin.txt > stdout.txt 2> stderr.txt");
+}
+
+std::string readText(const std::string& path) {
+    Bytes bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::string caseName(const char* what) {

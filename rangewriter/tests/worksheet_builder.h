@@ -81,6 +81,16 @@ struct ScratchDir {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
+// text quoted for the shell.
+std::string shellQuoted(const std::string& text);
+// Runs a shell command line in folder dir; the exit status, or -1 when it didn't exit.
+int runInFolder(const std::string& dir, const std::string& command);
+// Runs putrange with args in dir, its output in dir/stdout.txt and dir/stderr.txt.
+int runPutrangeIn(const std::string& dir, const std::vector<std::string>& args,
+                  const std::string& input = "");
+// A file's text.
+std::string readText(const std::string& path);
+
 // A test-name suffix made of a case's description: letters and digits, "_" for the rest.
 std::string caseName(const char* what);
 
