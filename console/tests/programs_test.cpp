@@ -78,6 +78,16 @@ TEST_F(Programs, OutputOfTheChildAppearsAtTheCursor) {
     EXPECT_EQ(console::screen().at(5, 3).attribute, 0x1E);
 }
 
+TEST_F(Programs, LongOutputLinesWrapAfterColumnEighty) {
+    console::locate(1, 1);
+    console::runCommand("console_test_child " + std::string(80, 'A') + " " + std::string(85, 'B') + " end");
+    EXPECT_EQ(headless::rowText(1), std::string(80, 'A'));
+    EXPECT_EQ(headless::rowText(2), std::string(80, 'B'));
+    EXPECT_EQ(headless::textAt(3, 1, 6), "BBBBB ");
+    EXPECT_EQ(headless::textAt(4, 1, 4), "end ");
+    EXPECT_EQ(console::screen().cursorRow, 5);
+}
+
 TEST_F(Programs, OutputPastTheLastRowScrollsTheScreen) {
     console::printAt(6, 1, "sixth row");
     console::locate(20, 1);
