@@ -137,6 +137,14 @@ TEST_F(HistoryGraphs, BoundsTooWideForTheirFormatOverflow) {
     showGraphAndStop(HistorySeries::InputLayerWeight);
     EXPECT_TRUE(showsAt(25, 13, "%-12.5000"));
     EXPECT_TRUE(showsAt(4, 13, "+4.0000"));
+
+    // A scale wider than single precision holds: the points it cannot place are left out.
+    headless::reset();
+    headless::setIdleLimit(1.0);
+    writeHistory("GRAPHS1", "3E+38\r\n-3E+38\r\n0\r\n");
+    showGraphAndStop(HistorySeries::InputLayerWeight);
+    expectPoints({{421, 185}, {629, 185}});
+    EXPECT_EQ(codeAt(25, 13), '%');
 }
 
 TEST_F(HistoryGraphs, AFlatSeriesLiesOnTheMiddleLine) {
