@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace use {
@@ -18,7 +20,7 @@ namespace use {
 namespace {
 
 // A guarded step found what it needs missing or unreadable; the guard's message is shown.
-struct StepFailed {};
+struct StepFailed : std::exception {};
 
 struct UseRun {
     std::string guardMessage;  // shown if the step now running fails
@@ -50,8 +52,6 @@ RangeCounts rangeCountsOf(const std::string& name) {
     return counts;
 }
 
-std::size_t recordCount(const UseRun& run) { return static_cast<std::size_t>(run.test.recordCount); }
-
 // Runs fn(answers) for every test record in order; false at the first record whose arithmetic
 // fails.
 template <typename Fn>
@@ -59,7 +59,7 @@ bool forEachAnswer(const UseRun& run, Fn&& fn) {
     std::size_t width = static_cast<std::size_t>(run.network.inputCount) + 1;
     std::vector<std::int16_t> middleActivation, scaledOutput;
     std::vector<float> answers;
-    for (std::size_t k = 0; k < recordCount(run); ++k) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(run.test.recordCount); ++k) {
         std::span<const std::int16_t> record(run.scaledInput.data() + k * width, width);
         if (!answersOf(run.network, record, middleActivation, scaledOutput, answers)) return false;
         fn(answers);
@@ -100,6 +100,11 @@ void usePass(UseRun& run) {
     run.worksheetName = *worksheetName + ".WKS";
     run.guardMessage = run.worksheetName + " file not found.";
     openAndClose(run.worksheetName);
+    // The run empties and erases "results.wks" before PUTRANGE writes it: never the source.
+    if (::strcasecmp(run.worksheetName.c_str(), "results.wks") == 0) {
+        showMessage("RESULTS.WKS is the answer file; give the worksheet another name.");
+        return;
+    }
     // Range data left by an earlier run would otherwise pass for this worksheet's.
     removeFileAnyCase("testdata.tva");
     removeFileAnyCase("results.tva");
@@ -183,10 +188,9 @@ int runUse() {
     UseRun run;
     try {
         usePass(run);
-    } catch (const StepFailed&) {
-        closeFilesQuietly(run);
-        showMessage(run.guardMessage);
-    } catch (const console::Failure&) {
+    } catch (const std::exception&) {
+        // A step's own check, a console service (file, command, arithmetic) or a table that
+        // cannot be allocated: all end in the message of the guard in force.
         closeFilesQuietly(run);
         showMessage(run.guardMessage);
     }

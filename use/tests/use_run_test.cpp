@@ -195,6 +195,15 @@ TEST_F(UseRunTest, SuccessWritesTheAnswersAndHandsOver) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("center"), std::string::npos);
 }
 
+TEST_F(UseRunTest, WorksheetNamedLikeTheAnswerFileIsKept) {
+    standardFiles();
+    writeFile("results.wks", "the user's own worksheet");
+    EXPECT_EQ(messageShown("net\rresults\r"),
+              "RESULTS.WKS is the answer file; give the worksheet another name.");
+    EXPECT_EQ(readFile("results.wks"), "the user's own worksheet");
+    EXPECT_FALSE(fs::exists("testdata.tva"));
+}
+
 TEST_F(UseRunTest, EscAtTheWorksheetPromptTouchesNoFile) {
     standardFiles();
     writeFile("results.tva", "left from before");
