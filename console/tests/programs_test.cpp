@@ -111,7 +111,7 @@ TEST_F(Programs, NoShellEverSeesTheCommandLine) {
 }
 
 TEST_F(Programs, AProgramThatCannotStartIsAFailure) {
-    EXPECT_TRUE(startFails("getrange sales.wks TESTDATA testdata"));
+    EXPECT_TRUE(startFails("no_such_program sales.wks TESTDATA testdata"));
     std::ofstream("broken") << "\x7F" "ELF not really";
     fs::permissions("broken", fs::perms::owner_all);
     EXPECT_TRUE(startFails("broken"));
