@@ -195,7 +195,11 @@ void queueKey(int code, bool isKeyCode) {
             case KEY_DOWN: extended('P'); return;
             case KEY_LEFT: extended('K'); return;
             case KEY_RIGHT: extended('M'); return;
-            case KEY_HOME: extended('G'); return;
+            case KEY_HOME: case KEY_A1: extended('G'); return;
+            case KEY_A3: extended('I'); return;
+            case KEY_B2: extended('L'); return;
+            case KEY_C1: extended('O'); return;
+            case KEY_C3: extended('Q'); return;
             case KEY_END: extended('O'); return;
             case KEY_PPAGE: extended('I'); return;
             case KEY_NPAGE: extended('Q'); return;
