@@ -81,48 +81,107 @@ void loadPatternTable(NetworkState& state) {
     }
 }
 
+// The two steps below keep every sum and product in the order of the rules. They work on four
+// neurons at a time (a row of a table is two groups of four, or two overlapping ones for the five
+// middle neurons); every lane is a neuron of its own and no lane mixes with another, so the results
+// are exactly those of one neuron after the other. Element 0 of each row is unused and stays 0.
+namespace {
+
+using Lanes = float __attribute__((vector_size(16)));
+
+inline Lanes load(const float* at) {
+    Lanes v;
+    __builtin_memcpy(&v, at, sizeof v);
+    return v;
+}
+inline void store(float* at, Lanes v) { __builtin_memcpy(at, &v, sizeof v); }
+
+// The row of the five middle neurons (elements 0-5): elements 0-3 and 2-5.
+constexpr int kSecondMiddleGroup = 2;
+
+}  // namespace
+
 void feedForward(NetworkState& s, int p) {
     for (int c = 1; c <= kColours; ++c) s.inputTransfer[c] = s.patternInput[p][c];
     s.inputTransfer[4] = 1.0f;
+
+    Lanes sumLow{}, sumHigh{};
+    for (int i = 1; i <= kInputs; ++i) {
+        const float in = s.inputTransfer[i];
+        sumLow = in * load(&s.inputLayerWeight[i][0]) + sumLow;
+        sumHigh = in * load(&s.inputLayerWeight[i][kSecondMiddleGroup]) + sumHigh;
+    }
+    const float middleSum[kMiddle + 1] = {0.0f, sumLow[1], sumLow[2], sumLow[3], sumHigh[2], sumHigh[3]};
     for (int m = 1; m <= kMiddle; ++m) {
-        float sum = 0.0f;
-        for (int i = 1; i <= kInputs; ++i) sum = s.inputTransfer[i] * s.inputLayerWeight[i][m] + sum;
-        s.middleVectorSum[m] = sum;
-        s.middleTransfer[m] = transfer(sum);
+        s.middleVectorSum[m] = middleSum[m];
+        s.middleTransfer[m] = transfer(middleSum[m]);
     }
     s.middleTransfer[6] = 1.0f;
-    for (int o = 1; o <= kOutputs; ++o) {
-        float sum = 0.0f;
-        for (int m = 1; m <= kMiddleWithBias; ++m)
-            sum = s.middleTransfer[m] * s.outputLayerWeight[m][o] + sum;
-        s.outputVectorSum[o] = sum;
-        s.outputTransfer[o] = transfer(sum);
-        s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
+
+    Lanes outLow{}, outHigh{};
+    for (int m = 1; m <= kMiddleWithBias; ++m) {
+        const float middle = s.middleTransfer[m];
+        outLow = middle * load(&s.outputLayerWeight[m][0]) + outLow;
+        outHigh = middle * load(&s.outputLayerWeight[m][4]) + outHigh;
     }
+    const Lanes transferLow{0.0f, transfer(outLow[1]), transfer(outLow[2]), transfer(outLow[3])};
+    const Lanes transferHigh{transfer(outHigh[0]), transfer(outHigh[1]), transfer(outHigh[2]),
+                             transfer(outHigh[3])};
+    store(&s.outputVectorSum[0], outLow);
+    store(&s.outputVectorSum[4], outHigh);
+    store(&s.outputTransfer[0], transferLow);
+    store(&s.outputTransfer[4], transferHigh);
+    store(&s.outputError[0], load(&s.patternTarget[p][0]) - transferLow);
+    store(&s.outputError[4], load(&s.patternTarget[p][4]) - transferHigh);
+    s.outputVectorSum[0] = 0.0f;
 }
 
 void adjustWeights(NetworkState& s) {
-    for (int o = 1; o <= kOutputs; ++o) {
-        // The product runs left to right; its first three factors do not depend on m.
-        const float lead = (1.0f - s.outputTransfer[o]) * 4.0f * s.outputError[o];
-        for (int m = 1; m <= kMiddleWithBias; ++m) {
-            const float change = lead * s.middleTransfer[m] * s.outputTransfer[o];
-            s.outputLayerChange[m][o] = change;
-            s.outputLayerWeight[m][o] += change;
-        }
-    }
-    for (int m = 1; m <= kMiddle; ++m) {
+    const Lanes one{1.0f, 1.0f, 1.0f, 1.0f};
+    const Lanes four{4.0f, 4.0f, 4.0f, 4.0f};
+    // The product runs left to right; its first three factors do not depend on m.
+    const Lanes outLow = load(&s.outputTransfer[0]), outHigh = load(&s.outputTransfer[4]);
+    const Lanes leadLow = (one - outLow) * four * load(&s.outputError[0]);
+    const Lanes leadHigh = (one - outHigh) * four * load(&s.outputError[4]);
+    const float k = 0.5714286f;  // 4 / 7 in single precision
+    const Lanes fourSevenths{k, k, k, k};
+    float lead[kMiddle + 1] = {};
+    for (int m = 1; m <= kMiddleWithBias; ++m) {
+        const float middle = s.middleTransfer[m];
+        const Lanes changeLow = leadLow * middle * outLow;
+        const Lanes changeHigh = leadHigh * middle * outHigh;
+        store(&s.outputLayerChange[m][0], changeLow);
+        store(&s.outputLayerChange[m][4], changeHigh);
+        store(&s.outputLayerWeight[m][0], load(&s.outputLayerWeight[m][0]) + changeLow);
+        store(&s.outputLayerWeight[m][4], load(&s.outputLayerWeight[m][4]) + changeHigh);
+        if (m > kMiddle) break;
+        // The middle neuron's share of the error: its seven changes times 4/7, summed in order.
+        const Lanes termLow = changeLow * fourSevenths, termHigh = changeHigh * fourSevenths;
         float sum = 0.0f;
-        for (int o = 1; o <= kOutputs; ++o) sum = sum + s.outputLayerChange[m][o] * 0.5714286f;
+        sum = sum + termLow[1];
+        sum = sum + termLow[2];
+        sum = sum + termLow[3];
+        sum = sum + termHigh[0];
+        sum = sum + termHigh[1];
+        sum = sum + termHigh[2];
+        sum = sum + termHigh[3];
         s.sumWeights[m] = sum;
+        lead[m] = (1.0f - middle) * sum;
     }
-    for (int m = 1; m <= kMiddle; ++m) {
-        const float lead = (1.0f - s.middleTransfer[m]) * s.sumWeights[m];
-        for (int i = 1; i <= kInputs; ++i) {
-            const float change = lead * s.inputTransfer[i] * s.middleTransfer[m];
-            s.inputLayerChange[i][m] = change;
-            s.inputLayerWeight[i][m] += change;
-        }
+    const auto& mt = s.middleTransfer;
+    const Lanes leadFirst{lead[0], lead[1], lead[2], lead[3]}, leadSecond{lead[2], lead[3], lead[4], lead[5]};
+    const Lanes middleFirst{mt[0], mt[1], mt[2], mt[3]}, middleSecond{mt[2], mt[3], mt[4], mt[5]};
+    for (int i = 1; i <= kInputs; ++i) {
+        const float in = s.inputTransfer[i];
+        const Lanes changeFirst = leadFirst * in * middleFirst;
+        const Lanes changeSecond = leadSecond * in * middleSecond;
+        auto& weights = s.inputLayerWeight[i];
+        const Lanes weightsFirst = load(&weights[0]) + changeFirst;
+        const Lanes weightsSecond = load(&weights[kSecondMiddleGroup]) + changeSecond;
+        store(&s.inputLayerChange[i][0], changeFirst);
+        store(&s.inputLayerChange[i][kSecondMiddleGroup], changeSecond);
+        store(&weights[0], weightsFirst);
+        store(&weights[kSecondMiddleGroup], weightsSecond);
     }
 }
 

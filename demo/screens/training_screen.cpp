@@ -43,41 +43,34 @@ std::uint8_t attributeOf(int foreground, int background) {
                                      (foreground >= 16 ? 0x80 : 0));
 }
 
-// Writes the text at (row, column) in the colours, touching only the cells that differ, so the
-// model ends exactly as if the whole text had been written but costs nothing when it is unchanged.
+// Writes the text at (row, column) in the colours straight into the model's cells, as printText
+// would leave them. The status panel changes at every pattern step, millions of times a second;
+// its texts never reach column 80, so no cursor rule applies.
 void paint(int row, int column, std::string_view text, int foreground, int background) {
-    const console::ScreenModel& model = console::screen();
+    console::ScreenModel& model = console::mutableScreen();
     const std::uint8_t attribute = attributeOf(foreground, background);
-    int first = -1, last = -1;
-    for (int k = 0; k < static_cast<int>(text.size()); ++k) {
-        const console::Cell& cell = model.at(row, column + k);
-        if (cell.character != static_cast<std::uint8_t>(text[k]) || cell.attribute != attribute) {
-            if (first < 0) first = k;
-            last = k;
-        }
-    }
-    if (first < 0) return;
-    console::setColour(foreground, background);
-    console::locate(row, column + first);
-    console::printText(text.substr(first, last - first + 1));
+    console::Cell* cell = &model.at(row, column);
+    for (char character : text) *cell++ = {static_cast<std::uint8_t>(character), attribute};
+    ++model.version;
 }
 
-// A number's text, formatted again only when the number changes.
+// What an item of the panel shows now, so that an unchanged item costs one comparison.
 template <typename T>
-struct CachedText {
+struct Shown {
     bool valid = false;
     T value{};
-    std::string text;
 
-    template <typename Format>
-    const std::string& of(T v, Format format) {
-        if (!valid || std::memcmp(&v, &value, sizeof v) != 0) {
-            value = v;
-            text = format(v);
-            valid = true;
-        }
-        return text;
+    // True when the item must be drawn for this value (and records it as drawn).
+    bool changesTo(const T& v) {
+        if (valid && std::memcmp(&v, &value, sizeof v) == 0) return false;
+        valid = true;
+        value = v;
+        return true;
     }
+};
+
+struct Line {
+    int pattern, answer, colour;
 };
 
 std::string display(long long value) { return console::displayForm(value); }
@@ -86,48 +79,56 @@ std::string fiveDecimals(float value) { return console::formatUsing("#.#####", v
 // The live part of the status screen: the bars and the counters of each pattern step.
 struct StatusPanel {
     int monochromeDisplay = 0;
-    std::string outputBars = std::string(20, ' ') + std::string(20, kBlock);
-    CachedText<long long> cycle, trueThis, trueLast, truth;
-    CachedText<float> average, maximum;
+    std::string bars = std::string(20, ' ') + std::string(20, kBlock);
+    Shown<int> inputBar[kColours + 1], outputBar[kOutputs + 1], targetBar[kOutputs + 1];
+    Shown<std::int32_t> cycle, truth;
+    Shown<std::int16_t> trueThis, trueLast;
+    Shown<float> average, maximum;
+    Shown<Line> line;
+    Shown<int> targetName;
+    Shown<Line> answerName;
 
     int onDisplay(int colour) const { return monochromeDisplay == 1 && colour == 9 ? 7 : colour; }
 
     void showBars(const NetworkState& s, int p) {
-        console::setColour(15, 0);
+        const std::string_view blocks(bars);
         for (int o = 1; o <= kOutputs; ++o) {
             const int row = barRow(o);
             const int colour = onDisplay(kColourNames[o].colour);
-            if (o <= kColours)
-                paint(row, 9, s.inputTransfer[o] == 1.0f ? std::string_view(outputBars).substr(20, 19)
-                                                         : std::string_view(outputBars).substr(0, 19),
-                      colour, 0);
+            if (o <= kColours) {
+                const int on = s.inputTransfer[o] == 1.0f ? 1 : 0;
+                if (inputBar[o].changesTo(on)) paint(row, 9, blocks.substr(on ? 20 : 0, 19), colour, 0);
+            }
             int n = static_cast<int>(std::floor(s.outputTransfer[o] * 20.0f + 0.5f));
             n = n < 0 ? 0 : (n > 20 ? 20 : n);
-            paint(row, 31, std::string_view(outputBars).substr(n, 20), colour, 0);
-            paint(row, 59,
-                  std::string_view(outputBars).substr(s.patternTarget[p][o] == 1.0f ? 20 : 0, 20),
-                  colour, 0);
+            if (outputBar[o].changesTo(n)) paint(row, 31, blocks.substr(n, 20), colour, 0);
+            const int on = s.patternTarget[p][o] == 1.0f ? 1 : 0;
+            if (targetBar[o].changesTo(on)) paint(row, 59, blocks.substr(on ? 20 : 0, 20), colour, 0);
         }
     }
 
     void showStatus(const NetworkState& s, const StepOutcome& out) {
-        paint(18, 20, cycle.of(s.trainingCycle, display), 15, 0);
+        if (cycle.changesTo(s.trainingCycle)) paint(18, 20, display(s.trainingCycle), 15, 0);
         const ColourName& answer = kColourNames[out.answer];
         const int answerColour = onDisplay(answer.colour);
-        if (out.correct) paint(20, 20, trueThis.of(out.trueThisCycle, display), 15, 0);
+        if (out.correct && trueThis.changesTo(out.trueThisCycle)) paint(20, 20, display(out.trueThisCycle), 15, 0);
         if (out.lastCycleShown) {
-            paint(21, 20, trueLast.of(out.trueLastCycle, display), 15, 0);
-            paint(22, 21, average.of(out.averageError, fiveDecimals), 15, 0);
-            paint(23, 21, maximum.of(out.maximumError, fiveDecimals), 15, 0);
+            if (trueLast.changesTo(out.trueLastCycle)) paint(21, 20, display(out.trueLastCycle), 15, 0);
+            if (average.changesTo(out.averageError)) paint(22, 21, fiveDecimals(out.averageError), 15, 0);
+            if (maximum.changesTo(out.maximumError)) paint(23, 21, fiveDecimals(out.maximumError), 15, 0);
         }
-        if (s.truthCycle != 0) paint(24, 20, truth.of(s.truthCycle, display), 15, 0);
+        if (s.truthCycle != 0 && truth.changesTo(s.truthCycle)) paint(24, 20, display(s.truthCycle), 15, 0);
         const int lineColour = out.correct ? answerColour : 15;
-        paint(22, 32, kCombinations[out.pattern], lineColour, 0);
-        paint(22, 60, answer.name, lineColour, 0);
-        const ColourName& target = kColourNames[out.pattern];
-        paint(22, 70, target.name, target.colour, 0);
-        paint(17, 21, target.name, target.colour, 0);
-        paint(19, 21, answer.name, answerColour, 0);
+        if (line.changesTo({out.pattern, out.answer, lineColour})) {
+            paint(22, 32, kCombinations[out.pattern], lineColour, 0);
+            paint(22, 60, answer.name, lineColour, 0);
+        }
+        if (targetName.changesTo(out.pattern)) {
+            const ColourName& target = kColourNames[out.pattern];
+            paint(22, 70, target.name, target.colour, 0);
+            paint(17, 21, target.name, target.colour, 0);
+        }
+        if (answerName.changesTo({0, out.answer, answerColour})) paint(19, 21, answer.name, answerColour, 0);
         // Leave cursor and colours where drawing all of the panel would have left them.
         console::setColour(answerColour, 0);
         console::locate(19, 27);

@@ -1,0 +1,42 @@
+// Training pattern steps per second on the headless host, the live status screen drawn into the
+// model at every step, as the training run does it.
+#include "console/console.h"
+#include "console/hosts/headless/headless.h"
+#include "demo/engine/data_files.h"
+#include "demo/screens/training_screen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+void TrainingRunWithStatusScreen(benchmark::State& bench) {
+    const auto home = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvale2-bench-XXXXXX").string();
+    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    std::filesystem::current_path(folder);
+    console::headless::reset();
+
+    demo::NetworkState s;
+    demo::loadPatternTable(s);
+    demo::setStandardWeights(s);
+    demo::writeStatusAndWeights(s);
+    demo::emptyHistoryFiles();
+
+    const long steps = bench.range(0);
+    for (auto _ : bench) {
+        // Each run resumes where the last stopped; past cycle 1000 nothing more is recorded.
+        console::headless::pushKeys("q", 0.0, steps - 1);
+        console::headless::pushKeys("k");  // the truth-cycle message of the first run
+        demo::runTraining(s, 0);
+        console::headless::reset();
+    }
+    bench.SetItemsProcessed(bench.iterations() * steps);
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(TrainingRunWithStatusScreen)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
