@@ -5,7 +5,6 @@
 #include "use/use_screens.h"
 
 #include <cctype>
-#include <iostream>
 
 namespace environment {
 namespace {

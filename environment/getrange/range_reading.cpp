@@ -3,10 +3,8 @@
 #include "environment/number_text/number_text.h"
 #include "rangewriter/worksheet.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>

@@ -20,12 +20,6 @@ inline constexpr int kMaxLayerSize = 256;
 // Largest number of stored records (a worksheet has 8192 rows).
 inline constexpr int kMaxRecords = 8192;
 
-// The weight from input i (I = the bias input) to middle neuron h, and from middle neuron h
-// (H = the bias neuron) to output j; 0-based.
-inline std::int32_t& middleWeight(NetworkFile& n, int i, int h) { return n.middleWeight[std::size_t(i) * n.middleCount + h]; }
-inline std::int32_t middleWeight(const NetworkFile& n, int i, int h) { return n.middleWeight[std::size_t(i) * n.middleCount + h]; }
-inline std::int32_t& outputWeight(NetworkFile& n, int h, int j) { return n.outputWeight[std::size_t(h) * n.outputCount + j]; }
-inline std::int32_t outputWeight(const NetworkFile& n, int h, int j) { return n.outputWeight[std::size_t(h) * n.outputCount + j]; }
 // The stored inputs and targets of record p (0-based).
 inline std::span<const std::int16_t> recordInputs(const NetworkFile& n, int p) {
     return {n.storedPatternInput.data() + std::size_t(p) * n.inputCount, std::size_t(n.inputCount)};

@@ -168,7 +168,7 @@ TEST(Training, ScalesBackWeightsThatReachTheBound) {
     EXPECT_EQ(checkNetwork(run.network), "");
     for (int h = 0; h < 2; ++h) {
         double sum = 0;
-        for (int i = 0; i < 3; ++i) sum += std::abs(middleWeight(run.network, i, h)) / double(use::kStoredWeightScale);
+        for (int i = 0; i < 3; ++i) sum += std::abs(run.network.middleWeight[i * 2 + h]) / double(use::kStoredWeightScale);
         EXPECT_LE(sum, kTrainingWeightSum + 1e-6);
     }
 }
