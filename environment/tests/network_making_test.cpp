@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "environment/create/create_run.h"
+#include "environment/network/making.h"
 #include "environment/network/training.h"
 #include "environment/sample/worksheet_builder.h"
 #include "environment/train/train_run.h"
@@ -125,6 +126,51 @@ TEST_F(NetworkMaking, CreateAsksBeforeReplacingANetworkFile) {
     EXPECT_EQ(text, "a trained network");
     create("XOR\rY\rXOR\r2\r1\r4\rx");
     EXPECT_TRUE(use::readNetworkFile("XOR.NET"));
+}
+
+TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
+    create("XOR\rXOR\r2\r1\r4\rx");
+    headless::reset();
+    headless::setIdleLimit(60);
+    headless::pushKeys("XOR\r0\r\r");  // a target of 0 is never reached
+    headless::pushKeys("s", 0, 3);
+    EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
+    const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
+    ASSERT_TRUE(trained);
+    EXPECT_EQ(checkNetwork(*trained), "");
+    EXPECT_GT(trained->extraLong, 0);
+    EXPECT_NE(messageShown().find("XOR.NET saved after cycle"), std::string::npos) << messageShown();
+    EXPECT_NE(headless::rowText(7).find(std::to_string(trained->extraLong)), std::string::npos) << headless::rowText(7);
+    EXPECT_NE(headless::rowText(20).find("Press any key to stop training"), std::string::npos);
+}
+
+TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {
+    { std::ofstream("JUNK.NET") << "\"junk\",1,2\r\n"; }
+    NetworkFile empty = makeNetwork(kExclusiveOr, 2, 2, 1, 1, "EMPTY").network;
+    empty.patternCount = 0;
+    empty.storedPatternInput.clear();
+    empty.storedPatternTarget.clear();
+    ASSERT_EQ(saveNetworkFile("EMPTY.NET", empty), "");
+    NetworkFile heavy = makeNetwork(kExclusiveOr, 2, 2, 1, 1, "HEAVY").network;
+    heavy.middleWeight.assign(heavy.middleWeight.size(), 2000000000);  // past USE's 32-bit bound
+    { std::ofstream("HEAVY.NET", std::ios::binary) << use::networkFileText(heavy); }
+    const struct {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"NONE\r", "NONE.NET file not found.  You must CREATE it first."},
+        {"JUNK\r", "JUNK.NET is not a readable network file."},
+        {"EMPTY\r", "EMPTY.NET holds no records to train on."},
+        {"HEAVY\r", "HEAVY.NET cannot be trained: the weights into a neuron are too large"},
+    };
+    for (const auto& c : cases) {
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(c.keys);
+        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
+        EXPECT_NE(messageShown().find(c.message), std::string::npos) << c.keys << ": " << messageShown();
+    }
+    EXPECT_EQ(use::networkFileText(*use::readNetworkFile("HEAVY.NET")), use::networkFileText(heavy));  // untouched
 }
 
 TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
