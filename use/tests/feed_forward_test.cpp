@@ -83,6 +83,21 @@ TEST(FeedForward, WorkedRecords) {
     EXPECT_EQ(answers[0], 4381.0f * 50.0f / 10000.0f - 10.0f);
 }
 
+TEST(FeedForward, WeightsCountInThousandthsCutTowardZero) {
+    struct Case {
+        std::int32_t stored, used;
+    };
+    for (Case c : {Case{12'345'678, 1234}, Case{-12'345'678, -1234}, Case{9'999, 0},
+                   Case{-9'999, 0}, Case{10'000, 1}}) {
+        NetworkFile n;  // no inputs, one middle neuron fed by the bias input alone
+        n.middleCount = 1;
+        n.middleWeight = {c.stored};
+        std::vector<std::int16_t> bias = {10000}, middle, output;
+        ASSERT_TRUE(use::feedForward(n, bias, middle, output));
+        EXPECT_EQ(middle[0], use::activationOf(c.used * 10000)) << c.stored;
+    }
+}
+
 TEST(FeedForward, SumOutOfThirtyTwoBitsFails) {
     NetworkFile n = smallNetwork();
     n.middleWeight = {2'147'483'647, 2'147'483'647, 0};  // 214748 x 10000 twice
