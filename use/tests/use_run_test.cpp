@@ -122,6 +122,14 @@ std::vector<FailureRow> failureRows() {
          "NONET.NET file not found.  You must CREATE it first."},
         {"empty network name", [] {}, "\r", ".NET file not found.  You must CREATE it first."},
         {"worksheet missing", [] {}, "net\rnosheet\r", "NOSHEET.WKS file not found."},
+        {"first getrange cannot be started", [] { writeFile("getrange", "#!/nonexistent/shell\n"); },
+         "net\rsheet\r", "SHEET.WKS file not found."},
+        {"second getrange cannot be started", [] {
+             // Runs once, then leaves a getrange behind that cannot be started.
+             writeScript("getrange", "[ -f \"$2.src\" ] && cp \"$2.src\" \"$3.tva\"\n"
+                                     "printf '#!/nonexistent/shell\\n' > broken\n"
+                                     "chmod +x broken && mv broken getrange\n");
+         }, "net\rsheet\r", "SHEET.WKS file has no TESTDATA range."},
         {"no TESTDATA range, stale range data left", [] {
              fs::remove("testdata.src");
              writeFile("testdata.tva", kTestData);
@@ -156,6 +164,8 @@ std::vector<FailureRow> failureRows() {
              writeFile("NET.NET", text);
          }, "net\rsheet\r", "denormalizemistake"},
         {"results.wks cannot be written", [] { fs::create_directory("results.wks"); },
+         "net\rsheet\r", "resultsmistake"},
+        {"putrange cannot be started", [] { writeFile("putrange", "#!/nonexistent/shell\n"); },
          "net\rsheet\r", "resultsmistake"},
         {"no results.wks after putrange", [] { writeFile("putrange.fails", ""); }, "net\rsheet\r",
          "RESULTS.WKS failed...check TESTDATA and RESULTS ranges of SHEET.WKS."},
