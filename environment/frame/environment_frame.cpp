@@ -1,6 +1,7 @@
 #include "environment/frame/environment_frame.h"
 
 #include "console/console.h"
+#include "launcher/launcher.h"
 #include "use/use_screens.h"
 
 #include <iostream>
@@ -12,9 +13,6 @@ constexpr char kBlank = '\0';
 constexpr char kDoubleRule = '\xCD';
 constexpr std::string_view kTitle = "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT";
 constexpr std::string_view kSpacebar = "<< PRESS SPACEBAR TO ACCESS MENU >>";
-constexpr std::string_view kNotice =
-    "   Orvale neural network application environment - free software, no warranty   ";
-static_assert(kNotice.size() == 80);
 
 std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), kBlank); }
 
@@ -35,7 +33,7 @@ void drawMenuFrame() {
     console::locate(1, 1);
     console::printText(blanks(80), console::Ending::LineEnd);
     console::printAt(1, 16, kTitle);
-    console::printAt(25, 1, kNotice);
+    console::printAt(25, 1, launcher::kNoticeLine);
     console::setColour(0, 7, 0);
     console::printAt(24, 1, blanks(80));
     console::printAt(24, 24, kSpacebar);
