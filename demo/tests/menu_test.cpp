@@ -73,6 +73,23 @@ TEST_F(MainMenu, TheGatesRefuseUntilThereIsSomethingToAnalyse) {
     EXPECT_TRUE(mainMenuShown());
 }
 
+TEST_F(MainMenu, TheGatesOpenAfterOnePatternAndAfterFiveCycles) {
+    type("v2");
+    keyAfterSteps("q", 1);
+    type("4");
+    EXPECT_FALSE(runProgram());
+    EXPECT_NE(cells(12, 22, 39), "NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL");
+    EXPECT_FALSE(mainMenuShown());
+
+    writeFile("STATUS", "0,5,0,0,0,0,0,0,0\r\n");
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    type("v5");
+    EXPECT_FALSE(runProgram());
+    EXPECT_NE(cells(12, 23, 37), "GRAPHICAL FUNCTIONS UNAVAILABLE UNTIL");
+    EXPECT_FALSE(mainMenuShown());
+}
+
 TEST_F(MainMenu, XAndLowerCaseXEndTheProgram) {
     for (const char* exitKey : {"X", "x"}) {
         SCOPED_TRACE(exitKey);

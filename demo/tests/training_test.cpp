@@ -206,6 +206,26 @@ TEST_F(Training, TheHistoryFilesStayInStepAcrossStops) {
     expectHistoryLength(2);
 }
 
+TEST_F(Training, TheCycleCounterStopsARunAtTheEndOfItsRange) {
+    NetworkState s = standardAfter(0);
+    s.currentPattern = 7;
+    s.trainingCycle = 2147483647;
+    EXPECT_FALSE(advancePattern(s));
+    EXPECT_EQ(s.currentPattern, 7);
+    s.currentPattern = 6;
+    EXPECT_TRUE(advancePattern(s));
+    EXPECT_EQ(s.currentPattern, 7);
+
+    // A run that cannot begin another cycle stops at once as if a key had been pressed.
+    s.currentPattern = 5;
+    writeStatusAndWeights(s);
+    emptyHistoryFiles();
+    keyAfterSteps("q", 10);
+    runTraining(s, 0);
+    EXPECT_EQ(fileText("STATUS").substr(0, 13), "7,2147483647,");
+    EXPECT_EQ(headless::pendingKeys(), 1u) << "stopped after patterns 6 and 7";
+}
+
 TEST_F(Training, AMissingDataFileAtTheStartOfARunIsRebuilt) {
     NetworkState s = standardAfter(0);
     s.currentPattern = 5;
