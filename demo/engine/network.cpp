@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace demo {
@@ -99,6 +100,21 @@ inline void store(float* at, Lanes v) { __builtin_memcpy(at, &v, sizeof v); }
 // The row of the five middle neurons (elements 0-5): elements 0-3 and 2-5.
 constexpr int kSecondMiddleGroup = 2;
 
+// The exponential of the transfer function, with its overflow (or a NaN) reported.
+inline float checkedExp(float negativeSum) {
+    const float e = std::exp(negativeSum);
+    if (!(e <= FLT_MAX)) overflow();
+    return e;
+}
+
+// 1 / (e + 1) lane by lane; an infinite e gives 0 (for the unused element 0).
+inline Lanes transferOf(Lanes exponentials) {
+    const Lanes one{1.0f, 1.0f, 1.0f, 1.0f};
+    return one / (exponentials + one);
+}
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
 }  // namespace
 
 void feedForward(NetworkState& s, int p) {
@@ -112,10 +128,16 @@ void feedForward(NetworkState& s, int p) {
         sumHigh = in * load(&s.inputLayerWeight[i][kSecondMiddleGroup]) + sumHigh;
     }
     const float middleSum[kMiddle + 1] = {0.0f, sumLow[1], sumLow[2], sumLow[3], sumHigh[2], sumHigh[3]};
-    for (int m = 1; m <= kMiddle; ++m) {
-        s.middleVectorSum[m] = middleSum[m];
-        s.middleTransfer[m] = transfer(middleSum[m]);
-    }
+    const Lanes middleLow = transferOf(Lanes{kInfinity, checkedExp(-middleSum[1]), checkedExp(-middleSum[2]),
+                                             checkedExp(-middleSum[3])});
+    const Lanes middleHigh =
+        transferOf(Lanes{checkedExp(-middleSum[4]), checkedExp(-middleSum[5]), kInfinity, kInfinity});
+    for (int m = 1; m <= kMiddle; ++m) s.middleVectorSum[m] = middleSum[m];
+    s.middleTransfer[1] = middleLow[1];
+    s.middleTransfer[2] = middleLow[2];
+    s.middleTransfer[3] = middleLow[3];
+    s.middleTransfer[4] = middleHigh[0];
+    s.middleTransfer[5] = middleHigh[1];
     s.middleTransfer[6] = 1.0f;
 
     Lanes outLow{}, outHigh{};
@@ -124,9 +146,10 @@ void feedForward(NetworkState& s, int p) {
         outLow = middle * load(&s.outputLayerWeight[m][0]) + outLow;
         outHigh = middle * load(&s.outputLayerWeight[m][4]) + outHigh;
     }
-    const Lanes transferLow{0.0f, transfer(outLow[1]), transfer(outLow[2]), transfer(outLow[3])};
-    const Lanes transferHigh{transfer(outHigh[0]), transfer(outHigh[1]), transfer(outHigh[2]),
-                             transfer(outHigh[3])};
+    const Lanes transferLow = transferOf(
+        Lanes{kInfinity, checkedExp(-outLow[1]), checkedExp(-outLow[2]), checkedExp(-outLow[3])});
+    const Lanes transferHigh = transferOf(Lanes{checkedExp(-outHigh[0]), checkedExp(-outHigh[1]),
+                                                checkedExp(-outHigh[2]), checkedExp(-outHigh[3])});
     store(&s.outputVectorSum[0], outLow);
     store(&s.outputVectorSum[4], outHigh);
     store(&s.outputTransfer[0], transferLow);
