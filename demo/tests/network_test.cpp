@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace demo {
 namespace {
 
@@ -80,6 +82,68 @@ TEST(Arithmetic, TheTrainedNetworkIsRight) {
     for (int p = 1; p <= kPatterns; ++p) {
         feedForward(s, p);
         EXPECT_EQ(winningOutput(s.outputTransfer), p);
+    }
+}
+
+// The rules written out neuron by neuron, as an independent reference for the pattern step.
+void referenceStep(NetworkState& s, int p) {
+    for (int c = 1; c <= 3; ++c) s.inputTransfer[c] = s.patternInput[p][c];
+    s.inputTransfer[4] = 1.0f;
+    for (int m = 1; m <= 5; ++m) {
+        float sum = 0;
+        for (int i = 1; i <= 4; ++i) sum = s.inputTransfer[i] * s.inputLayerWeight[i][m] + sum;
+        s.middleVectorSum[m] = sum;
+        s.middleTransfer[m] = 1.0f / (std::exp(-sum) + 1.0f);
+    }
+    s.middleTransfer[6] = 1.0f;
+    for (int o = 1; o <= 7; ++o) {
+        float sum = 0;
+        for (int m = 1; m <= 6; ++m) sum = s.middleTransfer[m] * s.outputLayerWeight[m][o] + sum;
+        s.outputVectorSum[o] = sum;
+        s.outputTransfer[o] = 1.0f / (std::exp(-sum) + 1.0f);
+        s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
+    }
+    for (int o = 1; o <= 7; ++o)
+        for (int m = 1; m <= 6; ++m) {
+            s.outputLayerChange[m][o] =
+                (1 - s.outputTransfer[o]) * 4 * s.outputError[o] * s.middleTransfer[m] * s.outputTransfer[o];
+            s.outputLayerWeight[m][o] += s.outputLayerChange[m][o];
+        }
+    for (int m = 1; m <= 5; ++m) {
+        float sum = 0;
+        for (int o = 1; o <= 7; ++o) sum = sum + s.outputLayerChange[m][o] * 0.5714286f;
+        s.sumWeights[m] = sum;
+    }
+    for (int m = 1; m <= 5; ++m)
+        for (int i = 1; i <= 4; ++i) {
+            s.inputLayerChange[i][m] =
+                (1 - s.middleTransfer[m]) * s.sumWeights[m] * s.inputTransfer[i] * s.middleTransfer[m];
+            s.inputLayerWeight[i][m] += s.inputLayerChange[i][m];
+        }
+}
+
+TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
+    NetworkState fast = withPatterns();
+    for (int i = 1; i <= kInputs; ++i)
+        for (int m = 1; m <= kMiddle; ++m) fast.inputLayerWeight[i][m] = 0.1f * i - 0.07f * m;
+    for (int m = 1; m <= kMiddleWithBias; ++m)
+        for (int o = 1; o <= kOutputs; ++o) fast.outputLayerWeight[m][o] = 0.05f * m - 0.03f * o;
+    NetworkState reference = fast;
+    for (int n = 0; n < 20000; ++n) {
+        const int p = n % kPatterns + 1;
+        feedForward(fast, p);
+        adjustWeights(fast);
+        referenceStep(reference, p);
+        ASSERT_EQ(fast.outputTransfer, reference.outputTransfer) << "step " << n;
+        ASSERT_EQ(fast.outputError, reference.outputError) << "step " << n;
+        ASSERT_EQ(fast.middleVectorSum, reference.middleVectorSum) << "step " << n;
+        ASSERT_EQ(fast.middleTransfer, reference.middleTransfer) << "step " << n;
+        ASSERT_EQ(fast.outputVectorSum, reference.outputVectorSum) << "step " << n;
+        ASSERT_EQ(fast.sumWeights, reference.sumWeights) << "step " << n;
+        ASSERT_EQ(fast.inputLayerChange, reference.inputLayerChange) << "step " << n;
+        ASSERT_EQ(fast.outputLayerChange, reference.outputLayerChange) << "step " << n;
+        ASSERT_EQ(fast.inputLayerWeight, reference.inputLayerWeight) << "step " << n;
+        ASSERT_EQ(fast.outputLayerWeight, reference.outputLayerWeight) << "step " << n;
     }
 }
 
