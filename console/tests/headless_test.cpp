@@ -58,10 +58,14 @@ TEST_F(Headless, PollingWithAnEmptyScriptEnds) {
         headless::ScriptEnded);
 }
 
-TEST_F(Headless, FlushKeepsTheScript) {
-    headless::pushKeys("12");
-    console::flushKeys();
+TEST_F(Headless, FlushKeepsTheScriptAndDiscardsKeysTypedAhead) {
+    headless::pushKeys("1");
+    headless::typeAhead("ab");
+    headless::pushKeys("2");
+    console::flushKeys();  // "ab" is not typed yet: "1" is still to be read
     EXPECT_EQ(console::readKey(), "1");
+    console::flushKeys();
+    EXPECT_EQ(console::readKey(), "2");
 }
 
 TEST_F(Headless, TimerCountsTicks) {

@@ -90,6 +90,14 @@ TEST_F(MainMenu, TheGatesOpenAfterOnePatternAndAfterFiveCycles) {
     EXPECT_FALSE(mainMenuShown());
 }
 
+TEST_F(MainMenu, KeysTypedWhileTheVersionScreenWasShownAreDiscarded) {
+    type("v");
+    headless::typeAhead("9X");  // randomise, exit: typed before the menu was drawn
+    EXPECT_FALSE(runProgram());
+    EXPECT_TRUE(mainMenuShown());
+    EXPECT_EQ(headless::pendingKeys(), 0u);
+}
+
 TEST_F(MainMenu, XAndLowerCaseXEndTheProgram) {
     for (const char* exitKey : {"X", "x"}) {
         SCOPED_TRACE(exitKey);

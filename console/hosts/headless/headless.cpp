@@ -19,6 +19,7 @@ struct ScriptedKey {
     unsigned char byte;
     double notBefore;
     long afterPolls;
+    bool typedAhead;  // typed before the program asked: a flush discards it
 };
 
 struct Headless {
@@ -80,7 +81,14 @@ std::optional<unsigned char> host::pollKey() {
     return byte;
 }
 
-void host::discardTypedAhead() {}
+void host::discardTypedAhead() {
+    bool discarded = false;
+    while (!state.keys.empty() && state.keys.front().typedAhead) {
+        state.keys.pop_front();
+        discarded = true;
+    }
+    if (discarded) state.pollsAtHead = 0;
+}
 
 void host::waitBriefly() {
     state.clock += kTick;
@@ -101,12 +109,23 @@ void headless::reset(double clockSeconds) {
     state.clock = clockSeconds;
 }
 
-void headless::pushKeys(std::string_view keys, double notBefore, long afterPolls) {
+namespace {
+
+void queueKeys(std::string_view keys, double notBefore, long afterPolls, bool typedAhead) {
     if (state.keys.empty()) state.pollsAtHead = 0;
-    for (char key : keys) state.keys.push_back({static_cast<unsigned char>(key), notBefore, afterPolls});
+    for (char key : keys)
+        state.keys.push_back({static_cast<unsigned char>(key), notBefore, afterPolls, typedAhead});
     state.idleWaited = 0.0;
     state.emptyPolls = 0;
 }
+
+}  // namespace
+
+void headless::pushKeys(std::string_view keys, double notBefore, long afterPolls) {
+    queueKeys(keys, notBefore, afterPolls, false);
+}
+
+void headless::typeAhead(std::string_view keys) { queueKeys(keys, 0.0, 0, true); }
 
 std::size_t headless::pendingKeys() { return state.keys.size(); }
 long headless::pollCount() { return state.polls; }

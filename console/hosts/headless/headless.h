@@ -18,6 +18,9 @@ void reset(double clockSeconds = 36000.0);
 // of `keys` (the scan code of an extended key comes with its 0). flushKeys keeps the script: its
 // keys are pressed when they become available, never typed ahead.
 void pushKeys(std::string_view keys, double notBefore = 0.0, long afterPolls = 0);
+// Queues keys typed ahead: once the keys queued before them are read, they wait as keys the
+// user typed while the previous screen was shown, and flushKeys discards them.
+void typeAhead(std::string_view keys);
 // Keys still queued.
 std::size_t pendingKeys();
 // Number of readKey calls so far.
