@@ -12,9 +12,6 @@ namespace launcher {
 
 namespace {
 
-constexpr const char* kEnvironmentTitle = "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT";
-constexpr const char* kMenuEntries = "Create Network File     Train Network     Use Network     Quit";
-
 // The maker, a made-up firm, and its contact: rows 11, 13, 15 and 17 of the credits box.
 constexpr const char* kMakerLines[] = {"NOWHERE NEURAL WORKS COMPANY", "12 Figment Lane",
                                        "Fablewood, Nowhereland", "(555) 555-0142"};
@@ -24,9 +21,6 @@ constexpr unsigned kMonochromeVideoBits = 0x30;
 constexpr double kSecondsPerDay = 86400.0;
 
 std::string cells(int count, char code) { return std::string(static_cast<std::size_t>(count), code); }
-
-// A blank cell is character 0.
-std::string blanks(int count) { return cells(count, '\0'); }
 
 // Seconds since `start`, also when the clock has passed midnight since (it restarts at 0).
 double secondsSince(std::int32_t start) {
@@ -72,42 +66,6 @@ void EnvironmentCreditsScreen() {
     console::clearScreen();
 }
 
-void MenuFrame() {
-    using console::Ending;
-    console::setScreenMode(0);
-    console::setColour(0, 3, 0);
-    console::clearScreen();
-
-    console::setColour(15, 4, 0);
-    console::locate(1, 1);
-    console::printText(blanks(80), Ending::LineEnd);
-    console::printAt(1, 16, kEnvironmentTitle);
-    console::printAt(25, 1, kNoticeLine);
-
-    console::setColour(0, 7, 0);
-    console::printAt(24, 1, blanks(80));
-    console::printAt(24, 24, "<< PRESS SPACEBAR TO ACCESS MENU >>");
-    console::setColour(0, 0);
-    console::printAt(24, 1, blanks(1));
-    console::printAt(24, 80, blanks(1));
-
-    console::setColour(0, 3);
-    console::locate(23, 1);
-    console::printText(cells(80, '\xCD'), Ending::LineEnd);
-    console::locate(3, 1);
-    console::printText(cells(80, '\xCD'), Ending::LineEnd);
-
-    console::setColour(0, 7, 0);
-    console::locate(2, 2);
-    console::printText(blanks(78), Ending::LineEnd);
-    console::printAt(2, 4, kMenuEntries);
-    console::printAt(2, 73, " Help ");
-    console::setColour(0, 0);
-    console::locate(2, 1);
-    console::printText(blanks(1), Ending::LineEnd);
-    console::locate(2, 80);
-    console::printText(blanks(1), Ending::LineEnd);
-}
 
 int runStart() {
     console::clearScreen();

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "environment/frame/environment_frame.h"
+#include "launcher/menu_frame.h"
 #include "use/use_screens.h"
 
 #include <cctype>
@@ -70,7 +71,7 @@ std::string programFor(CenterChoice choice) {
 }
 
 CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& programExists) {
-    if (!menuFrameIsDrawn()) drawMenuFrame();
+    if (!menuFrameIsDrawn()) launcher::MenuFrame();
     closeMenu();
     console::flushKeys();
     bool open = false;

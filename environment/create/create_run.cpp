@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "environment/frame/environment_frame.h"
+#include "launcher/menu_frame.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
 #include "use/use_screens.h"
@@ -76,7 +77,7 @@ std::uint32_t seedFromClock() { return static_cast<std::uint32_t>(std::lround(co
 }  // namespace
 
 void createNetworkFile() {
-    if (!menuFrameIsDrawn()) drawMenuFrame();
+    if (!menuFrameIsDrawn()) launcher::MenuFrame();
     showStatus("<< CREATE A NETWORK FILE FROM A WORKSHEET'S 'TRAINDATA' RANGE >>");
     use::clearWorkspace();
 

@@ -1,7 +1,7 @@
 #include "environment/frame/environment_frame.h"
 
 #include "console/console.h"
-#include "launcher/launcher.h"
+#include "launcher/menu_frame.h"
 #include "use/use_screens.h"
 
 #include <iostream>
@@ -11,8 +11,6 @@ namespace {
 
 constexpr char kBlank = '\0';
 constexpr char kDoubleRule = '\xCD';
-constexpr std::string_view kTitle = "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT";
-constexpr std::string_view kSpacebar = "<< PRESS SPACEBAR TO ACCESS MENU >>";
 
 std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), kBlank); }
 
@@ -25,40 +23,8 @@ bool rowHolds(int row, int column, std::string_view text) {
 
 }  // namespace
 
-void drawMenuFrame() {
-    console::setScreenMode(0);
-    console::setColour(0, 3, 0);
-    console::clearScreen();
-    console::setColour(15, 4, 0);
-    console::locate(1, 1);
-    console::printText(blanks(80), console::Ending::LineEnd);
-    console::printAt(1, 16, kTitle);
-    console::printAt(25, 1, launcher::kNoticeLine);
-    console::setColour(0, 7, 0);
-    console::printAt(24, 1, blanks(80));
-    console::printAt(24, 24, kSpacebar);
-    console::setColour(0, 0);
-    console::printAt(24, 1, blanks(1));
-    console::printAt(24, 80, blanks(1));
-    console::setColour(0, 3);
-    console::locate(23, 1);
-    console::printText(std::string(80, kDoubleRule), console::Ending::LineEnd);
-    console::locate(3, 1);
-    console::printText(std::string(80, kDoubleRule), console::Ending::LineEnd);
-    console::setColour(0, 7, 0);
-    console::locate(2, 2);
-    console::printText(blanks(78), console::Ending::LineEnd);
-    console::printAt(2, 4, "Create Network File     Train Network     Use Network     Quit");
-    console::printAt(2, 73, " Help ");
-    console::setColour(0, 0);
-    console::locate(2, 1);
-    console::printText(blanks(1), console::Ending::LineEnd);
-    console::locate(2, 80);
-    console::printText(blanks(1), console::Ending::LineEnd);
-}
-
 bool menuFrameIsDrawn() {
-    return console::screen().mode == 0 && rowHolds(1, 16, kTitle) && rowHolds(3, 1, std::string(80, kDoubleRule)) &&
+    return console::screen().mode == 0 && rowHolds(1, 16, launcher::kEnvironmentTitle) && rowHolds(3, 1, std::string(80, kDoubleRule)) &&
            rowHolds(23, 1, std::string(80, kDoubleRule)) && rowHolds(2, 4, kMenuEntries[0].text);
 }
 
@@ -76,7 +42,7 @@ void showStatus(std::string_view text) {
 
 void showSpacebarStatus() {
     showStatus("");
-    console::printAt(24, 24, kSpacebar);
+    console::printAt(24, 24, launcher::kSpacebarMessage);
 }
 
 std::optional<std::string> askNumber(std::string_view prompt, int maxLength, bool allowPoint) {

@@ -19,12 +19,7 @@ inline constexpr MenuEntry kMenuEntries[] = {
     {"Create Network File", 4}, {"Train Network", 28}, {"Use Network", 46}, {"Quit", 62}, {" Help ", 73}};
 inline constexpr int kMenuEntryCount = 5;
 
-// Draws the whole frame as START leaves it, cell for cell (START's notice line included): title
-// bar, menu bar, rules, status line with the spacebar message, notice line; the work area blank
-// cyan. START's own drawing lives in a library that brings the demonstration's logo with it.
-void drawMenuFrame();
-
-// True when the screen holds the frame (a program started on START's or another program's
+// True when the screen holds the frame of launcher::MenuFrame (a program started on START's or another program's
 // screen); false on a blank screen, when the program was started on its own.
 bool menuFrameIsDrawn();
 

@@ -2,6 +2,7 @@
 #include "console/hosts/headless/headless.h"
 #include "environment/center/center_menu.h"
 #include "environment/frame/environment_frame.h"
+#include "launcher/menu_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST_F(Center, DrawsTheFrameWhenStartedAlone) {
 }
 
 TEST_F(Center, KeepsTheScreenAnotherProgramLeft) {
-    drawMenuFrame();
+    launcher::MenuFrame();
     console::printAt(10, 5, "left by USE");
     runUntilScriptEnds("");
     EXPECT_EQ(headless::textAt(10, 5, 11), "left by USE");

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "environment/frame/environment_frame.h"
+#include "launcher/menu_frame.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/training.h"
 #include "environment/number_text/number_text.h"
@@ -106,7 +107,7 @@ std::optional<std::pair<std::string, NetworkFile>> networkToTrain() {
 }  // namespace
 
 void trainNetworkFile() {
-    if (!menuFrameIsDrawn()) drawMenuFrame();
+    if (!menuFrameIsDrawn()) launcher::MenuFrame();
     showStatus("<< TRAIN A NETWORK FILE ON THE RECORDS IT HOLDS >>");
     use::clearWorkspace();
     std::optional<std::pair<std::string, NetworkFile>> chosen = networkToTrain();
