@@ -99,16 +99,14 @@ bool seekReader(ByteReader& reader, std::uint64_t offset) {
     return true;
 }
 
-int readByte(ByteReader& reader) {
+namespace detail {
+
+int readByteRefilling(ByteReader& reader) {
     if (reader.position == reader.filled && !refill(reader)) return -1;
     return reader.buffer[reader.position++];
 }
 
-void unreadByte(ByteReader& reader) {
-    if (reader.position > 0) --reader.position;
-}
-
-bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count) {
+bool readBytesRefilling(ByteReader& reader, std::uint8_t* out, std::size_t count) {
     while (count > 0) {
         if (reader.position == reader.filled && !refill(reader)) return false;
         std::size_t take = std::min(count, reader.filled - reader.position);
@@ -120,7 +118,34 @@ bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count) {
     return true;
 }
 
-bool skipBytes(ByteReader& reader, std::size_t count) {
+bool writeBytesFlushing(ByteWriter& writer, const std::uint8_t* data, std::size_t count) {
+    if (writer.failed) return false;
+    if (writer.buffer.size() != kBufferSize) writer.buffer.resize(kBufferSize);
+    while (count > 0) {
+        if (writer.filled == writer.buffer.size() && !flushWriter(writer)) return false;
+        std::size_t take = std::min(count, writer.buffer.size() - writer.filled);
+        std::memcpy(writer.buffer.data() + writer.filled, data, take);
+        writer.filled += take;
+        data += take;
+        count -= take;
+    }
+    return true;
+}
+
+bool makeRoom(ByteWriter& writer, std::size_t count) {
+    if (writer.failed) return false;
+    if (writer.buffer.size() != kBufferSize) writer.buffer.resize(kBufferSize);
+    if (writer.buffer.size() - writer.filled < count && !flushWriter(writer)) return false;
+    return count <= writer.buffer.size();
+}
+
+}  // namespace detail
+
+void unreadByte(ByteReader& reader) {
+    if (reader.position > 0) --reader.position;
+}
+
+bool detail::skipBytesRefilling(ByteReader& reader, std::size_t count) {
     while (count > 0) {
         if (reader.position == reader.filled && !refill(reader)) return false;
         std::size_t take = std::min(count, reader.filled - reader.position);
@@ -137,7 +162,7 @@ bool readWord(ByteReader& reader, std::uint16_t& word) {
     return true;
 }
 
-bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count) {
+bool detail::copyBytesRefilling(ByteReader& reader, ByteWriter& writer, std::size_t count) {
     while (count > 0) {
         if (reader.position == reader.filled && !refill(reader)) return false;
         std::size_t take = std::min(count, reader.filled - reader.position);
@@ -166,20 +191,6 @@ void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {
     writer.buffer.resize(kBufferSize);
     writer.filled = 0;
     writer.failed = false;
-}
-
-bool writeBytes(ByteWriter& writer, const std::uint8_t* data, std::size_t count) {
-    if (writer.failed) return false;
-    if (writer.buffer.size() != kBufferSize) writer.buffer.resize(kBufferSize);
-    while (count > 0) {
-        if (writer.filled == writer.buffer.size() && !flushWriter(writer)) return false;
-        std::size_t take = std::min(count, writer.buffer.size() - writer.filled);
-        std::memcpy(writer.buffer.data() + writer.filled, data, take);
-        writer.filled += take;
-        data += take;
-        count -= take;
-    }
-    return true;
 }
 
 bool writeWord(ByteWriter& writer, std::uint16_t word) {

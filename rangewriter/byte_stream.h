@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,21 @@ void closeReader(ByteReader& reader);
 // Moves the reader to byte offset of its file; false on a seek error.
 bool seekReader(ByteReader& reader, std::uint64_t offset);
 // The next byte (0..255), or -1 at the end of the file or after a read error.
-int readByte(ByteReader& reader);
+inline int readByte(ByteReader& reader);
 // Steps back over the byte just read; valid once after each successful readByte.
 void unreadByte(ByteReader& reader);
 // Reads exactly count bytes into out; false when the file ends first or a read fails.
-bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count);
+inline bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count);
 // Skips exactly count bytes; false when the file ends first or a read fails.
-bool skipBytes(ByteReader& reader, std::size_t count);
+inline bool skipBytes(ByteReader& reader, std::size_t count);
 // Reads a little-endian 16-bit word; false when the file ends first or a read fails.
 bool readWord(ByteReader& reader, std::uint16_t& word);
+// The next count bytes: in place in the buffer when they lie there whole, else copied into
+// scratch (at least count bytes); nullptr when the file ends first or a read fails.
+inline const std::uint8_t* takeBytes(ByteReader& reader, std::size_t count, std::uint8_t* scratch);
 // Copies exactly count bytes from reader to writer; false when the reader ends first, a read fails
 // or the writer has failed.
-bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count);
+inline bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count);
 
 // Creates (or, with replace, truncates) path for writing; false when it can't be created. With
 // replace false an existing file is never touched.
@@ -61,12 +65,79 @@ bool openWriter(ByteWriter& writer, const std::string& path, bool replace);
 // Makes writer collect its bytes in memory (tests and encoders' byte sinks).
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory);
 // Appends count bytes; returns false once any write has failed.
-bool writeBytes(ByteWriter& writer, const std::uint8_t* data, std::size_t count);
+inline bool writeBytes(ByteWriter& writer, const std::uint8_t* data, std::size_t count);
+// Room for the next count bytes (at most the buffer's size) in the writer's buffer, which the
+// caller fills at once; nullptr once any write has failed.
+inline std::uint8_t* reserveBytes(ByteWriter& writer, std::size_t count);
 // Appends one little-endian 16-bit word; returns false once any write has failed.
 bool writeWord(ByteWriter& writer, std::uint16_t word);
 // Hands the buffered bytes to the file; returns false once any write has failed.
 bool flushWriter(ByteWriter& writer);
 // Flushes and closes the file; returns false when anything written was not stored.
 bool closeWriter(ByteWriter& writer);
+
+// The calls above marked inline run once or more per record: their common case, bytes already in the
+// buffer or room left in it, stays inline; the rest refills or flushes.
+namespace detail {
+int readByteRefilling(ByteReader& reader);
+bool readBytesRefilling(ByteReader& reader, std::uint8_t* out, std::size_t count);
+bool writeBytesFlushing(ByteWriter& writer, const std::uint8_t* data, std::size_t count);
+bool skipBytesRefilling(ByteReader& reader, std::size_t count);
+bool copyBytesRefilling(ByteReader& reader, ByteWriter& writer, std::size_t count);
+bool makeRoom(ByteWriter& writer, std::size_t count);
+}  // namespace detail
+
+inline int readByte(ByteReader& reader) {
+    if (reader.position < reader.filled) return reader.buffer[reader.position++];
+    return detail::readByteRefilling(reader);
+}
+
+inline bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count) {
+    if (reader.filled - reader.position < count) return detail::readBytesRefilling(reader, out, count);
+    std::memcpy(out, reader.buffer.data() + reader.position, count);
+    reader.position += count;
+    return true;
+}
+
+inline bool writeBytes(ByteWriter& writer, const std::uint8_t* data, std::size_t count) {
+    if (writer.failed || writer.buffer.size() - writer.filled < count) {
+        return detail::writeBytesFlushing(writer, data, count);
+    }
+    std::memcpy(writer.buffer.data() + writer.filled, data, count);
+    writer.filled += count;
+    return true;
+}
+
+inline const std::uint8_t* takeBytes(ByteReader& reader, std::size_t count,
+                                     std::uint8_t* scratch) {
+    if (reader.filled - reader.position < count) {
+        return detail::readBytesRefilling(reader, scratch, count) ? scratch : nullptr;
+    }
+    reader.position += count;
+    return reader.buffer.data() + reader.position - count;
+}
+
+inline std::uint8_t* reserveBytes(ByteWriter& writer, std::size_t count) {
+    if ((writer.failed || writer.buffer.size() - writer.filled < count) &&
+        !detail::makeRoom(writer, count)) {
+        return nullptr;
+    }
+    writer.filled += count;
+    return writer.buffer.data() + writer.filled - count;
+}
+
+inline bool skipBytes(ByteReader& reader, std::size_t count) {
+    if (reader.filled - reader.position < count) return detail::skipBytesRefilling(reader, count);
+    reader.position += count;
+    return true;
+}
+
+inline bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count) {
+    if (reader.filled - reader.position < count) {
+        return detail::copyBytesRefilling(reader, writer, count);
+    }
+    reader.position += count;
+    return writeBytes(writer, reader.buffer.data() + reader.position - count, count);
+}
 
 }  // namespace rangewriter

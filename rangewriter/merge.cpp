@@ -88,15 +88,12 @@ bool inDataRectangle(const Merge& m) {
            column >= m.plan.dataFirstColumn && column <= m.plan.dataLastColumn;
 }
 
-bool inNamedRange(const Merge& m) {
-    const RangeCorners& r = m.plan.range;
-    return m.source.cellRow >= r.startRow && m.source.cellRow <= r.endRow &&
-           m.source.cellColumn >= r.startColumn && m.source.cellColumn <= r.endColumn;
+bool inNamedRange(const RangeCorners& r, std::uint16_t column, std::uint16_t row) {
+    return row >= r.startRow && row <= r.endRow && column >= r.startColumn && column <= r.endColumn;
 }
 
-bool afterNamedRange(const Merge& m) {
-    const RangeCorners& r = m.plan.range;
-    return comesBefore(r.endRow, r.endColumn, m.source.cellRow, m.source.cellColumn);
+bool afterNamedRange(const RangeCorners& r, std::uint16_t column, std::uint16_t row) {
+    return comesBefore(r.endRow, r.endColumn, row, column);
 }
 
 bool beforeNamedRange(const Merge& m) {
@@ -120,7 +117,12 @@ bool flush(Merge& m, bool cellHeaderRead) {
     bool copied = cellHeaderRead ? copyCellRecord(m.source, m.out) : copyRecord(m.source, m.out);
     if (!copied) return diskError(m);
     while (m.source.currentOpcode != opcode::Eof) {
-        if (!nextRecord(m.source) || !copyRecord(m.source, m.out)) return diskError(m);
+        RecordPeek peek;
+        if (peekRecord(m.source, peek)) {
+            if (!copyPeekedRecord(m.source, m.out, peek)) return diskError(m);
+        } else if (!nextRecord(m.source) || !copyRecord(m.source, m.out)) {
+            return diskError(m);
+        }
     }
     if (!flushWriter(m.out)) return diskError(m);
     return true;
@@ -137,7 +139,7 @@ bool mergeCell(Merge& m) {
         }
         return writeDataCellsBeforeCell(m) && replaceCell(m);
     }
-    if (inNamedRange(m)) {
+    if (inNamedRange(m.plan.range, m.source.cellColumn, m.source.cellRow)) {
         if (!writeDataCellsBeforeCell(m)) return false;
         // A STRING belongs to the formula at its cell, which has been cleared with the range.
         if (m.source.currentOpcode == opcode::String) return true;
@@ -151,6 +153,22 @@ bool mergeCell(Merge& m) {
     return true;
 }
 
+// The cells left and right of the range in its rows, copied whole while they lie in the read
+// buffer (most of a large worksheet); any other record is left for the ordinary way.
+bool copyCellsBesideRange(Merge& m) {
+    RecordPeek peek;
+    const RangeCorners& r = m.plan.range;
+    while (peekRecord(m.source, peek) && isCellRecord(peek.code) &&
+           !inNamedRange(r, peek.cellColumn, peek.cellRow) &&
+           !afterNamedRange(r, peek.cellColumn, peek.cellRow)) {
+        m.source.cellColumn = peek.cellColumn;
+        m.source.cellRow = peek.cellRow;
+        if (m.cellsRemaining > 0 && !writeDataCellsBeforeCell(m)) return false;
+        if (!copyPeekedRecord(m.source, m.out, peek)) return diskError(m);
+    }
+    return true;
+}
+
 bool mergeCells(Merge& m) {
     if (!readCellHeader(m.source)) return diskError(m);
     while (beforeNamedRange(m)) {
@@ -159,8 +177,11 @@ bool mergeCells(Merge& m) {
         if (!readCellHeader(m.source)) return diskError(m);
     }
     for (;;) {
-        if (afterNamedRange(m)) return flush(m, true);
+        if (afterNamedRange(m.plan.range, m.source.cellColumn, m.source.cellRow)) {
+            return flush(m, true);
+        }
         if (!mergeCell(m)) return false;
+        if (!copyCellsBesideRange(m)) return false;
         if (!nextRecord(m.source)) return diskError(m);
         if (!isCellRecord(m.source.currentOpcode)) return flush(m, false);
         if (!readCellHeader(m.source)) return diskError(m);

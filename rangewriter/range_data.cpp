@@ -1,9 +1,7 @@
 #include "rangewriter/range_data.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <ostream>
 
@@ -28,8 +26,23 @@ int rawByte(RangeDataFile& file) {
     return c;
 }
 
+int nextCharSlowly(RangeDataFile& file);
+
 // The next character of the text: a CR right before an LF is dropped, Ctrl-Z ends the text.
-int nextChar(RangeDataFile& file) {
+inline int nextChar(RangeDataFile& file) {
+    ByteReader& in = file.in;
+    if (file.pushedBack == kNone && !file.ended && in.position < in.filled) {
+        int c = in.buffer[in.position];
+        if (c != '\r' && c != kCtrlZ) {
+            ++in.position;
+            ++file.rawOffset;
+            return c;
+        }
+    }
+    return nextCharSlowly(file);
+}
+
+int nextCharSlowly(RangeDataFile& file) {
     if (file.pushedBack != kNone) {
         int c = file.pushedBack;
         file.pushedBack = kNone;
@@ -179,7 +192,8 @@ bool deriveNumber(RangeDataFile& file, CellValue& value) {
         negative = c == '-';
         c = nextChar(file);
     }
-    std::string digits;
+    char text[kMaxSignificantDigits + 32];
+    std::size_t digits = 0;
     long long shift = 0;  // value = digits * 10^(shift + exponent)
     bool point = false;
     bool anyDigit = false;
@@ -189,10 +203,10 @@ bool deriveNumber(RangeDataFile& file, CellValue& value) {
             point = true;
         } else if (isDigit(c)) {
             anyDigit = true;
-            if (digits.empty() && c == '0') {
+            if (digits == 0 && c == '0') {
                 if (point) --shift;
-            } else if (digits.size() < kMaxSignificantDigits) {
-                digits.push_back(static_cast<char>(c));
+            } else if (digits < kMaxSignificantDigits) {
+                text[digits++] = static_cast<char>(c);
                 if (point) --shift;
             } else if (!point) {
                 ++shift;
@@ -220,13 +234,27 @@ bool deriveNumber(RangeDataFile& file, CellValue& value) {
     pushBack(file, c);
 
     double number = 0.0;
-    if (!digits.empty()) {
-        std::string text = digits + "e" + std::to_string(shift + exponent);
-        errno = 0;
-        number = std::strtod(text.c_str(), nullptr);
-        if (errno == ERANGE && std::isinf(number)) {
-            setNumberBody(value, kErrBody);
-            return true;
+    long long power = shift + exponent;
+    if (digits > 0 && digits <= 15 && power >= -22 && power <= 22) {
+        // Up to 15 digits and 10^22 are exact doubles: one multiply or divide rounds correctly.
+        static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t mantissa = 0;
+        for (std::size_t i = 0; i < digits; ++i) mantissa = mantissa * 10 + (text[i] - '0');
+        number = static_cast<double>(mantissa);
+        number = power < 0 ? number / kPowers[-power] : number * kPowers[power];
+    } else if (digits > 0) {
+        text[digits] = 'e';
+        char* end = std::to_chars(text + digits + 1, text + sizeof text, power).ptr;
+        std::errc error = std::from_chars(text, end, number).ec;
+        if (error == std::errc::result_out_of_range) {
+            // Too large for a double (its leading digit stands at 10^309 or beyond) or too small.
+            if (power + static_cast<long long>(digits) > 0) {
+                setNumberBody(value, kErrBody);
+                return true;
+            }
+            number = 0.0;
         }
     }
     setNumber(value, negative ? -number : number);

@@ -44,12 +44,13 @@ enum class CellKind : std::uint8_t { Blank = 0x0C, Number = 0x0E, Label = 0x0F }
 
 // One data cell as a worksheet cell record without its 5-byte header (format, column, row), which
 // recordLength counts nevertheless: 5 (BLANK), 13 (NUMBER), 7 + n (LABEL of n characters).
-// body: NUMBER the little-endian IEEE double; LABEL the prefix byte, the characters, a NUL.
+// body: NUMBER the little-endian IEEE double; LABEL the prefix byte, the characters, a NUL; the
+// bytes from bodyLength on are unspecified.
 struct CellValue {
     CellKind kind = CellKind::Blank;
     std::uint16_t recordLength = 5;
     std::uint16_t bodyLength = 0;
-    std::array<std::uint8_t, kMaxLabelLength + 2> body{};
+    std::array<std::uint8_t, kMaxLabelLength + 2> body;
 };
 
 // Inclusive corners of a worksheet range (columns 0..255, rows 0-based).

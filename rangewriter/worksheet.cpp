@@ -73,10 +73,6 @@ bool isSymphony(WorksheetKind kind) {
     return kind == WorksheetKind::Wrk || kind == WorksheetKind::Wr1;
 }
 
-bool isCellRecord(std::uint16_t code) {
-    return (code >= opcode::Blank && code <= opcode::Formula) || code == opcode::String;
-}
-
 bool openWorksheet(WorksheetReader& reader, const std::string& path) {
     reader = WorksheetReader{};
     return openReader(reader.in, path);
@@ -172,16 +168,20 @@ bool checkCorner(const RangeCorners& range, WorksheetKind kind, std::string_view
 bool nextRecord(WorksheetReader& reader) {
     if (!skipBytes(reader.in, reader.remainingLength)) return false;
     reader.remainingLength = 0;
-    std::uint8_t header[4];
-    if (!readBytes(reader.in, header, 4)) return false;
+    std::uint8_t scratch[4];
+    const std::uint8_t* header = takeBytes(reader.in, 4, scratch);
+    if (header == nullptr) return false;
     reader.currentOpcode = getWord(header);
     reader.remainingLength = getWord(header + 2);
     return true;
 }
 
 bool readCellHeader(WorksheetReader& reader) {
-    std::uint8_t header[5];
-    if (!readRecordBytes(reader, header, 5)) return false;
+    std::uint8_t scratch[5];
+    const std::uint8_t* header =
+        reader.remainingLength < 5 ? nullptr : takeBytes(reader.in, 5, scratch);
+    if (header == nullptr) return false;
+    reader.remainingLength = static_cast<std::uint16_t>(reader.remainingLength - 5);
     reader.cellFormat = header[0];
     reader.cellColumn = getWord(header + 1);
     reader.cellRow = getWord(header + 3);
@@ -232,26 +232,24 @@ bool readCellContent(WorksheetReader& reader, CellContent& content) {
 }
 
 bool copyRecord(WorksheetReader& reader, ByteWriter& out) {
-    std::uint8_t header[4];
+    std::uint8_t* header = reserveBytes(out, 4);
+    if (header == nullptr) return false;
     putWord(header, reader.currentOpcode);
     putWord(header + 2, reader.remainingLength);
-    if (!writeBytes(out, header, 4) || !copyBytes(reader.in, out, reader.remainingLength)) {
-        return false;
-    }
+    if (!copyBytes(reader.in, out, reader.remainingLength)) return false;
     reader.remainingLength = 0;
     return true;
 }
 
 bool copyCellRecord(WorksheetReader& reader, ByteWriter& out) {
-    std::uint8_t header[9];
+    std::uint8_t* header = reserveBytes(out, 9);
+    if (header == nullptr) return false;
     putWord(header, reader.currentOpcode);
     putWord(header + 2, static_cast<std::uint16_t>(reader.remainingLength + 5));
     header[4] = reader.cellFormat;
     putWord(header + 5, reader.cellColumn);
     putWord(header + 7, reader.cellRow);
-    if (!writeBytes(out, header, 9) || !copyBytes(reader.in, out, reader.remainingLength)) {
-        return false;
-    }
+    if (!copyBytes(reader.in, out, reader.remainingLength)) return false;
     reader.remainingLength = 0;
     return true;
 }
@@ -266,18 +264,27 @@ bool writeRecord(ByteWriter& out, std::uint16_t code, const std::uint8_t* body,
 
 bool writeCell(ByteWriter& out, const CellValue& value, std::uint8_t format, std::uint16_t column,
                std::uint16_t row) {
-    if (value.kind == CellKind::Blank && format == kNoFormat) return !out.failed;
-    std::uint8_t header[9];
+    if (value.kind == CellKind::Blank) return writeBlank(out, format, column, row);
+    std::uint8_t* header = reserveBytes(out, 9);
+    if (header == nullptr) return false;
     putWord(header, static_cast<std::uint16_t>(value.kind));
     putWord(header + 2, value.recordLength);
     header[4] = format;
     putWord(header + 5, column);
     putWord(header + 7, row);
-    return writeBytes(out, header, 9) && writeBytes(out, value.body.data(), value.bodyLength);
+    return writeBytes(out, value.body.data(), value.bodyLength);
 }
 
 bool writeBlank(ByteWriter& out, std::uint8_t format, std::uint16_t column, std::uint16_t row) {
-    return writeCell(out, CellValue{}, format, column, row);
+    if (format == kNoFormat) return !out.failed;
+    std::uint8_t* record = reserveBytes(out, 9);
+    if (record == nullptr) return false;
+    putWord(record, opcode::Blank);
+    putWord(record + 2, 5);
+    record[4] = format;
+    putWord(record + 5, column);
+    putWord(record + 7, row);
+    return true;
 }
 
 bool writeRangeRecord(ByteWriter& out, const RangeCorners& corners) {
