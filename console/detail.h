@@ -21,9 +21,6 @@ void writeConsoleOutput(std::string_view bytes);
 std::vector<std::uint8_t> screenToBytes(const ScreenModel& model);
 bool screenFromBytes(const std::vector<std::uint8_t>& bytes, ScreenModel& model);
 
-// The name of an existing file under another case when exactly one file of its folder matches the
-// name with case ignored; otherwise the name as given.
-std::string resolveFileName(const std::string& name);
 
 // The environment variable holding the number of the open file (of memory) in which runProgram
 // leaves the screen for the next program, and that file's name.

@@ -1,5 +1,6 @@
 // Sequential text files numbered 1 to 15, read and written through buffers of their own.
 #include "console/console.h"
+#include "console/file_names.h"
 #include "console/detail.h"
 
 #include <array>
@@ -7,9 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,33 +141,6 @@ double readNumber(int fileNumber) {
     return value;
 }
 
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-// The PC's file names ignore case: a name missing as given is found under another case when
-// exactly one file of the folder matches.
-std::string resolveCase(const std::string& name) {
-    if (name.empty() || exists(name)) return name;
-    std::size_t slash = name.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : name.substr(0, slash == 0 ? 1 : slash);
-    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return name;
-    std::string found;
-    int matches = 0;
-    while (dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, base.c_str()) == 0) {
-            found = entry->d_name;
-            ++matches;
-        }
-    }
-    ::closedir(dir);
-    if (matches != 1) return name;
-    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
-}
-
 void closeFile(OpenFile& file) {
     bool failed = false;
     if (file.mode != FileMode::Input) {
@@ -188,15 +160,13 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-std::string detail::resolveFileName(const std::string& name) { return resolveCase(name); }
-
 void open(const std::string& name, FileMode mode, int fileNumber) {
     if (fileNumber < 1 || fileNumber > kFiles)
         throw Failure(FailureKind::BadFileNumber, "Bad file number " + std::to_string(fileNumber));
     if (files[fileNumber].descriptor >= 0)
         throw Failure(FailureKind::BadFileNumber, "File already open (" + std::to_string(fileNumber) + ")");
     if (name.empty()) throw Failure(FailureKind::FileNotFound, "Bad file name");
-    std::string path = resolveCase(name);
+    std::string path = resolveFileName(name);
     int flags = O_CLOEXEC;
     if (mode == FileMode::Input) flags |= O_RDONLY;
     if (mode == FileMode::Output) flags |= O_WRONLY | O_CREAT | O_TRUNC;

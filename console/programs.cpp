@@ -1,5 +1,6 @@
 // Finding and starting the other programs of the suite, without a shell in between.
 #include "console/console.h"
+#include "console/file_names.h"
 #include "console/detail.h"
 #include "console/host.h"
 
@@ -95,7 +96,7 @@ void closePipe(int (&ends)[2]) {
 
 void eraseFiles(const std::vector<std::string>& words) {
     // A file that is not there is simply not erased, as nothing but the files left is judged.
-    for (std::size_t i = 1; i < words.size(); ++i) ::unlink(detail::resolveFileName(words[i]).c_str());
+    for (std::size_t i = 1; i < words.size(); ++i) ::unlink(resolveFileName(words[i]).c_str());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "use/network_file.h"
 
 #include "use/list_input.h"
-#include "use/pc_file_name.h"
+#include "console/file_names.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -163,7 +163,7 @@ bool readNetworkBody(std::istream& in, NetworkFile& network) {
 }
 
 std::optional<NetworkFile> readNetworkFile(const std::filesystem::path& name) {
-    std::ifstream in(existingFileName(name.string()), std::ios::binary);
+    std::ifstream in(console::resolveFileName(name.string()), std::ios::binary);
     NetworkFile network;
     if (!in || !readNetworkHead(in, network) || !readNetworkBody(in, network)) return std::nullopt;
     return network;

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "use/feed_forward.h"
 #include "use/network_file.h"
-#include "use/pc_file_name.h"
+#include "console/file_names.h"
 #include "use/test_data.h"
 #include "use/use_screens.h"
 
@@ -46,7 +46,7 @@ void openAndClose(const std::string& name) {
 }
 
 RangeCounts rangeCountsOf(const std::string& name) {
-    std::ifstream in(existingFileName(name), std::ios::binary);
+    std::ifstream in(console::resolveFileName(name), std::ios::binary);
     RangeCounts counts;
     require(in && readRangeCounts(in, counts));
     return counts;
@@ -106,8 +106,8 @@ void usePass(UseRun& run) {
         return;
     }
     // Range data left by an earlier run would otherwise pass for this worksheet's.
-    removeFileAnyCase("testdata.tva");
-    removeFileAnyCase("results.tva");
+    console::removeFileIgnoringCase("testdata.tva");
+    console::removeFileIgnoringCase("results.tva");
     clearWorkspace();
     console::runCommand("getrange " + run.worksheetName + " testdata testdata");
 
@@ -124,7 +124,7 @@ void usePass(UseRun& run) {
     }
 
     run.guardMessage = "networkfilemistake";
-    run.networkStream.open(existingFileName(run.networkFileName), std::ios::binary);
+    run.networkStream.open(console::resolveFileName(run.networkFileName), std::ios::binary);
     require(run.networkStream && readNetworkHead(run.networkStream, run.network));
     if (run.test.fieldCount != run.network.inputCount) {
         showMessage("TESTDATA range has wrong number of input fields.");
@@ -138,7 +138,7 @@ void usePass(UseRun& run) {
     run.networkStream.close();
 
     run.guardMessage = "testdatamistake";
-    std::ifstream testData(existingFileName("testdata.tva"), std::ios::binary);
+    std::ifstream testData(console::resolveFileName("testdata.tva"), std::ios::binary);
     require(testData && readScaledTestData(testData, run.network, run.scaledInput));
     testData.close();
 

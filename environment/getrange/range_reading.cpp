@@ -1,5 +1,6 @@
 #include "environment/getrange/range_reading.h"
 
+#include "console/file_names.h"
 #include "environment/number_text/number_text.h"
 #include "rangewriter/worksheet.h"
 
@@ -80,18 +81,10 @@ bool writeAtomically(const std::string& path, const std::string& text, std::ostr
 }  // namespace
 
 std::optional<std::string> findFileIgnoringCase(const std::string& path) {
+    const std::string resolved = console::resolveFileName(path);
     std::error_code error;
-    if (fs::is_regular_file(path, error)) return path;
-    const fs::path wanted(path);
-    const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
-    const std::string name = upper(wanted.filename().string());
-    std::optional<std::string> found;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (upper(it->path().filename().string()) != name || !it->is_regular_file(error)) continue;
-        if (found) return std::nullopt;  // two files differ only in case: which one is meant is unknown
-        found = (wanted.has_parent_path() ? folder / it->path().filename() : it->path().filename()).string();
-    }
-    return found;
+    if (!fs::is_regular_file(resolved, error)) return std::nullopt;
+    return resolved;
 }
 
 std::optional<std::string> readRangeAsText(const std::string& path, const std::string& sourceName,
