@@ -2,6 +2,7 @@
 
 #include "use/list_input.h"
 #include "console/file_names.h"
+#include "use/number_text.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -122,21 +123,11 @@ bool termSumBelowLimit(const std::vector<std::int32_t>& weights, std::size_t row
     return sum < kWeightTermSumLimit;
 }
 
-std::string realText(float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, error == std::errc() ? end : buffer);
-    for (char& c : text) {
-        if (c == 'e') c = 'E';
-    }
-    return text;
-}
-
 template <typename T>
 void appendLine(std::string& text, const T* values, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         if (k > 0) text += ',';
-        if constexpr (std::is_floating_point_v<T>) text += realText(values[k]);
+        if constexpr (std::is_floating_point_v<T>) text += shortestWrittenForm(values[k]);
         else text += std::to_string(values[k]);
     }
     text += "\r\n";

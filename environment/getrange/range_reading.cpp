@@ -1,7 +1,7 @@
 #include "environment/getrange/range_reading.h"
 
 #include "console/file_names.h"
-#include "environment/number_text/number_text.h"
+#include "use/number_text.h"
 #include "rangewriter/worksheet.h"
 
 #include <cctype>
@@ -31,7 +31,7 @@ std::string upper(std::string_view text) {
 std::string numberText(double value) {
     if (std::isnan(value) || value == -INFINITY) return "NA";
     if (value == INFINITY) return "ERR";
-    return shortestWrittenForm(value);
+    return use::shortestWrittenForm(value);
 }
 
 // A label as the range-data format can hold it: no double quote (it would end the label), no

@@ -5,7 +5,7 @@
 #include "launcher/menu_frame.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/training.h"
-#include "environment/number_text/number_text.h"
+#include "use/number_text.h"
 #include "use/use_screens.h"
 
 #include <algorithm>
@@ -115,7 +115,7 @@ void trainNetworkFile() {
     auto& [path, network] = *chosen;
     const double storedTarget = network.extraReal[2] > 0 ? network.extraReal[2] : kDefaultTarget;
     const std::optional<double> target =
-        askPercent("Enter target average error in % (Enter = " + shortestWrittenForm(static_cast<float>(storedTarget)) + "): ",
+        askPercent("Enter target average error in % (Enter = " + use::shortestWrittenForm(static_cast<float>(storedTarget)) + "): ",
                    storedTarget);
     if (!target) return;
     const std::optional<double> tolerance = askPercent("Enter tolerance per answer in % (Enter = 10): ", kDefaultTolerance);

@@ -1,11 +1,11 @@
-// Numbers as the environment writes them into range-data and network files: the written form
+// Numbers as they are written into range-data and network files: the written form
 // (no blank around it, no zero before the point: "5", ".5", "-3", "1.5E+20") with the fewest
 // digits that read back to the very same value.
 #pragma once
 
 #include <string>
 
-namespace environment {
+namespace use {
 
 // The written form of a double with the shortest digits that read back to the same double.
 // NaN and infinities, which no data file can hold as numbers, give "NA" and "ERR".
@@ -13,4 +13,4 @@ std::string shortestWrittenForm(double value);
 // The same for a single-precision value: the shortest digits that read back to the same float.
 std::string shortestWrittenForm(float value);
 
-}  // namespace environment
+}  // namespace use

@@ -1,4 +1,4 @@
-#include "environment/number_text/number_text.h"
+#include "use/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using environment::shortestWrittenForm;
+using use::shortestWrittenForm;
 
 TEST(ShortestWrittenForm, WritesTheFormsOfTheDataFiles) {
     const struct {

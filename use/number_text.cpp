@@ -1,10 +1,10 @@
-#include "environment/number_text/number_text.h"
+#include "use/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-namespace environment {
+namespace use {
 namespace {
 
 // Decimal exponents (of the leading digit) written without the exponent form.
@@ -58,4 +58,4 @@ std::string written(Real value) {
 std::string shortestWrittenForm(double value) { return written(value); }
 std::string shortestWrittenForm(float value) { return written(value); }
 
-}  // namespace environment
+}  // namespace use
