@@ -22,6 +22,23 @@ constexpr int kBackspace = 8;
 
 std::string blanks(int count) { return std::string(static_cast<std::size_t>(count), kBlankCell); }
 
+// The message as it fits the box: one line, or two broken at the last blank that keeps the first
+// within kLongestMessageLine (or cut there when it has no such blank).
+std::vector<std::string> messageLines(std::string_view text) {
+    if (text.size() <= static_cast<std::size_t>(kLongestMessageLine)) return {std::string(text)};
+    std::size_t cut = text.rfind(' ', kLongestMessageLine);
+    bool atBlank = cut != std::string_view::npos && cut > 0;
+    if (!atBlank) cut = kLongestMessageLine;
+    std::string_view rest = text.substr(atBlank ? cut + 1 : cut);
+    return {std::string(text.substr(0, cut)), std::string(rest.substr(0, kLongestMessageLine))};
+}
+
+bool acceptedInName(unsigned char code) { return !(code < 47 || (code >= 58 && code <= 64) || code > 122); }
+
+}  // namespace
+
+int boxLeftColumn(int width) { return static_cast<int>(std::nearbyint(40.0 - width / 2.0)); }
+
 void drawBox(int width) {
     int left = boxLeftColumn(width);
     console::setColour(15, 4);
@@ -40,7 +57,6 @@ void drawBox(int width) {
     console::locate(kTextRow, left + 4);
 }
 
-// The box area becomes blank work area again.
 void eraseBox(int width) {
     int left = boxLeftColumn(width);
     console::setColour(15, 3);
@@ -50,22 +66,6 @@ void eraseBox(int width) {
     }
 }
 
-// The message as it fits the box: one line, or two broken at the last blank that keeps the first
-// within kLongestMessageLine (or cut there when it has no such blank).
-std::vector<std::string> messageLines(std::string_view text) {
-    if (text.size() <= static_cast<std::size_t>(kLongestMessageLine)) return {std::string(text)};
-    std::size_t cut = text.rfind(' ', kLongestMessageLine);
-    bool atBlank = cut != std::string_view::npos && cut > 0;
-    if (!atBlank) cut = kLongestMessageLine;
-    std::string_view rest = text.substr(atBlank ? cut + 1 : cut);
-    return {std::string(text.substr(0, cut)), std::string(rest.substr(0, kLongestMessageLine))};
-}
-
-bool acceptedInName(unsigned char code) { return !(code < 47 || (code >= 58 && code <= 64) || code > 122); }
-
-}  // namespace
-
-int boxLeftColumn(int width) { return static_cast<int>(std::nearbyint(40.0 - width / 2.0)); }
 
 void drawRangeBanner() {
     console::setColour(0, 7, 0);

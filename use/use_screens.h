@@ -16,6 +16,12 @@ inline constexpr int kLongestMessageLine = kWidestBox - 8;
 // Left column of a centred box of the width: 40 - width / 2, halves to even.
 int boxLeftColumn(int width);
 
+// A centred box of the width, white on red, double-framed, on rows 11-15; the cursor at the
+// start of its text on row 13.
+void drawBox(int width);
+// The box's cells become blank work area again (white on cyan).
+void eraseBox(int width);
+
 // The status line's banner (row 24, columns 2-79, black on white); columns 1 and 80 kept.
 void drawRangeBanner();
 

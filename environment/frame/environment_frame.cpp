@@ -48,15 +48,7 @@ void showSpacebarStatus() {
 std::optional<std::string> askNumber(std::string_view prompt, int maxLength, bool allowPoint) {
     const int width = static_cast<int>(prompt.size()) + 18;
     const int left = use::boxLeftColumn(width);
-    console::setColour(15, 4);
-    for (int row = 11; row <= 15; ++row) console::printAt(row, left, blanks(width));
-    const std::string rule(static_cast<std::size_t>(width - 2), kDoubleRule);
-    console::printAt(11, left, "\xC9" + rule + "\xBB");
-    for (int row = 12; row <= 14; ++row) {
-        console::printAt(row, left, "\xBA");
-        console::printAt(row, left + width - 1, "\xBA");
-    }
-    console::printAt(15, left, "\xC8" + rule + "\xBC");
+    use::drawBox(width);
     std::string answer;
     for (;;) {
         console::setColour(15, 4);
@@ -77,8 +69,7 @@ std::optional<std::string> askNumber(std::string_view prompt, int maxLength, boo
         const bool point = allowPoint && key[0] == '.' && answer.find('.') == std::string::npos;
         if (digit || point) answer += key;
     }
-    console::setColour(15, 3);
-    for (int row = 11; row <= 15; ++row) console::printAt(row, left, blanks(width));
+    use::eraseBox(width);
     return answer;
 }
 
