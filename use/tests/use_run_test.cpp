@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
-#include "worksheet_fixture.h"
+#include "rangewriter/tests/worksheet_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -261,19 +261,21 @@ TEST_F(UseRunTest, WholePassWithTheRealRangeReaderAndWriter) {
     fs::create_symlink(putrange, "putrange");
     writeFile("NET.NET", kNetwork);
     // Labels on row 1; TESTDATA A2:B4, RESULTS D2:D4 (empty until the run fills it).
-    use_test::WorksheetFixture sheet = use_test::beginWorksheet(3, 3);
-    use_test::addName(sheet, "TESTDATA", 0, 1, 1, 3);
-    use_test::addName(sheet, "RESULTS", 3, 1, 3, 3);
-    use_test::addLabel(sheet, 0, 0, "SIZE");
-    use_test::addLabel(sheet, 1, 0, "WEIGHT");
-    use_test::addLabel(sheet, 3, 0, "ANSWER");
+    rwtest::Sheet sheet;
+    rwtest::addStart(sheet, rwtest::WorksheetKind::Wks, 3, 3);
+    rwtest::addName(sheet, "TESTDATA", 0, 1, 1, 3, false);
+    rwtest::addName(sheet, "RESULTS", 3, 1, 3, 3, false);
+    rwtest::addLabel(sheet, 0xFF, 0, 0, '\'', "SIZE");
+    rwtest::addLabel(sheet, 0xFF, 1, 0, '\'', "WEIGHT");
+    rwtest::addLabel(sheet, 0xFF, 3, 0, '\'', "ANSWER");
     const double values[3][2] = {{5, 100}, {-3, 25}, {20, 150}};
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 2; ++column) {
-            use_test::addNumber(sheet, column, row + 1, values[row][column]);
+    for (std::uint16_t row = 0; row < 3; ++row) {
+        for (std::uint16_t column = 0; column < 2; ++column) {
+            rwtest::addNumber(sheet, 0xFF, column, static_cast<std::uint16_t>(row + 1), values[row][column]);
         }
     }
-    use_test::finishWorksheet(sheet, "sheet.wks");
+    rwtest::addEof(sheet);
+    rwtest::writeFile("sheet.wks", sheet.bytes);
     std::string original = readFile("sheet.wks");
 
     EXPECT_EQ(messageShown("net\rsheet\r"), "Network feedforward results stored in RESULTS.WKS file.");
