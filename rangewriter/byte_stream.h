@@ -100,6 +100,7 @@ inline bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count) 
 }
 
 inline bool writeBytes(ByteWriter& writer, const std::uint8_t* data, std::size_t count) {
+    if (count == 0) return !writer.failed;  // data may be null then
     if (writer.failed || writer.buffer.size() - writer.filled < count) {
         return detail::writeBytesFlushing(writer, data, count);
     }

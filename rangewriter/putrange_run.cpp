@@ -104,15 +104,27 @@ std::vector<std::string> wordsOf(const std::string& line) {
     return words;
 }
 
+// Reads one line of input keeping its first 80 characters (a CR before the LF is dropped); false
+// when the input has ended before it.
+bool readPromptLine(std::istream& in, std::string& line) {
+    line.clear();
+    bool any = false;
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        any = true;
+        if (c == '\r' && in.peek() == '\n') continue;
+        if (c == '\n') return true;
+        if (line.size() < kPromptLineLength) line.push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
 // Asks for one name until a line holds exactly one value within limit; false when the input ends.
 bool askForName(int index, std::istream& in, std::ostream& out, std::ostream& err,
                 PutrangeNames& names) {
     for (;;) {
         out << kPrompts[index] << std::flush;
         std::string line;
-        if (!std::getline(in, line)) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > kPromptLineLength) line.resize(kPromptLineLength);
+        if (!readPromptLine(in, line)) return false;
 
         std::string value;
         bool refused = false;
