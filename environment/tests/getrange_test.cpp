@@ -106,6 +106,7 @@ TEST(Getrange, ReadsTheNamedCellsOfRealWorksheets) {
         {"KSBASE.WK1", "soil", "1,1\r\n\"c\"\r\n"},
         {"ksbase.wk1", "DEPTH", "1,1\r\n32\r\n"},  // named in another case, as USE names its files
     };
+    if (!fs::is_directory(kSamples)) GTEST_SKIP() << "no samples in " << kSamples;
     Folder folder;
     for (const auto& c : cases) {
         std::ostringstream err;
