@@ -128,13 +128,12 @@ bool flush(Merge& m, bool cellHeaderRead) {
     return true;
 }
 
-// One source cell from the range's first cell on; false in moving on means the cells ended.
+// One source cell from the range's first cell on; false after a failure's message.
 bool mergeCell(Merge& m) {
     if (inDataRectangle(m)) {
         // A cell behind the write position (the STRING value after a formula, or a cell out of
         // order) stands where a data cell has been written already.
-        if (!positionBeforeCell(m) && !(m.currentRow == m.source.cellRow &&
-                                        m.currentColumn == m.source.cellColumn)) {
+        if (comesBefore(m.source.cellRow, m.source.cellColumn, m.currentRow, m.currentColumn)) {
             return true;
         }
         return writeDataCellsBeforeCell(m) && replaceCell(m);
@@ -202,26 +201,20 @@ bool prepareMerge(RangeDataSummary& summary, const RangeCorners& range, MergePla
     plan.dataFirstRow = range.startRow;
     plan.dataLastRow = long{range.startRow} + summary.rowCount - 1;
 
-    constexpr long kLastColumn = kColumnTableSize - 1;
-    if (summary.hasValues) {
-        // Values in cell indexes beyond the table's reach can't land on the worksheet either.
-        if (long{summary.maxColumn} + range.startColumn > kLastColumn) {
-            err << "Column greater than 'IV' implied.\n";
-            return false;
-        }
-        summary.maxRow = static_cast<std::uint16_t>(summary.maxRow + range.startRow);
-        summary.maxColumn = static_cast<std::uint16_t>(summary.maxColumn + range.startColumn);
+    if (!summary.hasValues) return true;  // the column table is vacant
+    // maxColumn is the highest used cell index, within the table's reach or beyond it.
+    if (long{summary.maxColumn} + range.startColumn > long{kColumnTableSize} - 1) {
+        err << "Column greater than 'IV' implied.\n";
+        return false;
     }
+    summary.maxRow = static_cast<std::uint16_t>(summary.maxRow + range.startRow);
+    summary.maxColumn = static_cast<std::uint16_t>(summary.maxColumn + range.startColumn);
     std::size_t cells = std::min<std::size_t>(summary.columnCount, kColumnTableSize);
     // From the highest index down, so no entry is overwritten before it has moved.
     for (std::size_t c = cells; c-- > 0;) {
         ColumnExtent extent = summary.columnTable[c];
         if (!extent.used) continue;
         std::size_t w = c + range.startColumn;
-        if (w > static_cast<std::size_t>(kLastColumn)) {
-            err << "Column greater than 'IV' implied.\n";
-            return false;
-        }
         summary.columnTable[w] = ColumnExtent{
             true, static_cast<std::uint16_t>(extent.firstRow + range.startRow),
             static_cast<std::uint16_t>(extent.lastRow + range.startRow)};

@@ -230,7 +230,8 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         err << "Error: source and destination have same name.\n";
         return failBeforeSource(files, out);
     }
-    if (sameFile(destination, files.data.name)) {
+    std::string dataPath;
+    if (locateFile(files.data.name, dataPath) == FileLookup::Found && sameFile(destination, dataPath)) {
         err << "Error: range file and destination have same name.\n";
         return failBeforeSource(files, out);
     }

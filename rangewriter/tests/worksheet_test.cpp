@@ -320,17 +320,21 @@ TEST(UpdateDimensions, WidensTheEndCornerToTheData) {
         }
         EXPECT_EQ(firstDifference(out, expected), -1) << c.what;
     }
-    SheetFile f;
-    Sheet s;
-    addBof(s, WorksheetKind::Wk1);
-    addEof(s);
-    f.open(s);
-    ASSERT_TRUE(seekReader(f.reader.in, 6));
-    ByteWriter w;
-    Bytes memory;
-    openMemoryWriter(w, memory);
-    EXPECT_FALSE(updateDimensions(f.reader, w, RangeDataSummary{}, "s.wk1", f.err));
-    EXPECT_EQ(f.err.str(), "s.wk1: error in DIM area.\n");
+    // No RANGE after BOF, or one whose length would put the later records out of step.
+    for (const Bytes& record : {Bytes{0x01, 0, 0, 0}, Bytes{0x06, 0, 6, 0, 0, 0, 0, 0, 1, 0}}) {
+        SheetFile f;
+        Sheet s;
+        addBof(s, WorksheetKind::Wk1);
+        s.bytes.insert(s.bytes.end(), record.begin(), record.end());
+        addEof(s);
+        f.open(s);
+        ASSERT_TRUE(seekReader(f.reader.in, 6));
+        ByteWriter w;
+        Bytes memory;
+        openMemoryWriter(w, memory);
+        EXPECT_FALSE(updateDimensions(f.reader, w, RangeDataSummary{}, "s.wk1", f.err));
+        EXPECT_EQ(f.err.str(), "s.wk1: error in DIM area.\n");
+    }
 }
 
 TEST(ReadCpi, MergesTheSourceEntriesIntoTheTable) {
