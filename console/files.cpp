@@ -1,6 +1,7 @@
 // Sequential text files numbered 1 to 15, read and written through buffers of their own.
 #include "console/console.h"
 #include "console/file_names.h"
+#include "console/list_input.h"
 #include "console/detail.h"
 
 #include <array>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kFiles = 15;
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr char kEndOfText = 26;  // Ctrl-Z, the end of a text file written on the PC
 
 struct OpenFile {
     int descriptor = -1;
@@ -88,55 +88,20 @@ int peek(OpenFile& file) {
     return static_cast<unsigned char>(c);
 }
 
-void skip(OpenFile& file) { ++file.at; }
-
-bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
-bool isBlank(int c) { return c == ' ' || c == '\t'; }
-
-void skipBlanksAndLineEnds(OpenFile& file) {
-    for (int c = peek(file); isBlank(c) || isLineEnd(c); c = peek(file)) skip(file);
-}
-
-void skipBlanks(OpenFile& file) {
-    while (isBlank(peek(file))) skip(file);
-}
-
-// After a value: blanks, then one comma or one line end (CR LF, CR or LF).
-void consumeSeparator(OpenFile& file) {
-    skipBlanks(file);
-    int c = peek(file);
-    if (c == ',' || c == '\n') {
-        skip(file);
-    } else if (c == '\r') {
-        skip(file);
-        if (peek(file) == '\n') skip(file);
-    }
-}
-
-void startValue(OpenFile& file) {
-    skipBlanksAndLineEnds(file);
-    if (peek(file) < 0) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
-}
+// An open input file as a source of the list-input rules.
+struct FileSource {
+    OpenFile& file;
+    int peek() { return console::peek(file); }
+    void skip() { ++file.at; }
+};
 
 double readNumber(int fileNumber) {
     OpenFile& file = inputFile(fileNumber);
-    startValue(file);
+    FileSource in{file};
     std::string token;
-    for (int c = peek(file); c >= 0 && c != ',' && !isBlank(c) && !isLineEnd(c); c = peek(file)) {
-        token += static_cast<char>(c);
-        skip(file);
-    }
-    consumeSeparator(file);
-    // Numbers are digits with an optional sign, point and exponent (E or D, as the PC wrote them).
-    std::string text = token;
-    for (char& c : text)
-        if (c == 'd' || c == 'D') c = 'E';
-    bool digits = text.find_first_of("0123456789") != std::string::npos;
-    bool allowed = text.find_first_not_of("0123456789+-.Ee") == std::string::npos;
-    char* end = nullptr;
-    double value = digits && allowed ? std::strtod(text.c_str(), &end) : 0.0;
-    if (!digits || !allowed || end != text.c_str() + text.size() || !std::isfinite(value) ||
-        std::fabs(value) > 3.402823466e38)
+    if (!readNumberToken(in, token)) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
+    double value = 0.0;
+    if (!parseNumber(token, value) || std::fabs(value) > 3.402823466e38)
         throw Failure(FailureKind::BadValue, "Bad number \"" + token + "\" (" + file.name + ")");
     return value;
 }
@@ -209,8 +174,8 @@ void closeAll() {
 bool endOfFile(int fileNumber) {
     OpenFile& file = fileNumbered(fileNumber);
     if (file.mode != FileMode::Input) return true;
-    skipBlanksAndLineEnds(file);
-    return peek(file) < 0;
+    FileSource in{file};
+    return atEndOfItems(in);
 }
 
 void writeValues(int fileNumber, const std::vector<Value>& values) {
@@ -236,25 +201,9 @@ long long inputInteger(int fileNumber) { return roundHalfEven(readNumber(fileNum
 
 std::string inputString(int fileNumber) {
     OpenFile& file = inputFile(fileNumber);
-    startValue(file);
+    FileSource in{file};
     std::string text;
-    if (peek(file) == '"') {
-        skip(file);
-        // A quoted string ends at its closing quote; a line end closes one left open.
-        for (int c = peek(file); c >= 0 && c != '"' && !isLineEnd(c); c = peek(file)) {
-            text += static_cast<char>(c);
-            skip(file);
-        }
-        if (peek(file) == '"') skip(file);
-    } else {
-        for (int c = peek(file); c >= 0 && c != ',' && !isLineEnd(c); c = peek(file)) {
-            text += static_cast<char>(c);
-            skip(file);
-        }
-        std::size_t last = text.find_last_not_of(" \t");
-        text.erase(last == std::string::npos ? 0 : last + 1);
-    }
-    consumeSeparator(file);
+    if (!readTextItem(in, text)) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
     return text;
 }
 

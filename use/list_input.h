@@ -1,8 +1,5 @@
-// Items of a sequential text file read by the list-input rules of the PC's INPUT statement: items
-// are separated by commas or line ends, leading blanks and line ends are skipped, a number also
-// ends at a blank, and a text item is enclosed in double quotes or runs to the next comma or line
-// end. A Ctrl-Z (0x1A) ends the input. No console is needed, so tools outside the full-screen
-// programs read the same files the same way.
+// Items of a stream read by the console's list-input rules (console/list_input.h), with the
+// range checks of the network file's item types.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +8,7 @@
 
 namespace use {
 
-// Reads the next text item and the separator after it; false at the end of the input or when a
-// quoted item has no closing quote. Trailing blanks of an unquoted item are dropped.
+// Reads the next text item and the separator after it; false at the end of the input.
 bool readTextItem(std::istream& in, std::string& text);
 
 // Reads the next number (optional sign, digits with at most one point, optional exponent marked
