@@ -36,6 +36,8 @@ Place startUp(Demonstration& app) {
 
 Place afterFileReading(Demonstration& app) {
     app.state.awaitingTraining = "YES";
+    // The files are read: a failure from here on must not rebuild them.
+    console::onError(kUnexpectedCondition);
     if (app.monochromeDisplay == 0) LogoScreen(LogoForm::ClosingWait);
     VersionScreen();
     return Place::MainMenu;

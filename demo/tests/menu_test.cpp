@@ -98,6 +98,59 @@ TEST_F(MainMenu, KeysTypedWhileTheVersionScreenWasShownAreDiscarded) {
     EXPECT_EQ(headless::pendingKeys(), 0u);
 }
 
+// Weights so large that the first exponential overflows, whatever pattern or question is asked.
+std::string overflowingWeights() {
+    std::string text;
+    for (int n = 0; n < 62; ++n) text += "-100\r\n";
+    return text;
+}
+
+TEST_F(MainMenu, AFailureShowsItsHandlersMessageAndTheMenuComesBack) {
+    struct Case { const char* keys; const char* message; int column; };
+    const Case cases[] = {
+        {"v2", "WEIGHT SIZES RESULT IN DIVISION BY ZERO", 22},  // a pattern step of the training run
+        {"v3", "UNEXPECTED CONDITION", 31},                     // the test screen, under the menu's handler
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        headless::reset();
+        headless::setIdleLimit(5.0);
+        writeFile("STATUS", "2,9,1,1,0,0,0,0,0\r\n");
+        writeFile("WEIGHTS", overflowingWeights());
+        for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"}) writeFile(name, "");
+        type(c.keys);
+        EXPECT_FALSE(runProgram());
+        EXPECT_EQ(cells(1, 28, 25), "THE ORVALE NEURAL NETWORK");
+        EXPECT_EQ(code(9, 18), 201);
+        EXPECT_EQ(cells(12, c.column, static_cast<int>(strlen(c.message))), c.message);
+        EXPECT_EQ(cells(14, 31, 20), "OPERATION TERMINATED");
+        EXPECT_EQ(fileText("STATUS"), "2,9,1,1,0,0,0,0,0\r\n") << "the files keep what the run began with";
+        EXPECT_EQ(fileText("WEIGHTS"), overflowingWeights());
+
+        headless::reset();
+        headless::setIdleLimit(5.0);
+        type(c.keys);
+        type("k");
+        EXPECT_FALSE(runProgram());
+        EXPECT_TRUE(mainMenuShown());
+    }
+}
+
+TEST_F(MainMenu, ALogoThatCannotBeShownLeavesTheDataFilesAlone) {
+    type("v");
+    EXPECT_FALSE(runProgram());
+    writeFile("STATUS", "3,40,0,0,0,0,0,0,0\r\n");
+    const std::string weights = fileText("WEIGHTS");
+
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    headless::setGraphicsAvailable(false);
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(cells(12, 31, 20), "UNEXPECTED CONDITION");
+    EXPECT_EQ(fileText("STATUS"), "3,40,0,0,0,0,0,0,0\r\n");
+    EXPECT_EQ(fileText("WEIGHTS"), weights);
+}
+
 TEST_F(MainMenu, XAndLowerCaseXEndTheProgram) {
     for (const char* exitKey : {"X", "x"}) {
         SCOPED_TRACE(exitKey);
