@@ -166,5 +166,17 @@ TEST_F(MainMenu, XAndLowerCaseXEndTheProgram) {
     }
 }
 
+TEST_F(MainMenu, AMonochromeDisplayNeverShowsTheLogo) {
+    // Without a graphics page any attempt at the logo would be a failure.
+    headless::setMonochrome(true);
+    headless::setGraphicsAvailable(false);
+    type("v");
+    EXPECT_FALSE(runProgram());
+    EXPECT_TRUE(mainMenuShown());
+    type("vXc");  // a second run, ended from the menu
+    EXPECT_TRUE(runProgram());
+    EXPECT_EQ(headless::pendingKeys(), 0u);
+}
+
 }  // namespace
 }  // namespace demo::testing
