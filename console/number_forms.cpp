@@ -138,6 +138,8 @@ std::string formatUsing(std::string_view format, float value) {
     std::string fraction = d.digits.substr(d.point);
     std::size_t first = integral.find_first_not_of('0');
     integral = first == std::string::npos ? "" : integral.substr(first);
+    // With no decimals shown the zero is the number's only digit: it is never dropped.
+    if (integral.empty() && after == 0) integral = "0";
 
     int positions = before + (plus ? 1 : 0);
     int needed = static_cast<int>(sign.size() + integral.size());

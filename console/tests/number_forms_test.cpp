@@ -80,6 +80,11 @@ TEST(NumberForms, FieldFormats) {
         {"+#.####", 10.0f, "%+10.0000"},
         {"#.###", 0.0005f, "0.001"},
         {"#.###", 0.0004999f, "0.000"},
+        // With no decimals the zero is the only digit: a sign never takes its place.
+        {"#", 0.0f, "0"},
+        {"##", -0.4f, "-0"},
+        {"#", -0.4f, "%-0"},
+        {"+", 0.0f, "%+0"},
     };
     for (const UsingCase& c : cases) EXPECT_EQ(console::formatUsing(c.format, c.value), c.shown) << c.format << " " << c.value;
 }
