@@ -214,7 +214,10 @@ void queueKey(int code, bool isKeyCode) {
                 return;
         }
     }
-    if (code == '\n' || code == '\r') {
+    if (code == 0) {
+        // Ctrl-@: the PC's extended key 0, 3. A lone 0 would take the next key as its scan code.
+        extended('\x03');
+    } else if (code == '\n' || code == '\r') {
         term.keys.push_back(13);
     } else if (code == 127) {
         term.keys.push_back(8);
