@@ -160,6 +160,8 @@ void rebuildDataFiles(NetworkState& state) {
     console::closeAll();
     resetCounters();
     randomizeWeights(state);
+    // The last step's changes belong to the weights just replaced; the test screen subtracts them.
+    clearWeightChanges(state);
     writeWeightsFile("WEIGHTS", state);
     emptyHistoryFiles();
 }

@@ -33,7 +33,8 @@ void resetCounters();
 // Creates the six history files empty.
 void emptyHistoryFiles();
 // The repair of missing or unreadable data files: STATUS reset, fresh random weights in memory and
-// in WEIGHTS, empty history files. The counters in memory are not touched.
+// in WEIGHTS (their last changes cleared), empty history files. The counters in memory are not
+// touched.
 void rebuildDataFiles(NetworkState& state);
 
 // Opens the six history files for appending as file numbers 1-6.

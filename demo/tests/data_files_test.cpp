@@ -62,6 +62,18 @@ TEST_F(DataFiles, FormatsOfStatusAndWeights) {
     EXPECT_EQ(fileText("WEIGHTS"), weights) << "what is read writes back the same";
 }
 
+TEST_F(DataFiles, ARebuildReplacesTheWeightsAndForgetsTheirLastChanges) {
+    NetworkState s = standardNetwork();
+    feedForward(s, 1);
+    adjustWeights(s);
+    rebuildDataFiles(s);
+    EXPECT_NO_THROW(checkDataFiles());
+    EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
+    EXPECT_NE(s.outputLayerWeight[1][1], standardNetwork().outputLayerWeight[1][1]);
+    EXPECT_EQ(s.inputLayerChange, NetworkState{}.inputLayerChange);
+    EXPECT_EQ(s.outputLayerChange, NetworkState{}.outputLayerChange);
+}
+
 TEST_F(DataFiles, CheckFailsOnAnyMissingFile) {
     const char* names[] = {"STATUS", "WEIGHTS", "GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
     for (const char* missing : names) {
