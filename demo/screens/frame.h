@@ -10,7 +10,7 @@ enum Handler : int {
     kWeightSizeFailure,     // "WEIGHT SIZES RESULT IN DIVISION BY ZERO"
     kAdapterAbsent,         // "COLOR GRAPHICS ADAPTER ABSENT"
     kStartupRebuild,        // start-up: rebuild the data files and go on
-    kTrainingRebuild,       // start of training: rebuild the data files, message, menu
+    kTrainingRebuild,       // start of training: rebuild the data files and train on
     kWeightsNotSaved,       // loading a weights file never saved: "HASN'T BEEN SAVED YET"
 };
 
