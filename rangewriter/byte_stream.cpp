@@ -79,6 +79,12 @@ bool openReader(ByteReader& reader, const std::string& path) {
     closeReader(reader);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    // A folder opens here but has no bytes to read: it is a file that can't be opened.
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     reader.fd = fd;
     reader.position = reader.filled = 0;
     reader.failed = false;

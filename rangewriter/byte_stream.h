@@ -36,7 +36,7 @@ FileLookup locateFile(const std::string& path, std::string& found);
 // Whether the two paths name one existing file.
 bool sameFile(const std::string& first, const std::string& second);
 
-// Opens path for reading; false when it can't be opened (the reader stays closed).
+// Opens path for reading; false when it can't be opened or is a folder (the reader stays closed).
 bool openReader(ByteReader& reader, const std::string& path);
 // Closes the reader's file, if any.
 void closeReader(ByteReader& reader);

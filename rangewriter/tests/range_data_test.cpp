@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -98,6 +99,11 @@ TEST(CheckPass, AppendsTvaToANameWithoutDotAndNamesItInMessages) {
     RangeDataSummary summary;
     EXPECT_FALSE(checkRangeData(file, dir / "missing", summary, err));
     EXPECT_EQ(err.str(), "Can't open " + (dir / "missing.TVA") + "\n");
+
+    std::filesystem::create_directory(dir / "folder.tva");
+    std::ostringstream folderErr;
+    EXPECT_FALSE(checkRangeData(file, dir / "folder.tva", summary, folderErr));
+    EXPECT_EQ(folderErr.str(), "Can't open " + (dir / "folder.tva") + "\n");
 
     writeText(dir / "d.TVA", "1,1\n5\n");
     EXPECT_TRUE(checkRangeData(file, dir / "d", summary, err));
