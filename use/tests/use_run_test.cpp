@@ -2,7 +2,9 @@
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
+#ifdef ORVALE_HAS_RANGEWRITER_TESTKIT
 #include "rangewriter/tests/worksheet_builder.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,7 @@ TEST_F(UseRunTest, MessageOfAFailureAlsoEndsInTheHandOver) {
     EXPECT_EQ(headless::pendingKeys(), 0u);
 }
 
+#ifdef ORVALE_HAS_RANGEWRITER_TESTKIT
 // The program of the suite in the build's program folder, or "" when it is not built.
 fs::path builtProgram(const char* name) {
     fs::path path = fs::path(ORVALE_PROGRAM_FOLDER) / name;
@@ -301,5 +304,7 @@ TEST_F(UseRunTest, WholePassWithTheRealRangeReaderAndWriter) {
         EXPECT_DOUBLE_EQ(std::stod(rows[2 + k][0]), values[k][0]) << csv;
     }
 }
+
+#endif
 
 }  // namespace
