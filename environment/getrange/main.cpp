@@ -2,4 +2,4 @@
 
 #include <iostream>
 
-int main(int argc, char** argv) { return environment::runGetrange(argc, argv, std::cerr); }
+int main(int argc, char** argv) { return environment::runGetrange(argc, argv, std::cout, std::cerr); }

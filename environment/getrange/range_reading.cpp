@@ -2,16 +2,18 @@
 
 #include "console/file_names.h"
 #include "use/number_text.h"
-#include "rangewriter/worksheet.h"
 
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <ostream>
+#include <sys/stat.h>
 #include <system_error>
-#include <utility>
+#include <unistd.h>
 
 namespace environment {
 namespace {
@@ -21,6 +23,17 @@ using rangewriter::CellContent;
 namespace opcode = rangewriter::opcode;
 
 constexpr std::size_t kMaxLabel = 240;  // the longest label the range-data format carries
+constexpr std::size_t kNameField = 16;  // a NAME record's name: the characters and NUL bytes
+
+const char kUsage[] =
+    "Usage: getrange WORKSHEET [RANGE OUTPUT]\n"
+    "With WORKSHEET alone, lists its named ranges, one a line: the name, a tab, the corners.\n"
+    "With RANGE and OUTPUT, writes the named range (case ignored) into OUTPUT: as CSV when OUTPUT\n"
+    "ends in .csv, else as the range-data file OUTPUT (.tva added when it has no extension).\n"
+    "WORKSHEET is a 1-2-3 or Symphony worksheet (.WKS, .WK1, .WRK or .WR1).\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the name and version and exit\n"
+    "Exit status 0 on success, 1 otherwise (OUTPUT is then untouched).\n";
 
 std::string upper(std::string_view text) {
     std::string result(text);
@@ -28,15 +41,20 @@ std::string upper(std::string_view text) {
     return result;
 }
 
-std::string numberText(double value) {
+bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
+    return text.size() >= ending.size() && upper(text.substr(text.size() - ending.size())) == upper(ending);
+}
+
+// NA and ERR are stored as the infinities (and NaN, as other programs write NA).
+std::optional<std::string> specialText(double value) {
     if (std::isnan(value) || value == -INFINITY) return "NA";
     if (value == INFINITY) return "ERR";
-    return use::shortestWrittenForm(value);
+    return std::nullopt;
 }
 
 // A label as the range-data format can hold it: no double quote (it would end the label), no
 // line end, at most 240 characters.
-std::string labelText(std::string text) {
+std::string rangeDataLabel(std::string text) {
     for (char& c : text) {
         if (c == '"') c = '\'';
         if (c == '\r' || c == '\n') c = ' ';
@@ -45,37 +63,113 @@ std::string labelText(std::string text) {
     return "\"" + text + "\"";
 }
 
-// Keeps a formula's stored value; a string formula's STRING record, which follows it, replaces it.
-std::string cellText(const CellContent& cell) {
-    switch (cell.opcode) {
-        case opcode::Blank: return "";
-        case opcode::Label:
-        case opcode::String: return labelText(cell.text);
-        default: return numberText(cell.number);
-    }
+bool isLabel(const CellContent& cell) { return cell.opcode == opcode::Label || cell.opcode == opcode::String; }
+
+std::string rangeDataCell(const CellContent& cell) {
+    if (cell.opcode == opcode::Blank) return "";
+    if (isLabel(cell)) return rangeDataLabel(cell.text);
+    return specialText(cell.number).value_or(use::shortestWrittenForm(cell.number));
 }
 
+// A label that a reader of CSV would take for a number, NA or ERR, or an empty cell.
+bool readsAsSomethingElse(const std::string& text) {
+    if (text.empty() || upper(text) == "NA" || upper(text) == "ERR") return true;
+    double ignored;
+    const char* begin = text.data() + (text[0] == '+' || text[0] == '-' ? 1 : 0);
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), ignored);
+    return end == text.data() + text.size() && error != std::errc::invalid_argument;
+}
+
+std::string csvCell(const CellContent& cell) {
+    if (cell.opcode == opcode::Blank) return "";
+    if (isLabel(cell)) {
+        const std::string& text = cell.text;
+        const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos || readsAsSomethingElse(text) ||
+                            std::isspace(static_cast<unsigned char>(text.front())) ||
+                            std::isspace(static_cast<unsigned char>(text.back()));
+        if (!quoted) return text;
+        std::string field = "\"";
+        for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return field + "\"";
+    }
+    if (const std::optional<std::string> special = specialText(cell.number)) return *special;
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, cell.number);
+    return std::string(digits, result.ptr);
+}
+
+// One line per row, cells separated by ",", each line ended by CR LF.
+std::string rowsText(const RangeCells& range, std::string (*cellText)(const CellContent&)) {
+    std::string text;
+    auto next = range.cells.begin();
+    for (int r = 0; r < range.rows; ++r) {
+        for (int c = 0; c < range.columns; ++c) {
+            if (c > 0) text += ",";
+            if (next != range.cells.end() && next->first == std::pair<int, int>{r, c}) text += cellText((next++)->second);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+// An open worksheet whose kind has been checked; closed when it goes.
+struct OpenWorksheet {
+    rangewriter::WorksheetReader reader;
+    rangewriter::WorksheetKind kind{};
+    bool open = false;
+    ~OpenWorksheet() {
+        if (open) rangewriter::closeWorksheet(reader);
+    }
+};
+
+bool openChecked(OpenWorksheet& sheet, const std::string& path, const std::string& sourceName, std::ostream& err) {
+    const std::optional<rangewriter::WorksheetKind> kind = rangewriter::worksheetKindOf(sourceName);
+    if (!kind) {
+        err << "getrange: " << sourceName << " is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n";
+        return false;
+    }
+    sheet.kind = *kind;
+    sheet.open = rangewriter::openWorksheet(sheet.reader, path);
+    if (!sheet.open) {
+        err << "getrange: cannot open " << sourceName << "\n";
+        return false;
+    }
+    return rangewriter::checkFileKind(sheet.reader, *kind, sourceName, err) &&
+           rangewriter::checkPassword(sheet.reader, sourceName, err);
+}
+
+// Writes text to a new file beside path and renames it over path; false after a message, with
+// whatever was under path untouched and no file left behind.
 bool writeAtomically(const std::string& path, const std::string& text, std::ostream& err) {
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            err << "getrange: cannot write " << path << "\n";
+    std::string temporary;
+    rangewriter::ByteWriter out;
+    for (int attempt = 0; temporary.empty(); ++attempt) {
+        const std::string candidate = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (rangewriter::openWriter(out, candidate, false)) temporary = candidate;
+        else if (errno != EEXIST || attempt == 100) {
+            err << "getrange: cannot write " << path << ": " << std::strerror(errno) << "\n";
             return false;
         }
     }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        fs::remove(temporary, error);
-        err << "getrange: cannot write " << path << "\n";
-        return false;
+    bool written = rangewriter::writeBytes(out, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) &&
+                   rangewriter::flushWriter(out) && ::fsync(out.fd) == 0;
+    int error = errno;
+    if (!rangewriter::closeWriter(out)) written = false;
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+        written = false;
     }
-    return true;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        err << "getrange: cannot write " << path << ": " << std::strerror(error) << "\n";
+    }
+    return written;
+}
+
+bool sameFile(const std::string& first, const std::string& second) {
+    struct stat a, b;
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -87,35 +181,67 @@ std::optional<std::string> findFileIgnoringCase(const std::string& path) {
     return resolved;
 }
 
-std::optional<std::string> readRangeAsText(const std::string& path, const std::string& sourceName,
-                                           std::string_view rangeName, std::ostream& err) {
-    const std::optional<rangewriter::WorksheetKind> kind = rangewriter::worksheetKindOf(sourceName);
-    if (!kind) {
-        err << "getrange: " << sourceName << " is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n";
+std::string cellName(unsigned column, unsigned row) {
+    std::string letters;
+    for (unsigned n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+    return letters + std::to_string(row + 1);
+}
+
+std::string cornersText(const rangewriter::RangeCorners& corners) {
+    return cellName(corners.startColumn, corners.startRow) + ".." + cellName(corners.endColumn, corners.endRow);
+}
+
+std::optional<std::vector<RangeName>> readRangeNames(const std::string& path, const std::string& sourceName,
+                                                     std::ostream& err) {
+    OpenWorksheet sheet;
+    if (!openChecked(sheet, path, sourceName, err)) return std::nullopt;
+    rangewriter::WorksheetReader& reader = sheet.reader;
+    if (!rangewriter::rewindWorksheet(reader)) {
+        err << "getrange: cannot read " << sourceName << "\n";
         return std::nullopt;
     }
-    rangewriter::WorksheetReader reader;
-    if (!rangewriter::openWorksheet(reader, path)) {
-        err << "getrange: cannot open " << sourceName << "\n";
+    // The rule of the range lookup: names stand in one run before the first cell record.
+    std::vector<RangeName> names;
+    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::Eof &&
+           !rangewriter::isCellRecord(reader.currentOpcode)) {
+        const bool isName = reader.currentOpcode == opcode::Name || reader.currentOpcode == opcode::Nname;
+        if (!isName) {
+            if (names.empty()) continue;
+            break;
+        }
+        std::uint8_t body[kNameField + 8];
+        if (!rangewriter::readRecordBytes(reader, body, sizeof body)) {
+            err << "getrange: " << sourceName << " holds a damaged name record.\n";
+            return std::nullopt;
+        }
+        const auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(body[at] | body[at + 1] << 8); };
+        const char* field = reinterpret_cast<const char*>(body);
+        names.push_back({std::string(field, ::strnlen(field, kNameField)),
+                         {word(kNameField), word(kNameField + 2), word(kNameField + 4), word(kNameField + 6)}});
+    }
+    if (reader.in.failed) {
+        err << "getrange: cannot read " << sourceName << "\n";
         return std::nullopt;
     }
-    struct Closer {
-        rangewriter::WorksheetReader& reader;
-        ~Closer() { rangewriter::closeWorksheet(reader); }
-    } closer{reader};
-    if (!rangewriter::checkFileKind(reader, *kind, sourceName, err) || !rangewriter::checkPassword(reader, sourceName, err))
-        return std::nullopt;
+    return names;
+}
+
+std::optional<RangeCells> readRange(const std::string& path, const std::string& sourceName,
+                                    std::string_view rangeName, std::ostream& err) {
+    OpenWorksheet sheet;
+    if (!openChecked(sheet, path, sourceName, err)) return std::nullopt;
+    rangewriter::WorksheetReader& reader = sheet.reader;
     const std::string name = upper(rangeName);
     rangewriter::RangeCorners range;
     if (!rangewriter::findRange(reader, name, sourceName, range, err)) return std::nullopt;
     if (range.startColumn > range.endColumn || range.startRow > range.endRow || range.endColumn > 255 ||
-        range.endRow > rangewriter::lastRow(*kind)) {
+        range.endRow > rangewriter::lastRow(sheet.kind)) {
         err << "getrange: the range " << name << " of " << sourceName << " has impossible corners.\n";
         return std::nullopt;
     }
 
     // Only the range's own cells are kept, so memory follows the range, not the file.
-    std::map<std::pair<int, int>, std::string> cells;
+    RangeCells cells{range.endRow - range.startRow + 1, range.endColumn - range.startColumn + 1, {}};
     if (!rangewriter::rewindWorksheet(reader)) {
         err << "getrange: cannot read " << sourceName << "\n";
         return std::nullopt;
@@ -131,49 +257,71 @@ std::optional<std::string> readRangeAsText(const std::string& path, const std::s
         const int row = reader.cellRow, column = reader.cellColumn;
         if (column < range.startColumn || column > range.endColumn || row < range.startRow || row > range.endRow) continue;
         const std::pair<int, int> at{row - range.startRow, column - range.startColumn};
-        if (content.opcode == opcode::String && at != lastFormula) continue;  // a string without its formula
-        cells[at] = cellText(content);
+        // A formula keeps its stored value; a string formula's STRING record, which follows it, replaces it.
+        if (content.opcode == opcode::String && at != lastFormula) continue;
         lastFormula = content.opcode == opcode::Formula ? at : std::pair<int, int>{-1, -1};
+        cells.cells[at] = std::move(content);
     }
     if (reader.in.failed) {
         err << "getrange: cannot read " << sourceName << "\n";
         return std::nullopt;
     }
-
-    const int rows = range.endRow - range.startRow + 1, columns = range.endColumn - range.startColumn + 1;
-    std::string text = std::to_string(rows) + "," + std::to_string(columns) + "\r\n";
-    auto next = cells.begin();
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0) text += ",";
-            if (next != cells.end() && next->first == std::pair<int, int>{r, c}) text += (next++)->second;
-        }
-        text += "\r\n";
-    }
-    return text;
+    return cells;
 }
 
-int runGetrange(int argc, const char* const* argv, std::ostream& err) {
-    if (argc != 4) {
-        err << "Usage: getrange WORKSHEET RANGE BASE\n"
-               "Writes the named range of the worksheet into the range-data file BASE.tva.\n";
+std::string rangeDataText(const RangeCells& range) {
+    return std::to_string(range.rows) + "," + std::to_string(range.columns) + "\r\n" + rowsText(range, rangeDataCell);
+}
+
+std::string csvText(const RangeCells& range) { return rowsText(range, csvCell); }
+
+std::optional<std::string> readRangeAsText(const std::string& path, const std::string& sourceName,
+                                           std::string_view rangeName, std::ostream& err) {
+    const std::optional<RangeCells> range = readRange(path, sourceName, rangeName, err);
+    if (!range) return std::nullopt;
+    return rangeDataText(*range);
+}
+
+int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        out << kUsage;
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        out << "getrange 1.0\n";
+        return 0;
+    }
+    if (argc != 2 && argc != 4) {
+        err << kUsage;
         return 1;
     }
     const std::string sourceName = argv[1];
-    std::string outputName = argv[3];
-    if (fs::path(outputName).filename().string().find('.') == std::string::npos) outputName += ".tva";
-    // A range data file left by an earlier run must not pass for this run's result.
-    std::error_code ignored;
-    fs::remove(outputName, ignored);
-
     const std::optional<std::string> path = findFileIgnoringCase(sourceName);
     if (!path) {
         err << "getrange: " << sourceName << " not found.\n";
         return 1;
     }
-    const std::optional<std::string> text = readRangeAsText(*path, sourceName, argv[2], err);
-    if (!text) return 1;
-    return writeAtomically(outputName, *text, err) ? 0 : 1;
+
+    if (argc == 2) {
+        const std::optional<std::vector<RangeName>> names = readRangeNames(*path, sourceName, err);
+        if (!names) return 1;
+        if (names->empty()) out << sourceName << " has no named ranges.\n";
+        for (const RangeName& name : *names) out << name.name << "\t" << cornersText(name.corners) << "\n";
+        return 0;
+    }
+
+    std::string outputName = argv[3];
+    const bool csv = endsWithIgnoringCase(outputName, ".csv");
+    if (fs::path(outputName).filename().string().find('.') == std::string::npos) outputName += ".tva";
+    // The output replaces a file only once the range has been read, and never the worksheet.
+    const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
+    if (sameFile(*path, outputName) || (existingOutput && sameFile(*path, *existingOutput))) {
+        err << "getrange: the output " << outputName << " is the worksheet " << sourceName << " itself.\n";
+        return 1;
+    }
+    const std::optional<RangeCells> range = readRange(*path, sourceName, argv[2], err);
+    if (!range) return 1;
+    return writeAtomically(outputName, csv ? csvText(*range) : rangeDataText(*range), err) ? 0 : 1;
 }
 
 }  // namespace environment

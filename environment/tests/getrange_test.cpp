@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,10 +85,10 @@ TEST(Getrange, ReadsTheRangeFromEachKindOfWorksheet) {
     for (const auto& k : kinds) {
         const fs::path sheet = folder.path / k.name;
         ASSERT_TRUE(saveWorksheet(sheet.string(), fixture(k.kind)));
-        std::ostringstream err;
+        std::ostringstream out, err;
         const std::string base = (folder.path / "out").string();
         const char* argv[] = {"getrange", sheet.c_str(), "data", base.c_str()};
-        EXPECT_EQ(runGetrange(4, argv, err), 0) << k.name << err.str();
+        EXPECT_EQ(runGetrange(4, argv, out, err), 0) << k.name << err.str();
         EXPECT_EQ(fileText(base + ".tva"), kFixtureText) << k.name;
         EXPECT_EQ(err.str(), "");
     }
@@ -109,15 +111,15 @@ TEST(Getrange, ReadsTheNamedCellsOfRealWorksheets) {
     if (!fs::is_directory(kSamples)) GTEST_SKIP() << "no samples in " << kSamples;
     Folder folder;
     for (const auto& c : cases) {
-        std::ostringstream err;
+        std::ostringstream out, err;
         const std::string sheet = (kSamples / c.file).string(), base = (folder.path / "named").string();
         const char* argv[] = {"getrange", sheet.c_str(), c.range, base.c_str()};
-        EXPECT_EQ(runGetrange(4, argv, err), 0) << c.range << err.str();
+        EXPECT_EQ(runGetrange(4, argv, out, err), 0) << c.range << err.str();
         EXPECT_EQ(fileText(base + ".tva"), c.text) << c.range;
     }
 }
 
-TEST(Getrange, FailsWithAMessageAndLeavesNoFile) {
+TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
     Folder folder;
     const fs::path good = folder.path / "GOOD.WK1";
     ASSERT_TRUE(saveWorksheet(good.string(), fixture(WorksheetKind::Wk1)));
@@ -148,7 +150,7 @@ TEST(Getrange, FailsWithAMessageAndLeavesNoFile) {
         {{in("CUT.WK1"), "DATA"}, "CUT.WK1"},
         {{in("BACK.WKS"), "BACK"}, "has impossible corners.\n"},
         {{in("TEXT.TXT"), "DATA"}, "is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n"},
-        {{in("GOOD.WK1")}, "Usage: getrange WORKSHEET RANGE BASE\n"},
+        {{in("GOOD.WK1"), "DATA", "two", "outputs"}, "Usage: getrange WORKSHEET [RANGE OUTPUT]\n"},
     };
     const std::string base = (folder.path / "result").string();
     for (const auto& c : cases) {
@@ -156,12 +158,10 @@ TEST(Getrange, FailsWithAMessageAndLeavesNoFile) {
         std::vector<const char*> argv{"getrange"};
         for (const std::string& a : c.arguments) argv.push_back(a.c_str());
         if (c.arguments.size() == 2) argv.push_back(base.c_str());
-        std::ostringstream err;
-        EXPECT_EQ(runGetrange(static_cast<int>(argv.size()), argv.data(), err), 1) << c.message;
+        std::ostringstream out, err;
+        EXPECT_EQ(runGetrange(static_cast<int>(argv.size()), argv.data(), out, err), 1) << c.message;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-        if (c.arguments.size() == 2) {
-            EXPECT_FALSE(fs::exists(base + ".tva")) << c.message;
-        }
+        EXPECT_EQ(fileText(base + ".tva"), "left by an earlier run") << c.message;
     }
 }
 
@@ -172,6 +172,160 @@ TEST(Getrange, FindsAFileNamedInAnotherCaseOnlyWhenItIsTheOnlyOne) {
     std::ofstream(folder.path / "results.wks") << "y";
     EXPECT_EQ(findFileIgnoringCase((folder.path / "RESULTS.WKS").string()), std::nullopt);
     EXPECT_EQ(findFileIgnoringCase((folder.path / "results.wks").string()), (folder.path / "results.wks").string());
+}
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome getrange(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv{"getrange"};
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = runGetrange(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+const struct {
+    WorksheetKind kind;
+    const char* name;
+} kKinds[] = {{WorksheetKind::Wks, "sheet.wks"}, {WorksheetKind::Wk1, "SHEET.WK1"},
+              {WorksheetKind::Wrk, "Sheet.wrk"}, {WorksheetKind::Wr1, "sheet.WR1"}};
+
+TEST(Getrange, ListsTheNamedRangesOfEachKindInFileOrder) {
+    Folder folder;
+    for (const auto& k : kKinds) {
+        const fs::path sheet = folder.path / k.name;
+        ASSERT_TRUE(saveWorksheet(sheet.string(),
+                                  worksheetBytes(k.kind, {{"ZED", {1, 1, 4, 3}}, {"A", {27, 9, 255, 8191}}}, {})));
+        const Outcome run = getrange({sheet.string()});
+        EXPECT_EQ(run.status, 0) << k.name << run.err;
+        EXPECT_EQ(run.out, "ZED\tB2..E4\nA\tAB10..IV8192\n") << k.name;
+
+        ASSERT_TRUE(saveWorksheet(sheet.string(), worksheetBytes(k.kind, {}, {numberCell(0, 0, 1)})));
+        EXPECT_EQ(getrange({sheet.string()}).out, sheet.string() + " has no named ranges.\n") << k.name;
+    }
+}
+
+TEST(Getrange, ListsTheNamedRangesOfRealWorksheets) {
+    const struct {
+        const char* file;
+        const char* listing;
+    } cases[] = {
+        {"KSBASE.WK1",
+         "DATE\tB3..B3\nDEPTH\tG3..G3\nLSF\tI3..I3\nOBSERV\tA3..A3\nR_\tH3..H3\nSOIL\tE3..E3\nTEXT\tF3..F3\nX\tC3..C3\n"
+         "Y\tD3..D3\n"},
+        {"PEYNEVAL.WK1",
+         "ASP\tF2..F2\nDATE\tB2..B2\nLANDUS\tJ2..J2\nNO\tA2..A2\nREMARKS\tAJ2..AJ2\nSHCOV\tN2..N2\nSHMAX\tP2..P2\n"
+         "SHMIN\tO2..O2\nSLOP\tE2..E2\nSOIL\tG2..G2\nSTON\tI2..I2\nTEXT\tH2..H2\nTHMAX\tM2..M2\nTHMIN\tL2..L2\n"
+         "TOCOV\tR2..R2\nTRCOV\tK2..K2\nUNCOV\tQ2..Q2\nX\tC2..C2\nY\tD2..D2\n"},
+        {"PF.WK1", nullptr},
+        {"testLotus123.wks", nullptr},
+    };
+    if (!fs::is_directory(kSamples)) GTEST_SKIP() << "no samples in " << kSamples;
+    for (const auto& c : cases) {
+        const std::string sheet = (kSamples / c.file).string();
+        const Outcome run = getrange({sheet});
+        EXPECT_EQ(run.status, 0) << c.file << run.err;
+        EXPECT_EQ(run.out, c.listing ? c.listing : sheet + " has no named ranges.\n") << c.file;
+    }
+}
+
+TEST(Getrange, WritesTheRangeAsCsvFromEachKind) {
+    Folder folder;
+    for (const auto& k : kKinds) {
+        const fs::path sheet = folder.path / k.name;
+        ASSERT_TRUE(saveWorksheet(sheet.string(), fixture(k.kind)));
+        const std::string csv = (folder.path / "out.CSV").string();
+        const Outcome run = getrange({sheet.string(), "DATA", csv});
+        EXPECT_EQ(run.status, 0) << k.name << run.err;
+        EXPECT_EQ(fileText(csv), "0.5,-3,centred,\r\n-7,12.25,joined,\r\nNA,ERR,\"a, \"\"b\"\"\",\r\n") << k.name;
+    }
+}
+
+// Labels are quoted only when a CSV reader would otherwise split them or take them for something
+// else; numbers come out in the fewest digits that read back to the same double.
+TEST(Getrange, CsvQuotesLabelsThatNeedItAndKeepsEveryDigitOfNumbers) {
+    const auto label = [](std::string text) {
+        rangewriter::CellContent cell;
+        cell.opcode = opcode::Label;
+        cell.text = std::move(text);
+        return cell;
+    };
+    const auto number = [](double value) {
+        rangewriter::CellContent cell;
+        cell.opcode = opcode::Number;
+        cell.number = value;
+        return cell;
+    };
+    const struct {
+        rangewriter::CellContent cell;
+        const char* field;
+    } cases[] = {
+        {label("plain words"), "plain words"}, {label("a,b"), "\"a,b\""},      {label("say \"hi\""), "\"say \"\"hi\"\"\""},
+        {label("two\nlines"), "\"two\nlines\""}, {label(" lead"), "\" lead\""},  {label("trail "), "\"trail \""},
+        {label("12"), "\"12\""},                 {label("-1e5"), "\"-1e5\""},    {label(""), "\"\""},
+        {label("na"), "\"na\""},                 {label("12 apples"), "12 apples"},
+        {number(0.1), "0.1"},                    {number(1.0 / 3), "0.3333333333333333"},
+        {number(-0.5), "-0.5"},                  {number(1e21), "1e+21"},        {number(5e-324), "5e-324"},
+        {number(123456789012), "123456789012"},  {number(-INFINITY), "NA"},      {number(INFINITY), "ERR"},
+        {number(NAN), "NA"},
+    };
+    for (const auto& c : cases) {
+        RangeCells range{1, 2, {}};
+        range.cells[{0, 1}] = c.cell;
+        EXPECT_EQ(csvText(range), std::string(",") + c.field + "\r\n") << c.field;
+        if (c.cell.opcode == opcode::Number && std::isfinite(c.cell.number)) {
+            EXPECT_EQ(std::strtod(c.field, nullptr), c.cell.number) << c.field;
+        }
+    }
+}
+
+// Nothing under the output's name is removed or replaced before the range has been read, and
+// the worksheet itself is never an output.
+TEST(Getrange, TouchesTheOutputOnlyOnceTheRangeHasBeenRead) {
+    Folder folder;
+    const auto in = [&](const char* name) { return (folder.path / name).string(); };
+    ASSERT_TRUE(saveWorksheet(in("COLOURS.WKS"), fixture(WorksheetKind::Wks)));
+    const std::string worksheet = fileText(in("COLOURS.WKS"));
+    std::ofstream(in("notes.txt")) << "my notes";
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+        const char* untouched;
+    } cases[] = {
+        {{in("COLOURS.WKS"), "DATA", in("COLOURS.WKS")}, "is the worksheet", "COLOURS.WKS"},
+        {{in("COLOURS.WKS"), "DATA", in("colours.wks")}, "is the worksheet", "COLOURS.WKS"},
+        {{in("nosuch.wks"), "DATA", in("notes.txt")}, "nosuch.wks not found.", "notes.txt"},
+        {{in("COLOURS.WKS"), "NOPE", in("notes.txt")}, "The range NOPE was not found", "notes.txt"},
+        {{in("COLOURS.WKS"), "DATA", in("no/such/folder/out.csv")}, "cannot write", "notes.txt"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = fileText(in(c.untouched));
+        const Outcome run = getrange(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(fileText(in(c.untouched)), before) << c.message;
+    }
+    EXPECT_EQ(fileText(in("COLOURS.WKS")), worksheet);
+
+    // A good run replaces the file through a temporary one that does not stay behind.
+    const Outcome run = getrange({in("COLOURS.WKS"), "DATA", in("notes.txt")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fileText(in("notes.txt")), kFixtureText);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+}
+
+TEST(Getrange, AnswersHelpAndVersion) {
+    const Outcome help = getrange({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: getrange WORKSHEET [RANGE OUTPUT]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("as CSV when OUTPUT\nends in .csv"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    const Outcome version = getrange({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "getrange 1.0\n");
 }
 
 }  // namespace

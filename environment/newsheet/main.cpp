@@ -1,0 +1,7 @@
+#include "environment/newsheet/newsheet_run.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return environment::runNewsheet(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}

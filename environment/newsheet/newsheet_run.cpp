@@ -1,0 +1,190 @@
+#include "environment/newsheet/newsheet_run.h"
+
+#include "environment/getrange/range_reading.h"
+#include "environment/newsheet/range_sources.h"
+#include "environment/newsheet/sheet_encoding.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace environment {
+namespace {
+
+using rangewriter::WorksheetKind;
+
+constexpr std::size_t kLongestRangeName = 15;  // a name field holds 15 characters and a NUL
+
+const char kUsage[] =
+    "Usage: newsheet [--overwrite] DEST NAME=SOURCE [NAME=SOURCE ...]\n"
+    "Writes a new worksheet DEST (.WKS, .WK1, .WRK or .WR1, which sets its kind) with one named\n"
+    "range per NAME=SOURCE, one below the other from A1 with an empty row between. SOURCE is\n"
+    "  FILE.csv   the cells of a CSV file (numbers, labels, empty fields)\n"
+    "  FILE.tva   the cells of a range-data file\n"
+    "  RxC        an empty range of R rows and C columns, such as 7x3\n"
+    "Names have at most 15 characters and are stored in upper case. Prints where each range went.\n"
+    "  --overwrite  replace DEST when it exists\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the name and version and exit\n"
+    "Exit status 0 when DEST has been written whole, 1 otherwise (DEST is then untouched).\n";
+
+bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i]) return false;
+    return true;
+}
+
+// The name as stored, or nullopt when it can't be one: 1 to 15 printable characters, no blank.
+std::optional<std::string> rangeNameOf(const std::string& name) {
+    if (name.empty() || name.size() > kLongestRangeName) return std::nullopt;
+    std::string upper = name;
+    for (char& c : upper) {
+        if (c <= ' ' || c > '~') return std::nullopt;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Writes the sheet to a new file beside dest and puts it under dest's name (replacing dest only
+// when replace); false after a message, with dest untouched and no file left behind.
+bool writeSheet(const NewSheet& sheet, const std::string& dest, bool replace, std::ostream& err) {
+    std::string temporary;
+    rangewriter::ByteWriter out;
+    for (int attempt = 0; temporary.empty(); ++attempt) {
+        const std::string candidate = dest + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (rangewriter::openWriter(out, candidate, false)) temporary = candidate;
+        else if (errno != EEXIST || attempt == 100) {
+            err << "newsheet: cannot write " << dest << ": " << std::strerror(errno) << "\n";
+            return false;
+        }
+    }
+    const bool written = encodeSheet(out, sheet) && rangewriter::flushWriter(out) && ::fsync(out.fd) == 0;
+    const int writeError = errno;
+    if (!rangewriter::closeWriter(out) || !written) {
+        ::unlink(temporary.c_str());
+        err << "newsheet: cannot write " << dest << ": " << std::strerror(writeError) << "\n";
+        return false;
+    }
+    // Without replace, a link refuses a dest that appeared meanwhile; where links can't be made,
+    // the rename follows a last look.
+    bool placed = false;
+    if (!replace) {
+        placed = ::link(temporary.c_str(), dest.c_str()) == 0;
+        if (!placed && (errno == EEXIST || exists(dest))) {
+            ::unlink(temporary.c_str());
+            err << "newsheet: " << dest << " exists; give --overwrite to replace it\n";
+            return false;
+        }
+        if (placed) ::unlink(temporary.c_str());
+    }
+    if (!placed && std::rename(temporary.c_str(), dest.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.c_str());
+        err << "newsheet: cannot write " << dest << ": " << std::strerror(renameError) << "\n";
+        return false;
+    }
+    return true;
+}
+
+// The cells of one NAME=SOURCE argument, or nullopt after a message.
+std::optional<RangeContent> contentOf(const std::string& argument, const std::string& source, std::ostream& err) {
+    if (endsWithIgnoringCase(source, ".csv")) return readCsvRange(source, err);
+    if (endsWithIgnoringCase(source, ".tva")) return readRangeDataRange(source, err);
+    if (std::optional<RangeContent> empty = emptyRange(source)) return empty;
+    err << "newsheet: " << argument << ": the source is neither a .csv or .tva file nor ROWSxCOLUMNS (1 to "
+        << kMostRows << " rows, 1 to " << kMostColumns << " columns)\n";
+    return std::nullopt;
+}
+
+}  // namespace
+
+int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    bool replace = false, optionsEnded = false;
+    std::vector<std::string> words;
+    for (const std::string& argument : arguments) {
+        if (!optionsEnded && argument == "--help") {
+            out << kUsage;
+            return 0;
+        }
+        if (!optionsEnded && argument == "--version") {
+            out << "newsheet 1.0\n";
+            return 0;
+        }
+        if (!optionsEnded && argument == "--overwrite") replace = true;
+        else if (!optionsEnded && argument == "--") optionsEnded = true;
+        else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            err << "newsheet: unknown option '" << argument << "'\nTry 'newsheet --help' for more information.\n";
+            return 1;
+        } else words.push_back(argument);
+    }
+    if (words.size() < 2) {
+        err << kUsage;
+        return 1;
+    }
+    const std::string& dest = words[0];
+    const std::optional<WorksheetKind> kind = rangewriter::worksheetKindOf(dest);
+    if (!kind) {
+        err << "newsheet: " << dest << " does not end in .WKS, .WK1, .WRK or .WR1\n";
+        return 1;
+    }
+    if (!replace && exists(dest)) {
+        err << "newsheet: " << dest << " exists; give --overwrite to replace it\n";
+        return 1;
+    }
+
+    NewSheet sheet{*kind, {}, {}};
+    const unsigned rowsOfKind = rangewriter::lastRow(*kind) + 1u;
+    unsigned nextRow = 0;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& argument = words[i];
+        const std::size_t equals = argument.find('=');
+        if (equals == std::string::npos) {
+            err << "newsheet: " << argument << " is not NAME=SOURCE\n";
+            return 1;
+        }
+        const std::optional<std::string> name = rangeNameOf(argument.substr(0, equals));
+        if (!name) {
+            err << "newsheet: " << argument << ": a range name has 1 to 15 characters, no blanks\n";
+            return 1;
+        }
+        for (const PlacedRange& placed : sheet.ranges) {
+            if (placed.upperName == *name) {
+                err << "newsheet: " << argument << ": the name " << *name << " is given twice\n";
+                return 1;
+            }
+        }
+        const std::optional<RangeContent> content = contentOf(argument, argument.substr(equals + 1), err);
+        if (!content) return 1;
+        if (nextRow + content->rows > rowsOfKind) {
+            err << "newsheet: " << argument << ": " << content->rows << " rows from row " << nextRow + 1
+                << " do not fit into the " << rowsOfKind << " rows of a " << rangewriter::extensionOf(dest)
+                << " worksheet\n";
+            return 1;
+        }
+        const auto first = static_cast<std::uint16_t>(nextRow);
+        sheet.ranges.push_back({*name, {0, first, static_cast<std::uint16_t>(content->columns - 1),
+                                        static_cast<std::uint16_t>(first + content->rows - 1)}});
+        for (RangeCell cell : content->cells) {
+            cell.row = static_cast<std::uint16_t>(cell.row + first);
+            sheet.cells.push_back(std::move(cell));
+        }
+        nextRow += content->rows + 1u;
+    }
+
+    if (!writeSheet(sheet, dest, replace, err)) return 1;
+    for (const PlacedRange& range : sheet.ranges) out << range.upperName << " " << cornersText(range.corners) << "\n";
+    return 0;
+}
+
+}  // namespace environment

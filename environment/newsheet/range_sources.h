@@ -1,0 +1,45 @@
+// What newsheet puts into one named range: the cells of a CSV file, of a range-data file, or
+// nothing at all in a range of a given size.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace environment {
+
+// A cell with its place inside its range (0-based); empty cells have none.
+struct RangeCell {
+    std::uint16_t row = 0;
+    std::uint16_t column = 0;
+    bool isLabel = false;
+    double number = 0.0;  // NA is -infinity and ERR +infinity, as the worksheet stores them
+    std::string label;
+};
+
+struct RangeContent {
+    std::uint16_t rows = 0;
+    std::uint16_t columns = 0;
+    std::vector<RangeCell> cells;  // row by row, left to right
+};
+
+// The largest range newsheet reads: rows of the tallest worksheet kind, columns A to IV.
+constexpr std::uint16_t kMostRows = 8192;
+constexpr std::uint16_t kMostColumns = 256;
+
+// The CSV file at path as a range as wide as its longest record: a field that reads as a number
+// is a number, an empty field an empty cell, any other a label of printable ASCII characters.
+// nullopt after a message "<path>:<line>:<column>: <problem>" on err.
+std::optional<RangeContent> readCsvRange(const std::string& path, std::ostream& err);
+
+// The range-data file at path, checked and read by the range writer's reader with its messages;
+// nullopt after them.
+std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ostream& err);
+
+// "RxC" (digits, "x" or "X", digits): an empty range of R rows and C columns; nullopt when text
+// is not of that form or a size is 0 or beyond the largest range.
+std::optional<RangeContent> emptyRange(const std::string& text);
+
+}  // namespace environment
