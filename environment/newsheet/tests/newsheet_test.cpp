@@ -1,0 +1,271 @@
+// newsheet's worksheets read back by the project's own reader, by readers nobody here wrote
+// (gnumeric's ssconvert, libwps's wks2csv) and written into by PUTRANGE.
+#include "environment/getrange/range_reading.h"
+#include "environment/newsheet/newsheet_run.h"
+#include "rangewriter/new_worksheet.h"
+#include "rangewriter/putrange_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace environment;
+using rangewriter::WorksheetKind;
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+bool haveTool(const char* name) { return std::system(("command -v " + std::string(name) + " > /dev/null 2>&1").c_str()) == 0; }
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome newsheet(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    const int status = runNewsheet(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Each test works in a folder of its own, by short names as a user types them.
+class Newsheet : public ::testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("newsheet_test_" + std::to_string(::getpid()));
+    fs::path before = fs::current_path();
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    void TearDown() override {
+        fs::current_path(before);
+        fs::remove_all(folder);
+    }
+    static std::vector<std::string> filesHere() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+const struct {
+    WorksheetKind kind;
+    const char* extension;
+} kKinds[] = {{WorksheetKind::Wks, "wks"}, {WorksheetKind::Wk1, "WK1"}, {WorksheetKind::Wrk, "Wrk"}, {WorksheetKind::Wr1, "wr1"}};
+
+const char kCsv[] = "size,\"weight, kg\",note\r\n1,2.5,\r\n-3,1e3,\"say \"\"hi\"\"\"\r\n,.25,x\r\n";
+const char kRangeData[] = "2,2\r\n1,\"lbl\"\r\nNA,ERR\r\n";
+
+TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
+    writeText("d.csv", kCsv);
+    writeText("m.tva", kRangeData);
+    for (const auto& k : kKinds) {
+        const std::string sheet = std::string("sheet.") + k.extension;
+        const Outcome run = newsheet({sheet, "DATA=d.csv", "More=m.tva", "results=2x3"});
+        ASSERT_EQ(run.status, 0) << k.extension << run.err;
+        EXPECT_EQ(run.out, "DATA A1..C4\nMORE A6..B7\nRESULTS A9..C10\n");
+        EXPECT_EQ(run.err, "");
+
+        std::ostringstream err;
+        const auto names = readRangeNames(sheet, sheet, err);
+        ASSERT_TRUE(names) << err.str();
+        std::string listing;
+        for (const RangeName& name : *names) listing += name.name + " " + cornersText(name.corners) + "\n";
+        EXPECT_EQ(listing, run.out) << k.extension;
+        const auto data = readRange(sheet, sheet, "data", err);
+        const auto more = readRange(sheet, sheet, "more", err);
+        const auto results = readRange(sheet, sheet, "results", err);
+        ASSERT_TRUE(data && more && results) << err.str();
+        EXPECT_EQ(csvText(*data), "size,\"weight, kg\",note\r\n1,2.5,\r\n-3,1000,\"say \"\"hi\"\"\"\r\n,0.25,x\r\n");
+        EXPECT_EQ(rangeDataText(*more), kRangeData);
+        EXPECT_EQ(rangeDataText(*results), "2,3\r\n,,\r\n,,\r\n");
+    }
+}
+
+// What the other readers show of the sheet above: every cell in its place; NA and ERR are the
+// infinities a worksheet stores for them.
+TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
+    if (!haveTool("ssconvert") && !haveTool("wks2csv")) GTEST_SKIP() << "neither ssconvert nor wks2csv is installed";
+    writeText("d.csv", kCsv);
+    writeText("m.tva", kRangeData);
+    const std::string env = "HOME=" + folder.string() + " timeout 120 ";
+    for (const auto& k : kKinds) {
+        const std::string sheet = std::string("sheet.") + k.extension;
+        fs::remove(sheet);
+        ASSERT_EQ(newsheet({sheet, "DATA=d.csv", "More=m.tva", "results=2x3"}).status, 0);
+        if (haveTool("ssconvert")) {
+            fs::remove("ss.csv");
+            std::system((env + "ssconvert -T Gnumeric_stf:stf_csv " + sheet + " ss.csv > ss.log 2>&1").c_str());
+            EXPECT_EQ(fileText("ss.csv"),
+                      "size,\"weight, kg\",note\n1,2.5,\n-3,1000,\"say \"\"hi\"\"\"\n,0.25,x\n,,\n1,lbl,\n#NUM!,#NUM!,\n")
+                << k.extension << fileText("ss.log");
+        }
+        if (haveTool("wks2csv")) {
+            std::system((env + "wks2csv -o wk.csv " + sheet + " > wk.log 2>&1").c_str());
+            EXPECT_EQ(fileText("wk.csv"),
+                      "Col1,Col2,Col3\n\"size\",\"weight, kg\",\"note\"\n\"1\",\"2.5\",\"\"\n\"-3\",\"1000\",\"say \"\"hi\"\"\"\n"
+                      "\"\",\"0.25\",\"x\"\n\"\",\"\",\"\"\n\"1\",\"lbl\",\"\"\n\"nan\",\"nan\",\"\"\n\n")
+                << k.extension << fileText("wk.log");
+        }
+    }
+}
+
+TEST_F(Newsheet, PutrangeWritesIntoItsRanges) {
+    writeText("test.csv", "1,2\n3,4\n5,6\n");
+    writeText("answers.tva", "3,1\r\n.5\r\n-1.25\r\n\"none\"\r\n");
+    for (const auto& k : kKinds) {
+        const std::string sheet = std::string("in.") + k.extension, out = std::string("out.") + k.extension;
+        ASSERT_EQ(newsheet({sheet, "TESTDATA=test.csv", "RESULTS=3x1"}).status, 0);
+        std::ostringstream screen, err;
+        std::istringstream keys;
+        ASSERT_EQ(rangewriter::runPutrange({sheet, "results", "answers.tva", out}, keys, screen, err), 0) << err.str();
+        const auto test = readRange(out, out, "testdata", err);
+        const auto results = readRange(out, out, "results", err);
+        ASSERT_TRUE(test && results) << err.str();
+        EXPECT_EQ(csvText(*test), "1,2\r\n3,4\r\n5,6\r\n") << k.extension;
+        EXPECT_EQ(rangeDataText(*results), "3,1\r\n.5\r\n-1.25\r\n\"none\"\r\n") << k.extension;
+    }
+}
+
+// One empty range is exactly the range writer's own new worksheet of that name and size.
+TEST_F(Newsheet, OneEmptyRangeIsTheRangeWritersNewWorksheet) {
+    for (const auto& k : kKinds) {
+        const std::string sheet = std::string("empty.") + k.extension;
+        ASSERT_EQ(newsheet({sheet, "results=7x3"}).status, 0);
+        std::vector<std::uint8_t> expected;
+        rangewriter::ByteWriter out;
+        rangewriter::openMemoryWriter(out, expected);
+        rangewriter::RangeDataSummary summary;
+        summary.rowCount = 7;
+        summary.columnCount = 3;
+        ASSERT_TRUE(rangewriter::encodeNewWorksheet(out, k.kind, "RESULTS", summary) && rangewriter::closeWriter(out));
+        EXPECT_EQ(fileText(sheet), std::string(expected.begin(), expected.end())) << k.extension;
+    }
+}
+
+TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
+    writeText("good.csv", "1,2\n");
+    writeText("open.csv", "1,\"2\n");
+    writeText("stray.csv", "1,2\n3,4\"\n");
+    writeText("accent.csv", "1,2\n3,caf\xC3\xA9\n");
+    writeText("tab.csv", "a\tb\n");
+    writeText("long.csv", "1," + std::string(241, 'x') + "\n");
+    writeText("wide.csv", std::string(256, ',') + "\n");
+    writeText("empty.csv", "\n\n");
+    writeText("bad.tva", "2,2\n1,2\n3\n");
+    writeText("none.tva", "0,2\n");
+    std::string tall;
+    for (int i = 0; i < 2049; ++i) tall += "1\n";
+    writeText("tall.csv", tall);
+    fs::create_directory("folder.csv");
+    ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
+    ASSERT_EQ(::mkfifo("fifo.tva", 0600), 0);
+    const std::vector<std::string> inputs = filesHere();
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{}, "Usage: newsheet [--overwrite] DEST NAME=SOURCE"},
+        {{"x.wks"}, "Usage: newsheet [--overwrite] DEST NAME=SOURCE"},
+        {{"--force", "x.wks", "A=good.csv"}, "newsheet: unknown option '--force'"},
+        {{"x.xls", "A=good.csv"}, "newsheet: x.xls does not end in .WKS, .WK1, .WRK or .WR1\n"},
+        {{"x.wks", "good.csv"}, "newsheet: good.csv is not NAME=SOURCE\n"},
+        {{"x.wks", "=good.csv"}, "a range name has 1 to 15 characters, no blanks"},
+        {{"x.wks", "SIXTEEN_LETTERS_=good.csv"}, "a range name has 1 to 15 characters, no blanks"},
+        {{"x.wks", "TWO WORDS=good.csv"}, "a range name has 1 to 15 characters, no blanks"},
+        {{"x.wks", "A=good.csv", "a=1x1"}, "newsheet: a=1x1: the name A is given twice\n"},
+        {{"x.wks", "A=good.txt"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=0x3"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=3x257"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=3by2"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=missing.csv"}, "newsheet: cannot open missing.csv: No such file or directory\n"},
+        {{"x.wks", "A=folder.csv"}, "newsheet: folder.csv is not a regular file\n"},
+        {{"x.wks", "A=fifo.csv"}, "newsheet: fifo.csv is not a regular file\n"},
+        {{"x.wks", "A=fifo.tva"}, "Can't open fifo.tva\n"},
+        {{"x.wks", "A=good.csv", "B=open.csv"}, "newsheet: open.csv:1:3: a quoted field is never closed\n"},
+        {{"x.wks", "A=stray.csv"}, "newsheet: stray.csv:2:4: a quote inside a field that does not begin with one\n"},
+        {{"x.wks", "A=accent.csv"},
+         "newsheet: accent.csv:2:3: the character 0xC3 is not in a worksheet's character set (printable ASCII)\n"},
+        {{"x.wks", "A=tab.csv"}, "newsheet: tab.csv:1:1: the character 0x09 is not in"},
+        {{"x.wks", "A=long.csv"}, "newsheet: long.csv:1:3: a field longer than 240 characters\n"},
+        {{"x.wks", "A=wide.csv"}, "newsheet: wide.csv:1:257: more than 256 fields in a row\n"},
+        {{"x.wks", "A=empty.csv"}, "newsheet: empty.csv holds no cells\n"},
+        {{"x.wks", "A=tall.csv"}, "newsheet: A=tall.csv: 2049 rows from row 1 do not fit into the 2048 rows of a .wks"},
+        {{"x.wk1", "A=8000x1", "B=192x1"}, "newsheet: B=192x1: 192 rows from row 8002 do not fit into the 8192 rows"},
+        {{"x.wks", "A=bad.tva"}, "bad.tva: invalid delimiter.\nError found at (1-based) row,col = 2,1\n"},
+        {{"x.wks", "A=none.tva"}, "newsheet: none.tva holds no rows\n"},
+        {{"no/such/folder/x.wks", "A=1x1"}, "newsheet: cannot write no/such/folder/x.wks: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = newsheet(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_EQ(filesHere(), inputs) << c.message;
+    }
+}
+
+TEST_F(Newsheet, FillsAKindToItsLastRow) {
+    const struct {
+        const char* sheet;
+        const char* first;
+        const char* second;
+        const char* placed;
+    } cases[] = {
+        {"a.wks", "A=2000x1", "B=47x256", "A A1..A2000\nB A2002..IV2048\n"},
+        {"a.wk1", "A=8000x1", "B=191x1", "A A1..A8000\nB A8002..A8192\n"},
+        {"a.wr1", "A=8192x1", "B=1x1", nullptr},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = newsheet({c.sheet, c.first, c.second});
+        EXPECT_EQ(run.status, c.placed ? 0 : 1) << c.sheet << run.err;
+        EXPECT_EQ(run.out, c.placed ? c.placed : "") << c.sheet;
+    }
+}
+
+TEST_F(Newsheet, ReplacesAWorksheetOnlyWhenTold) {
+    writeText("mine.wks", "my worksheet");
+    const Outcome refused = newsheet({"mine.wks", "A=1x1"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "newsheet: mine.wks exists; give --overwrite to replace it\n");
+    EXPECT_EQ(fileText("mine.wks"), "my worksheet");
+
+    const Outcome badSource = newsheet({"--overwrite", "mine.wks", "A=missing.csv"});
+    EXPECT_EQ(badSource.status, 1);
+    EXPECT_EQ(fileText("mine.wks"), "my worksheet");
+
+    const Outcome replaced = newsheet({"mine.wks", "A=1x1", "--overwrite"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, "A A1..A1\n");
+    std::ostringstream err;
+    EXPECT_TRUE(readRange("mine.wks", "mine.wks", "A", err)) << err.str();
+    EXPECT_EQ(filesHere(), std::vector<std::string>{"mine.wks"});
+}
+
+TEST_F(Newsheet, AnswersHelpAndVersion) {
+    const Outcome help = newsheet({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: newsheet [--overwrite] DEST NAME=SOURCE [NAME=SOURCE ...]\n", 0), 0u);
+    EXPECT_NE(help.out.find("  RxC        an empty range of R rows and C columns"), std::string::npos) << help.out;
+    const Outcome version = newsheet({"x.wks", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "newsheet 1.0\n");
+    EXPECT_EQ(filesHere(), std::vector<std::string>{});
+}
+
+}  // namespace
