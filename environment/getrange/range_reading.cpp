@@ -1,6 +1,7 @@
 #include "environment/getrange/range_reading.h"
 
 #include "console/file_names.h"
+#include "environment/getrange/output_file.h"
 #include "use/number_text.h"
 
 #include <cctype>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -143,33 +143,20 @@ bool openChecked(OpenWorksheet& sheet, const std::string& path, const std::strin
 bool writeAtomically(const std::string& path, const std::string& text, std::ostream& err) {
     std::string temporary;
     rangewriter::ByteWriter out;
-    for (int attempt = 0; temporary.empty(); ++attempt) {
-        const std::string candidate = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        if (rangewriter::openWriter(out, candidate, false)) temporary = candidate;
-        else if (errno != EEXIST || attempt == 100) {
-            err << "getrange: cannot write " << path << ": " << std::strerror(errno) << "\n";
-            return false;
-        }
+    if (!openTemporaryBeside(path, out, temporary)) {
+        err << "getrange: cannot write " << path << ": " << std::strerror(errno) << "\n";
+        return false;
     }
-    bool written = rangewriter::writeBytes(out, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) &&
-                   rangewriter::flushWriter(out) && ::fsync(out.fd) == 0;
-    int error = errno;
-    if (!rangewriter::closeWriter(out)) written = false;
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-        written = false;
-    }
+    const bool written =
+        rangewriter::writeBytes(out, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) &&
+        finishTemporary(out) && std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!written) {
+        const int error = errno;
+        rangewriter::closeWriter(out);
         ::unlink(temporary.c_str());
         err << "getrange: cannot write " << path << ": " << std::strerror(error) << "\n";
     }
     return written;
-}
-
-bool sameFile(const std::string& first, const std::string& second) {
-    struct stat a, b;
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -315,7 +302,7 @@ int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostre
     if (fs::path(outputName).filename().string().find('.') == std::string::npos) outputName += ".tva";
     // The output replaces a file only once the range has been read, and never the worksheet.
     const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
-    if (sameFile(*path, outputName) || (existingOutput && sameFile(*path, *existingOutput))) {
+    if (rangewriter::sameFile(*path, outputName) || (existingOutput && rangewriter::sameFile(*path, *existingOutput))) {
         err << "getrange: the output " << outputName << " is the worksheet " << sourceName << " itself.\n";
         return 1;
     }

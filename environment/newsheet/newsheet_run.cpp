@@ -1,5 +1,6 @@
 #include "environment/newsheet/newsheet_run.h"
 
+#include "environment/getrange/output_file.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/newsheet/range_sources.h"
 #include "environment/newsheet/sheet_encoding.h"
@@ -61,19 +62,15 @@ bool exists(const std::string& path) {
 bool writeSheet(const NewSheet& sheet, const std::string& dest, bool replace, std::ostream& err) {
     std::string temporary;
     rangewriter::ByteWriter out;
-    for (int attempt = 0; temporary.empty(); ++attempt) {
-        const std::string candidate = dest + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        if (rangewriter::openWriter(out, candidate, false)) temporary = candidate;
-        else if (errno != EEXIST || attempt == 100) {
-            err << "newsheet: cannot write " << dest << ": " << std::strerror(errno) << "\n";
-            return false;
-        }
+    if (!openTemporaryBeside(dest, out, temporary)) {
+        err << "newsheet: cannot write " << dest << ": " << std::strerror(errno) << "\n";
+        return false;
     }
-    const bool written = encodeSheet(out, sheet) && rangewriter::flushWriter(out) && ::fsync(out.fd) == 0;
-    const int writeError = errno;
-    if (!rangewriter::closeWriter(out) || !written) {
+    if (!encodeSheet(out, sheet) || !finishTemporary(out)) {
+        const int error = errno;
+        rangewriter::closeWriter(out);
         ::unlink(temporary.c_str());
-        err << "newsheet: cannot write " << dest << ": " << std::strerror(writeError) << "\n";
+        err << "newsheet: cannot write " << dest << ": " << std::strerror(error) << "\n";
         return false;
     }
     // Without replace, a link refuses a dest that appeared meanwhile; where links can't be made,
