@@ -6,11 +6,13 @@
 
 #include <cctype>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace environment {
@@ -82,8 +84,9 @@ bool writeAtomically(const std::string& path, const std::string& text, std::ostr
 
 std::optional<std::string> findFileIgnoringCase(const std::string& path) {
     const std::string resolved = console::resolveFileName(path);
-    std::error_code error;
-    if (!fs::is_regular_file(resolved, error)) return std::nullopt;
+    const int descriptor = console::openRegularFile(resolved, O_RDONLY);
+    if (descriptor < 0) return std::nullopt;
+    ::close(descriptor);
     return resolved;
 }
 
