@@ -5,6 +5,7 @@
 #include "rangewriter/worksheet.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <filesystem>
@@ -85,8 +86,9 @@ bool writeAtomically(const std::string& path, const std::string& text, std::ostr
 std::optional<std::string> findFileIgnoringCase(const std::string& path) {
     const std::string resolved = console::resolveFileName(path);
     const int descriptor = console::openRegularFile(resolved, O_RDONLY);
-    if (descriptor < 0) return std::nullopt;
-    ::close(descriptor);
+    // A file that is there but may not be read is found: reading it then says it cannot be opened.
+    if (descriptor < 0 && errno != EACCES) return std::nullopt;
+    if (descriptor >= 0) ::close(descriptor);
     return resolved;
 }
 
