@@ -30,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
     std::ostringstream err;
     environment::readRangeAsText(path, sourceNameFor(data, size), "DATA", err);
+    std::remove(path.c_str());
     return 0;
 }

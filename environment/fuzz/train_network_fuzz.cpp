@@ -19,6 +19,17 @@ const std::string& scratchFile() {
     return path;
 }
 
+// Any bytes as a network file: a network the checks pass trains a cycle and is saved.
+void trainIfSound(const std::string& path) {
+    const std::optional<use::NetworkFile> network = use::readNetworkFile(path);
+    if (!network || !environment::checkNetwork(*network).empty() || network->patternCount == 0) return;
+    environment::TrainingRun run = environment::startTraining(*network);
+    environment::trainCycle(run, 10.0);
+    if (!environment::saveNetworkFile(path, run.network).empty()) std::abort();
+    const std::optional<use::NetworkFile> back = use::readNetworkFile(path);
+    if (!back || !environment::checkNetwork(*back).empty()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,12 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file) return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
-    const std::optional<use::NetworkFile> network = use::readNetworkFile(path);
-    if (!network || !environment::checkNetwork(*network).empty() || network->patternCount == 0) return 0;
-    environment::TrainingRun run = environment::startTraining(*network);
-    environment::trainCycle(run, 10.0);
-    if (!environment::saveNetworkFile(path, run.network).empty()) std::abort();
-    const std::optional<use::NetworkFile> back = use::readNetworkFile(path);
-    if (!back || !environment::checkNetwork(*back).empty()) std::abort();
+    trainIfSound(path);
+    std::remove(path.c_str());
     return 0;
 }

@@ -26,10 +26,6 @@ void enterOwnFolder() {
     static const bool entered = [] {
         std::filesystem::create_directories(ownFolder());
         std::filesystem::current_path(ownFolder());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ownFolder(), ignored);
-        });
         return true;
     }();
     (void)entered;
@@ -73,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!sameFileState(state, before)) std::abort();
     }
     console::closeAll();
+    std::remove("STATUS");
+    std::remove("WEIGHTS");
     return 0;
 }
