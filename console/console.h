@@ -166,7 +166,8 @@ using Value = std::variant<long long, float, std::string>;
 
 // Opens a file relative to the current directory. Input of a missing file throws
 // Failure(FileNotFound); a name missing under its exact case is found in another case when
-// exactly one such file exists.
+// exactly one such file exists. Never waits: input of anything but a regular file, and output to
+// a FIFO, throw Failure(FileIo).
 void open(const std::string& name, FileMode mode, int fileNumber);
 void close(int fileNumber);
 void closeAll();
@@ -177,7 +178,8 @@ void writeValues(int fileNumber, const std::vector<Value>& values);
 // The next value of the file, read by the rules of inputValues: leading blanks and line ends are
 // skipped; a number ends at a comma, a blank or a line end; a string ends at a comma or a line
 // end, or is enclosed in double quotes; the separator after the value is consumed. The end of the
-// file before a value, or a number that cannot be read, throws.
+// file before a value, a number that cannot be read, or an item longer than 255 characters
+// throws.
 float inputSingle(int fileNumber);
 long long inputInteger(int fileNumber);  // a number rounded half to even
 std::string inputString(int fileNumber);

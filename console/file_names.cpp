@@ -1,7 +1,11 @@
 #include "console/file_names.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace console {
@@ -35,6 +39,19 @@ void removeFileIgnoringCase(const std::string& name) {
     std::error_code error;
     for (const fs::path& match : matchesIgnoringCase(name))
         if (!fs::is_directory(match, error)) fs::remove(match, error);
+}
+
+int openRegularFile(const std::string& path, int flags, unsigned mode) {
+    int descriptor = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (descriptor < 0) return -1;
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(descriptor);
+        errno = EINVAL;
+        return -1;
+    }
+    return descriptor;
 }
 
 }  // namespace console

@@ -99,8 +99,10 @@ double readNumber(int fileNumber) {
     OpenFile& file = inputFile(fileNumber);
     FileSource in{file};
     std::string token;
-    if (!readNumberToken(in, token)) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
+    const ItemRead read = readNumberToken(in, token);
+    if (read == ItemRead::End) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
     double value = 0.0;
+    if (read == ItemRead::TooLong) throw Failure(FailureKind::BadValue, "Number too long (" + file.name + ")");
     if (!parseNumber(token, value) || std::fabs(value) > 3.402823466e38)
         throw Failure(FailureKind::BadValue, "Bad number \"" + token + "\" (" + file.name + ")");
     return value;
@@ -132,20 +134,25 @@ void open(const std::string& name, FileMode mode, int fileNumber) {
         throw Failure(FailureKind::BadFileNumber, "File already open (" + std::to_string(fileNumber) + ")");
     if (name.empty()) throw Failure(FailureKind::FileNotFound, "Bad file name");
     std::string path = resolveFileName(name);
-    int flags = O_CLOEXEC;
-    if (mode == FileMode::Input) flags |= O_RDONLY;
-    if (mode == FileMode::Output) flags |= O_WRONLY | O_CREAT | O_TRUNC;
-    if (mode == FileMode::Append) flags |= O_WRONLY | O_CREAT | O_APPEND;
-    int descriptor = ::open(path.c_str(), flags, 0666);
+    int descriptor = -1;
+    if (mode == FileMode::Input) {
+        // A FIFO or a device would hold the program for ever or feed it without end.
+        descriptor = openRegularFile(path, O_RDONLY);
+    } else {
+        descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC |
+                                              (mode == FileMode::Output ? O_TRUNC : O_APPEND), 0666);
+        // A device such as /dev/null may be written to; a FIFO would wait for a reader.
+        struct stat info;
+        if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || S_ISFIFO(info.st_mode))) {
+            ::close(descriptor);
+            descriptor = -1;
+            errno = EINVAL;
+        }
+    }
     if (descriptor < 0) {
         if (mode == FileMode::Input && (errno == ENOENT || errno == ENOTDIR))
             throw Failure(FailureKind::FileNotFound, "File not found (" + name + ")");
         throw Failure(FailureKind::FileIo, "File cannot be opened (" + name + "): " + std::strerror(errno));
-    }
-    struct stat info;
-    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(descriptor);
-        throw Failure(FailureKind::FileIo, "File cannot be opened (" + name + ")");
     }
     OpenFile& file = files[fileNumber];
     file = OpenFile{};
@@ -203,7 +210,9 @@ std::string inputString(int fileNumber) {
     OpenFile& file = inputFile(fileNumber);
     FileSource in{file};
     std::string text;
-    if (!readTextItem(in, text)) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
+    const ItemRead read = readTextItem(in, text);
+    if (read == ItemRead::End) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
+    if (read == ItemRead::TooLong) throw Failure(FailureKind::BadValue, "String too long (" + file.name + ")");
     return text;
 }
 

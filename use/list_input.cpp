@@ -22,13 +22,14 @@ struct StreamSource {
 
 bool readTextItem(std::istream& in, std::string& text) {
     StreamSource source{in};
-    return console::readTextItem(source, text);
+    return console::readTextItem(source, text) == console::ItemRead::Read;
 }
 
 bool readNumberItem(std::istream& in, double& value) {
     StreamSource source{in};
     std::string token;
-    return console::readNumberToken(source, token) && console::parseNumber(token, value);
+    return console::readNumberToken(source, token) == console::ItemRead::Read &&
+           console::parseNumber(token, value);
 }
 
 bool readIntegerItem(std::istream& in, long long minimum, long long maximum, long long& value) {

@@ -8,12 +8,13 @@
 
 namespace use {
 
-// Reads the next text item and the separator after it; false at the end of the input.
+// Reads the next text item and the separator after it; false at the end of the input and for an
+// item longer than any the formats hold (console::kMaxItemLength).
 bool readTextItem(std::istream& in, std::string& text);
 
 // Reads the next number (optional sign, digits with at most one point, optional exponent marked
-// E or D) and the separator after it; false when the item is empty, is no number, or the input
-// has ended.
+// E or D) and the separator after it; false when the item is empty, is no number, is longer than
+// console::kMaxItemLength, or the input has ended.
 bool readNumberItem(std::istream& in, double& value);
 
 // A number rounded to the nearest integer (halves to even) that lies in [minimum, maximum]; false

@@ -1,7 +1,7 @@
 #include "use/network_file.h"
 
+#include "use/input_file.h"
 #include "use/list_input.h"
-#include "console/file_names.h"
 #include "use/number_text.h"
 
 #include <charconv>
@@ -154,9 +154,10 @@ bool readNetworkBody(std::istream& in, NetworkFile& network) {
 }
 
 std::optional<NetworkFile> readNetworkFile(const std::filesystem::path& name) {
-    std::ifstream in(console::resolveFileName(name.string()), std::ios::binary);
+    std::ifstream in;
     NetworkFile network;
-    if (!in || !readNetworkHead(in, network) || !readNetworkBody(in, network)) return std::nullopt;
+    if (!openInputFile(in, name.string()) || !readNetworkHead(in, network) || !readNetworkBody(in, network))
+        return std::nullopt;
     return network;
 }
 

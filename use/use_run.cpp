@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "use/feed_forward.h"
+#include "use/input_file.h"
 #include "use/network_file.h"
 #include "console/file_names.h"
 #include "use/test_data.h"
@@ -46,9 +47,9 @@ void openAndClose(const std::string& name) {
 }
 
 RangeCounts rangeCountsOf(const std::string& name) {
-    std::ifstream in(console::resolveFileName(name), std::ios::binary);
+    std::ifstream in;
     RangeCounts counts;
-    require(in && readRangeCounts(in, counts));
+    require(openInputFile(in, name) && readRangeCounts(in, counts));
     return counts;
 }
 
@@ -124,8 +125,7 @@ void usePass(UseRun& run) {
     }
 
     run.guardMessage = "networkfilemistake";
-    run.networkStream.open(console::resolveFileName(run.networkFileName), std::ios::binary);
-    require(run.networkStream && readNetworkHead(run.networkStream, run.network));
+    require(openInputFile(run.networkStream, run.networkFileName) && readNetworkHead(run.networkStream, run.network));
     if (run.test.fieldCount != run.network.inputCount) {
         showMessage("TESTDATA range has wrong number of input fields.");
         return;
@@ -138,8 +138,8 @@ void usePass(UseRun& run) {
     run.networkStream.close();
 
     run.guardMessage = "testdatamistake";
-    std::ifstream testData(console::resolveFileName("testdata.tva"), std::ios::binary);
-    require(testData && readScaledTestData(testData, run.network, run.scaledInput));
+    std::ifstream testData;
+    require(openInputFile(testData, "testdata.tva") && readScaledTestData(testData, run.network, run.scaledInput));
     testData.close();
 
     run.guardMessage = "denormalizemistake";

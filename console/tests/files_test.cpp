@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +126,44 @@ TEST_F(Files, OpeningAndFileNumbers) {
     EXPECT_EQ(failureOf([] { console::writeValues(15, {1LL}); }), FailureKind::BadFileNumber);
     fs::create_directory("folder");
     EXPECT_EQ(failureOf([] { console::open("folder", FileMode::Input, 2); }), FailureKind::FileIo);
+}
+
+TEST_F(Files, OnlyRegularFilesAreOpened) {
+    ASSERT_EQ(::mkfifo("FIFO", 0600), 0);
+    fs::create_symlink("/dev/zero", "ZERO");
+    // A FIFO would wait for a writer or a reader for ever, a device would feed the reading without end.
+    for (const char* name : {"FIFO", "ZERO"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failureOf([name] { console::open(name, FileMode::Input, 1); }), FailureKind::FileIo);
+    }
+    for (FileMode mode : {FileMode::Output, FileMode::Append})
+        EXPECT_EQ(failureOf([mode] { console::open("FIFO", mode, 1); }), FailureKind::FileIo);
+    // The number is still free.
+    console::open("ZERO", FileMode::Output, 1);
+    console::close(1);
+}
+
+TEST_F(Files, AnItemLongerThanAnyIsABadValue) {
+    // A gigabyte of NUL bytes that takes no room: one endless item.
+    { std::ofstream("HUGE", std::ios::binary); }
+    fs::resize_file("HUGE", std::uintmax_t{1} << 30);
+    writeFile("NUMBER", std::string(300, '0') + "1\r\n");
+    writeFile("TEXT", "\"" + std::string(300, 'x') + "\"\r\n");
+    const struct {
+        const char* file;
+        void (*read)();
+    } cases[] = {
+        {"HUGE", [] { console::inputSingle(1); }},
+        {"HUGE", [] { console::inputString(1); }},
+        {"NUMBER", [] { console::inputInteger(1); }},
+        {"TEXT", [] { console::inputString(1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        console::open(c.file, FileMode::Input, 1);
+        EXPECT_EQ(failureOf(c.read), FailureKind::BadValue);
+        console::close(1);
+    }
 }
 
 TEST_F(Files, NamesIgnoreCaseWhenOneFileMatches) {

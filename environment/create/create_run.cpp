@@ -1,18 +1,20 @@
 #include "environment/create/create_run.h"
 
 #include "console/console.h"
+#include "console/file_names.h"
 #include "environment/frame/environment_frame.h"
 #include "launcher/menu_frame.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
 #include "use/use_screens.h"
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace environment {
 namespace {
@@ -35,11 +37,16 @@ std::optional<int> askCount(std::string_view prompt) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const int descriptor = console::openRegularFile(name, O_RDONLY);
+    if (descriptor < 0) return std::nullopt;
+    std::string text;
+    char buffer[64 * 1024];
+    ssize_t n;
+    while ((n = ::read(descriptor, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(descriptor);
+    if (n < 0) return std::nullopt;
+    return text;
 }
 
 // The records of TRAINDATA, or nullopt after a message.

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace environment {
 namespace {
@@ -163,8 +165,10 @@ bool writeAtomically(const std::string& path, const std::string& text, std::ostr
 
 std::optional<std::string> findFileIgnoringCase(const std::string& path) {
     const std::string resolved = console::resolveFileName(path);
-    std::error_code error;
-    if (!fs::is_regular_file(resolved, error)) return std::nullopt;
+    const int descriptor = console::openRegularFile(resolved, O_RDONLY);
+    // A file that is there but may not be read is found: reading it then says it cannot be opened.
+    if (descriptor < 0 && errno != EACCES) return std::nullopt;
+    if (descriptor >= 0) ::close(descriptor);
     return resolved;
 }
 

@@ -18,7 +18,7 @@
 namespace environment {
 
 // The file itself when it exists, else the one file of the folder whose name differs only in
-// case; nullopt when there is none or more than one.
+// case; nullopt when there is none or more than one, or when it is no regular file.
 std::optional<std::string> findFileIgnoringCase(const std::string& path);
 
 // A cell's name: column letters A to IV (and on), row from 1: "B12".

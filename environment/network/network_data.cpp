@@ -40,6 +40,8 @@ std::string saveNetworkFile(const std::string& path, const NetworkFile& network)
     if (!problem.empty()) return "the network is not sound: " + problem;
     const std::string text = use::networkFileText(network);
     const std::string temporary = path + ".new";
+    // Whatever an earlier save left under that name goes first: a FIFO would hold this one for ever.
+    std::remove(temporary.c_str());
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) return "cannot create " + temporary + ": " + std::strerror(errno);
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&

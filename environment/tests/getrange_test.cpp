@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +139,8 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
     ASSERT_TRUE(saveWorksheet((folder.path / "BACK.WKS").string(), reversed));
     ASSERT_TRUE(saveWorksheet((folder.path / "TEXT.TXT").string(), fixture(WorksheetKind::Wks)));
     const auto in = [&](const char* name) { return (folder.path / name).string(); };
+    ASSERT_EQ(::mkfifo(in("FIFO.WK1").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", in("ZERO.WK1"));
 
     const struct {
         std::vector<std::string> arguments;
@@ -145,6 +148,8 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
     } cases[] = {
         {{in("GOOD.WK1"), "NOPE"}, "The range NOPE was not found in the\n"},
         {{in("MISSING.WK1"), "DATA"}, "MISSING.WK1 not found.\n"},
+        {{in("FIFO.WK1"), "DATA"}, "FIFO.WK1 not found.\n"},
+        {{in("ZERO.WK1"), "DATA"}, "ZERO.WK1 not found.\n"},
         {{in("KIND.WK1"), "DATA"}, "does not match its filename extension.\n"},
         {{in("LOCKED.WK1"), "DATA"}, "been saved with the password option."},
         {{in("CUT.WK1"), "DATA"}, "CUT.WK1"},

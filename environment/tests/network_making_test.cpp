@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,11 +96,13 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
                                              {numberCell(0, 0, 1), numberCell(1, 0, 2), numberCell(2, 0, 3),
                                               labelCell(0, 1, "four"), numberCell(1, 1, 5), numberCell(2, 1, 6)});
     ASSERT_TRUE(saveWorksheet("LABEL.WKS", labelled));
+    ASSERT_EQ(::mkfifo("FIFO.WKS", 0600), 0);
     const struct {
         std::string keys;
         const char* message;
     } cases[] = {
         {"BAD\rNONE\r", "NONE.WKS file not found."},
+        {"BAD\rFIFO\r", "FIFO.WKS file not found."},
         {"BAD\rNORANGE\r2\r1\r4\r", "NORANGE.WKS file has no TRAINDATA range."},
         {"BAD\rFLAT\r2\r1\r4\r", "Input field 1 has the same value in every TRAINDATA record."},
         {"BAD\rLABEL\r2\r1\r4\r", "TRAINDATA: Label where a number belongs at row 2, column 1."},
@@ -154,12 +157,20 @@ TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {
     NetworkFile heavy = makeNetwork(kExclusiveOr, 2, 2, 1, 1, "HEAVY").network;
     heavy.middleWeight.assign(heavy.middleWeight.size(), 2000000000);  // past USE's 32-bit bound
     { std::ofstream("HEAVY.NET", std::ios::binary) << use::networkFileText(heavy); }
+    NetworkFile longHeader = makeNetwork(kExclusiveOr, 2, 2, 1, 1, "LONG").network;
+    longHeader.headerText.assign(300, 'h');
+    { std::ofstream("LONG.NET", std::ios::binary) << use::networkFileText(longHeader); }
+    ASSERT_EQ(::mkfifo("FIFO.NET", 0600), 0);
+    fs::create_symlink("/dev/zero", "ZERO.NET");
     const struct {
         const char* keys;
         const char* message;
     } cases[] = {
         {"NONE\r", "NONE.NET file not found.  You must CREATE it first."},
         {"JUNK\r", "JUNK.NET is not a readable network file."},
+        {"LONG\r", "LONG.NET is not a readable network file."},
+        {"FIFO\r", "FIFO.NET file not found.  You must CREATE it first."},
+        {"ZERO\r", "ZERO.NET file not found.  You must CREATE it first."},
         {"EMPTY\r", "EMPTY.NET holds no records to train on."},
         {"HEAVY\r", "HEAVY.NET cannot be trained: the weights into a neuron are too large"},
     };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,6 +120,7 @@ TEST(NetworkFileText, SavesWholeOrNotAtAll) {
     EXPECT_EQ(fileText(path), "earlier");
 
     const NetworkFile sound = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
+    ASSERT_EQ(::mkfifo((folder / "XOR.NET.new").c_str(), 0600), 0);  // left under the temporary name
     EXPECT_EQ(saveNetworkFile(path.string(), sound), "");
     EXPECT_EQ(fileText(path), use::networkFileText(sound));
     EXPECT_FALSE(std::filesystem::exists(folder / "XOR.NET.new"));

@@ -143,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"two decimal points", "h,0,1,1,1,0,0,0,0,0,0,0,0,1.2.3,2,3,4,5,6,7,8"},
         BadCase{"exponent without digits", "h,0,1,1,1,0,0,0,0,0,0,0,0,1E,2,3,4,5,6,7,8"},
         BadCase{"real beyond single precision", "h,0,1,1,1,0,0,0,0,0,0,0,0,1E39,2,3,4,5,6,7,8"},
-        BadCase{"header quote never closed", "\"h,0,1,1,1," + kBody}),
+        BadCase{"header quote never closed", "\"h,0,1,1,1," + kBody},
+        BadCase{"header longer than any text item", "\"" + std::string(256, 'h') + "\",0,1,1,1," + kBody},
+        BadCase{"weight longer than any number", "h,0,1,1,1,0,0,0,0,0,0,0,0,1,2,3,4,5,6," + std::string(300, '0') + "7"}),
     caseName<BadCase>);
 
 TEST(NetworkFile, TextReadsBackToTheSameNetwork) {

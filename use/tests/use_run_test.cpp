@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -153,8 +154,29 @@ std::vector<FailureRow> failureRows() {
          "net\rsheet\r", "networkfilemistake"},
         {"network head unreadable", [] { writeFile("NET.NET", "\"h\",0,x,1,1\r\n"); },
          "net\rsheet\r", "networkfilemistake"},
+        {"network header longer than any text item", [] { writeFile("NET.NET", std::string(300, 'h') + kNetwork); },
+         "net\rsheet\r", "networkfilemistake"},
+        {"network file a gigabyte of NUL bytes", [] {
+             { std::ofstream("NET.NET", std::ios::binary); }
+             fs::resize_file("NET.NET", std::uintmax_t{1} << 30);
+         }, "net\rsheet\r", "networkfilemistake"},
+        {"network file a FIFO", [] {
+             fs::remove("NET.NET");
+             ::mkfifo("NET.NET", 0600);
+         }, "net\r", "NET.NET file not found.  You must CREATE it first."},
+        {"network file a link to an endless device", [] {
+             fs::remove("NET.NET");
+             fs::create_symlink("/dev/zero", "NET.NET");
+         }, "net\r", "NET.NET file not found.  You must CREATE it first."},
+        {"worksheet a FIFO", [] {
+             fs::remove("SHEET.WKS");
+             ::mkfifo("SHEET.WKS", 0600);
+         }, "net\rsheet\r", "SHEET.WKS file not found."},
         {"test value no number", [] { writeFile("testdata.src", "3,2\r\n5,100\r\n\"x\",25\r\n20,150\r\n"); },
          "net\rsheet\r", "testdatamistake"},
+        {"test value longer than any number", [] {
+             writeFile("testdata.src", "3,2\r\n5,100\r\n" + std::string(300, '0') + "3,25\r\n20,150\r\n");
+         }, "net\rsheet\r", "testdatamistake"},
         {"input range with equal ends", [] {
              std::string text = kNetwork;
              text.replace(text.find("0,10,0,100"), 10, "0,10,7,7");

@@ -1,0 +1,75 @@
+// ORVALE2's reading of STATUS and WEIGHTS as a whole: any pair of files ends in the counters and
+// weights read or in a Failure for the start-up handler, and a failure leaves the state as it was.
+// The input is STATUS's length (two bytes, low first), STATUS, then WEIGHTS.
+#include "demo/engine/data_files.h"
+
+#include "console/console.h"
+#include "console/hosts/headless/headless.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The files are named without a folder: each run of the target works in one of its own.
+std::filesystem::path ownFolder() {
+    return std::filesystem::temp_directory_path() / ("orvale-status-fuzz-" + std::to_string(::getpid()));
+}
+
+void enterOwnFolder() {
+    static const bool entered = [] {
+        std::filesystem::create_directories(ownFolder());
+        std::filesystem::current_path(ownFolder());
+        return true;
+    }();
+    (void)entered;
+}
+
+// What readStatusAndWeights may change.
+bool sameFileState(const demo::NetworkState& a, const demo::NetworkState& b) {
+    return a.currentPattern == b.currentPattern && a.trainingCycle == b.trainingCycle &&
+           a.trueThisCycle == b.trueThisCycle && a.trueLastCycle == b.trueLastCycle &&
+           a.truthCycle == b.truthCycle && a.inputLayerWeight == b.inputLayerWeight &&
+           a.outputLayerWeight == b.outputLayerWeight &&
+           a.runningMaxError == b.runningMaxError && a.maximumError == b.maximumError &&
+           a.runningErrorSum == b.runningErrorSum && a.averageError == b.averageError;
+}
+
+void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(name, "wb");
+    if (!file) std::abort();
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    enterOwnFolder();
+    if (size < 2) return 0;
+    const std::size_t statusSize = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
+    writeFile("STATUS", data + 2, statusSize);
+    writeFile("WEIGHTS", data + 2 + statusSize, size - 2 - statusSize);
+
+    console::headless::reset();
+    demo::NetworkState state;
+    state.trainingCycle = 77;
+    state.inputLayerWeight[1][1] = 0.25f;
+    const demo::NetworkState before = state;
+    try {
+        demo::readStatusAndWeights(state);
+        if (state.currentPattern < 0 || state.currentPattern > demo::kPatterns) std::abort();
+    } catch (const console::Failure&) {
+        if (!sameFileState(state, before)) std::abort();
+    }
+    console::closeAll();
+    std::remove("STATUS");
+    std::remove("WEIGHTS");
+    return 0;
+}
