@@ -72,6 +72,14 @@ TEST_F(FullScreenPrograms, WithoutATerminalTheySaySoAndEnd) {
     if (tried == 0) GTEST_SKIP() << "no full-screen program built in " << kPrograms;
 }
 
+// The state letter of a process (R running, S sleeping, ...), from /proc.
+char stateOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
 // Context switches and processor time of a process, from /proc.
 std::string activityOf(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -96,7 +104,8 @@ TEST_F(FullScreenPrograms, ATerminalTooSmallIsWaitedForAsleep) {
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitFor("Please enlarge the terminal", 20.0)) << run.output() << run.error();
     // Waiting on the terminal, it neither runs nor wakes while nothing happens.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int k = 0; k < 100 && stateOf(run.pid()) != 'S'; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string before = activityOf(run.pid());
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(activityOf(run.pid()), before);
