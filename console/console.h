@@ -203,8 +203,11 @@ std::string findProgram(const std::string& name);
 // files, names matched as open() matches them; a missing file is passed over. Waits for the
 // program to end; its standard input is empty, and what it writes to standard output and error
 // is written into the screen model at the cursor as the PC's console shows it (line ends, wrap
-// after column 80, the screen scrolls up past row 25). Its exit status is not reported. Throws
-// Failure(ProgramStart) when the program cannot be found or started.
-void runCommand(const std::string& commandLine);
+// after column 80, the screen scrolls up past row 25). Its exit status is not reported; what it
+// wrote is returned as well (its first kCommandOutputKept bytes), for a caller that tells the
+// user why a command failed. Throws Failure(ProgramStart) when the program cannot be found or
+// started.
+inline constexpr std::size_t kCommandOutputKept = 4096;
+std::string runCommand(const std::string& commandLine);
 
 }  // namespace console

@@ -78,6 +78,14 @@ TEST_F(Programs, OutputOfTheChildAppearsAtTheCursor) {
     EXPECT_EQ(console::screen().at(5, 3).attribute, 0x1E);
 }
 
+TEST_F(Programs, WhatTheChildWroteIsReturnedUpToItsCap) {
+    EXPECT_EQ(console::runCommand("console_test_child first --stderr oops"), "first\noops\n");
+    std::string many = console::runCommand("console_test_child --lines 1000");
+    EXPECT_EQ(many.size(), console::kCommandOutputKept);
+    EXPECT_EQ(many.substr(0, 16), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(console::runCommand("erase nothing.txt"), "");
+}
+
 TEST_F(Programs, LongOutputLinesWrapAfterColumnEighty) {
     console::locate(1, 1);
     console::runCommand("console_test_child " + std::string(80, 'A') + " " + std::string(85, 'B') + " end");

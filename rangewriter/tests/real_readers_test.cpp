@@ -191,13 +191,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RealReaders,
 
 const std::string kSamples = SAMPLES_DIR;
 
+// The sample is handed to putrange by its short name, copied into the scratch folder: its own
+// path, wherever the clone lies, can be longer than a source name may be.
 TEST(RealSamples, PeynevalGetsNewValuesInAspAndRemarksOnly) {
     std::string sample = kSamples + "/PEYNEVAL.WK1";
     if (!fileExists(sample)) GTEST_SKIP() << "no sample " << sample;
     ScratchDir dir;
+    writeFile(dir / "PEYNEVAL.WK1", readFile(sample));
     writeText(dir / "asp.tva", "1,1\n42.5\n");
     writeText(dir / "remarks.tva", "1,1\n\"hello there\"\n");
-    ASSERT_EQ(runPutrangeIn(dir.path, {sample, "asp", "asp", "step"}), 0)
+    ASSERT_EQ(runPutrangeIn(dir.path, {"PEYNEVAL.WK1", "asp", "asp", "step"}), 0)
         << readText(dir / "stderr.txt");
     ASSERT_EQ(runPutrangeIn(dir.path, {"step.WK1", "REMARKS", "remarks", "final"}), 0)
         << readText(dir / "stderr.txt");
@@ -226,10 +229,11 @@ TEST(RealSamples, KsbaseWithoutCpiIsRefused) {
     ScratchDir dir;
     writeText(dir / "d.tva", "1,1\n5\n");
     Bytes original = readFile(sample);
-    EXPECT_EQ(runPutrangeIn(dir.path, {sample, "depth", "d", "out"}), 1);
-    EXPECT_EQ(readText(dir / "stderr.txt"), sample + ": error in CPI area.\n");
+    writeFile(dir / "KSBASE.WK1", original);
+    EXPECT_EQ(runPutrangeIn(dir.path, {"KSBASE.WK1", "depth", "d", "out"}), 1);
+    EXPECT_EQ(readText(dir / "stderr.txt"), "KSBASE.WK1: error in CPI area.\n");
     EXPECT_FALSE(fileExists(dir / "out.WK1"));
-    EXPECT_EQ(readFile(sample), original);
+    EXPECT_EQ(readFile(dir / "KSBASE.WK1"), original);
 }
 
 }  // namespace
