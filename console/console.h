@@ -173,11 +173,14 @@ void closeAll();
 // True when nothing but blanks and line ends is left to read. (A file open for writing is at end.)
 bool endOfFile(int fileNumber);
 // One line: the values in the written form separated by ",", strings in double quotes, CR LF.
+// A file opened for appending gets each line at once, whole or not at all: a line that cannot be
+// written whole (a full disk) throws Failure(FileIo) and leaves the file as it was before it.
 void writeValues(int fileNumber, const std::vector<Value>& values);
 // The next value of the file, read by the rules of inputValues: leading blanks and line ends are
 // skipped; a number ends at a comma, a blank or a line end; a string ends at a comma or a line
-// end, or is enclosed in double quotes; the separator after the value is consumed. The end of the
-// file before a value, or a number that cannot be read, throws.
+// end, or is enclosed in double quotes; the separator after the value is consumed. An empty
+// number item (nothing before its comma) reads as 0. The end of the file before a value, or a
+// number that cannot be read, throws.
 float inputSingle(int fileNumber);
 long long inputInteger(int fileNumber);  // a number rounded half to even
 std::string inputString(int fileNumber);
