@@ -25,7 +25,7 @@ void makeAllDataFiles() {
 }
 
 TEST_F(DataFiles, FormatsOfStatusAndWeights) {
-    resetCounters();
+    resetCountersAndWriteWeights(standardNetwork());
     EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
 
     NetworkState s = standardNetwork();
@@ -90,9 +90,8 @@ TEST_F(DataFiles, UnreadableStatusChangesNothingInMemory) {
         "",                                  // empty
         "abc\r\n",                           // not a number
         "1,2,3\r\n",                         // too few values
-        "9,1,0,0,0,0,0,0,0\r\n",             // no such pattern
-        "-1,1,0,0,0,0,0,0,0\r\n",
         "1,99999999999,0,0,0,0,0,0,0\r\n",   // beyond 32 bits
+        "40000,1,0,0,0,0,0,0,0\r\n",         // a pattern beyond 16 bits
         "1,1,40000,0,0,0,0,0,0\r\n",         // beyond 16 bits
         "1,1,0,0,x,0,0,0,0\r\n",
     };
@@ -106,11 +105,85 @@ TEST_F(DataFiles, UnreadableStatusChangesNothingInMemory) {
         EXPECT_EQ(s.trainingCycle, 77);
         EXPECT_EQ(s.inputLayerWeight[1][1], 0.0f);
     }
-    writeFile("STATUS", "0,0,0,0,0,0,0,0,0\r\n");
+}
+
+TEST_F(DataFiles, GoodCountersStayInMemoryBesideUnreadableWeights) {
+    writeFile("STATUS", "4,12,1,6,0,0,0,0,3\r\n");
     writeFile("WEIGHTS", "1\r\n2\r\n");
     NetworkState s;
     EXPECT_THROW(readStatusAndWeights(s), console::Failure);
-    EXPECT_EQ(s.inputLayerWeight[1][1], 0.0f);
+    EXPECT_EQ(s.currentPattern, 4);
+    EXPECT_EQ(s.trainingCycle, 12);
+    EXPECT_EQ(s.truthCycle, 3);
+    EXPECT_EQ(s.inputLayerWeight[1][1], 0.0f) << "no weight of the half-read file";
+}
+
+TEST_F(DataFiles, ValuesTheOldReaderAccepted) {
+    struct Case {
+        const char* status;
+        std::int16_t pattern;
+        std::int32_t cycle;
+        std::int16_t trueThis, trueLast;
+    };
+    const Case cases[] = {
+        {"5,100,,7,0,0,0,0,0\r\n", 5, 100, 0, 7},  // an empty item is a zero
+        {"3,20,1,6,,,,,0\r\n", 3, 20, 1, 6},
+        {"9,1,0,0,0,0,0,0,0\r\n", 9, 1, 0, 0},     // past 7: the next run begins a new cycle
+        {"-1,1,0,0,0,0,0,0,0\r\n", -1, 1, 0, 0},
+    };
+    makeAllDataFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        writeFile("STATUS", c.status);
+        NetworkState s;
+        ASSERT_NO_THROW(readStatusAndWeights(s));
+        EXPECT_EQ(s.currentPattern, c.pattern);
+        EXPECT_EQ(s.trainingCycle, c.cycle);
+        EXPECT_EQ(s.trueThisCycle, c.trueThis);
+        EXPECT_EQ(s.trueLastCycle, c.trueLast);
+        EXPECT_EQ(s.inputLayerWeight[1][1], -0.2792767f);
+    }
+}
+
+// Files left by a save of STATUS and WEIGHTS that was cut off, and what the next start makes of them.
+TEST_F(DataFiles, AnInterruptedSaveIsFinishedOrUndone) {
+    struct Case {
+        const char* name;
+        const char* statusTmp;   // nullptr: no such file
+        const char* weightsTmp;
+        const char* status;      // STATUS afterwards
+    };
+    const Case cases[] = {
+        {"cut off while WEIGHTS.TMP was written", nullptr, "1\r\n2", "1,1,0,0,0,0,0,0,0\r\n"},
+        {"cut off while STATUS.TMP was written", "2,", "9\r\n", "1,1,0,0,0,0,0,0,0\r\n"},
+        {"cut off between the two renames", "2,2,0,0,0,0,0,0,0\r\n", nullptr, "2,2,0,0,0,0,0,0,0\r\n"},
+        {"nothing left over", nullptr, nullptr, "1,1,0,0,0,0,0,0,0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeAllDataFiles();
+        writeFile("STATUS", "1,1,0,0,0,0,0,0,0\r\n");
+        const std::string weights = fileText("WEIGHTS");
+        if (c.statusTmp) writeFile("STATUS.TMP", c.statusTmp);
+        if (c.weightsTmp) writeFile("WEIGHTS.TMP", c.weightsTmp);
+        writeFile("WEIGHTS7.TMP", "1\r\n");
+        completeInterruptedSave();
+        EXPECT_EQ(fileText("STATUS"), c.status);
+        EXPECT_EQ(fileText("WEIGHTS"), weights);
+        for (const char* left : {"STATUS.TMP", "WEIGHTS.TMP", "WEIGHTS7.TMP"}) EXPECT_FALSE(exists(left)) << left;
+    }
+}
+
+TEST_F(DataFiles, ReplacingTheWeightsResetsTheCountersInTheSameSave) {
+    NetworkState s = standardNetwork();
+    s.trainingCycle = 12686;
+    writeStatusAndWeights(s);
+    for (auto& row : s.inputLayerWeight) for (float& w : row) w = 0.5f;
+    resetCountersAndWriteWeights(s);
+    EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
+    EXPECT_EQ(fileLines("WEIGHTS")[0], ".5");
+    EXPECT_FALSE(exists("STATUS.TMP"));
+    EXPECT_FALSE(exists("WEIGHTS.TMP"));
 }
 
 TEST_F(DataFiles, AWeightsFileThatEndsEarlyLeavesTheWeightsAlone) {

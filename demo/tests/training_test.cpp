@@ -216,14 +216,18 @@ TEST_F(Training, TheCycleCounterStopsARunAtTheEndOfItsRange) {
     EXPECT_TRUE(advancePattern(s));
     EXPECT_EQ(s.currentPattern, 7);
 
-    // A run that cannot begin another cycle stops at once as if a key had been pressed.
+    // A run that cannot begin another cycle stops after patterns 6 and 7, before the key read
+    // after a third step, saves, and says why and what to do.
     s.currentPattern = 5;
     writeStatusAndWeights(s);
     emptyHistoryFiles();
-    keyAfterSteps("q", 10);
+    keyAfterSteps("q", 3);
     runTraining(s, 0);
     EXPECT_EQ(fileText("STATUS").substr(0, 13), "7,2147483647,");
-    EXPECT_EQ(headless::pendingKeys(), 1u) << "stopped after patterns 6 and 7";
+    EXPECT_EQ(cells(12, 22, 40), "LAST TRAINING CYCLE (2147483647) REACHED");
+    EXPECT_EQ(cells(14, 23, 36), "LOAD (7) OR RESET (8, 9) THE WEIGHTS");
+    EXPECT_EQ(code(9, 18), 201) << "in the message box";
+    EXPECT_EQ(headless::pendingKeys(), 0u) << "the key that leaves the message";
 }
 
 TEST_F(Training, AMissingDataFileAtTheStartOfARunIsRebuilt) {

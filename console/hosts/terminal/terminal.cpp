@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <deque>
 #include <exception>
 #include <langinfo.h>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +54,7 @@ struct Terminal {
     std::chrono::steady_clock::time_point lastPresent{};
     std::chrono::steady_clock::time_point lastPoll{};
     std::terminate_handler previousTerminate = nullptr;
+    int inputDescriptor = -1;
 };
 
 Terminal term;
@@ -270,6 +273,7 @@ void startOn(SCREEN* screen, bool monochromeRequested) {
 void terminal::beginOn(std::FILE* output, std::FILE* input, bool monochromeRequested) {
     if (term.active) return;
     chooseCharacterSet();
+    term.inputDescriptor = fileno(input);
     startOn(newterm(nullptr, output, input), monochromeRequested);
 }
 
@@ -329,6 +333,17 @@ void host::discardTypedAhead() {
 
 void host::waitBriefly() {
     if (term.keys.empty()) readTerminal(true);
+}
+
+void host::waitFor(double seconds) {
+    if (!term.active || !term.keys.empty() || seconds <= 0) return;
+    readTerminal(false);
+    if (!term.keys.empty()) return;
+    // Curses waits in whole milliseconds; ppoll on the terminal waits as long as asked.
+    const double whole = std::floor(seconds);
+    const timespec wait{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
+    pollfd input{term.inputDescriptor, POLLIN, 0};
+    if (::ppoll(&input, 1, &wait, nullptr) > 0) readTerminal(false);
 }
 
 double host::secondsSinceMidnight() {
