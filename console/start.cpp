@@ -44,7 +44,7 @@ void printUsage(const std::string& program, const ProgramInfo& info) {
     for (const ProgramOption& option : info.options) {
         const std::string form = option.name + " " + option.value;
         usage += " [" + form + "]";
-        lines += "  " + form + std::string(form.size() < 9 ? 9 - form.size() : 1, ' ') + option.help + "\n";
+        lines += "  " + form + std::string(form.size() < 9 ? 11 - form.size() : 2, ' ') + option.help + "\n";
     }
     std::printf("Usage: %s %s\n%s\n\n"
                 "  --mono     draw for a monochrome display adapter\n"

@@ -202,13 +202,15 @@ public:
         ++steps_;
     }
 
+    bool paced() const { return period_ != 0.0; }
+
     // The key read after a step, waiting for it until the next step is due.
     std::string keyBeforeNextStep() const {
         for (;;) {
             std::string key = console::readKey();
             if (!key.empty() || period_ == 0.0) return key;
             const double wait = dueAt(steps_) - console::preciseTimer();
-            if (wait <= 0.0 || wait > period_) return key;
+            if (wait <= 0.0 || wait > 2 * period_) return key;  // due, or the clock went back
             console::idleFor(wait);
         }
     }
@@ -246,7 +248,11 @@ std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
     }
     if (historyDue(s)) appendHistoryRecord(s);
     std::string key = pacer.keyBeforeNextStep();
-    if (key == "P" || key == "p") key = pause();
+    while (key == "P" || key == "p") {
+        key = pause();
+        // A short pause must not bring the next step forward.
+        if (key.empty() && pacer.paced()) key = pacer.keyBeforeNextStep();
+    }
     return key;
 }
 

@@ -3,8 +3,11 @@
 #include "demo_fixture.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <random>
 
 namespace demo::testing {
 namespace {
@@ -172,6 +175,40 @@ TEST_F(DataFiles, AnInterruptedSaveIsFinishedOrUndone) {
         EXPECT_EQ(fileText("WEIGHTS"), weights);
         for (const char* left : {"STATUS.TMP", "WEIGHTS.TMP", "WEIGHTS7.TMP"}) EXPECT_FALSE(exists(left)) << left;
     }
+}
+
+// A program that saves STATUS and WEIGHTS without pause is killed at random moments; each time
+// the next start must find the two files of one save and no temporary file.
+TEST_F(DataFiles, AKilledSaveLeavesAPairOfOneMoment) {
+    const std::string saver = std::filesystem::absolute(console::findProgram("demo_save_loop"));
+    ASSERT_FALSE(saver.empty());
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<int> moment(0, 12000);  // microseconds after the start
+    int pairs = 0;
+    for (int run = 0; run < 300; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execl(saver.c_str(), saver.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(static_cast<useconds_t>(moment(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself, status " << status;
+
+        completeInterruptedSave();
+        EXPECT_FALSE(exists("STATUS.TMP")) << "run " << run;
+        EXPECT_FALSE(exists("WEIGHTS.TMP")) << "run " << run;
+        if (!exists("STATUS")) continue;  // killed before its first save
+        NetworkState s;
+        ASSERT_NO_THROW(readStatusAndWeights(s)) << "run " << run;
+        ASSERT_EQ(s.inputLayerWeight[1][1], static_cast<float>(s.trainingCycle)) << "run " << run;
+        ASSERT_EQ(s.outputLayerWeight[6][7], static_cast<float>(s.trainingCycle)) << "run " << run;
+        ++pairs;
+    }
+    EXPECT_GT(pairs, 0);
 }
 
 TEST_F(DataFiles, ReplacingTheWeightsResetsTheCountersInTheSameSave) {
