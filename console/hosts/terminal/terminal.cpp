@@ -155,10 +155,11 @@ wchar_t brailleOf(const ScreenModel& model, int row, int column) {
 Shown cellToShow(const ScreenModel& model, int row, int column) {
     const Cell& cell = model.at(row, column);
     if (model.mode != 2) return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), cell.attribute};
-    // The page is two-colour: its text in white over the dots.
-    if (cell.character != ' ' && cell.character != 0 && cell.character != 255)
-        return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), 0x07};
-    return {brailleOf(model, row, column), 0x07};
+    // The page is two-colour, its text in white. A written cell replaced its pixels, as on the PC,
+    // so it shows no dots, a blank included.
+    if (!model.textOnPage[(row - 1) * kColumns + (column - 1)]) return {brailleOf(model, row, column), 0x07};
+    if (cell.character == 0 || cell.character == 255) return {L' ', 0x07};
+    return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), 0x07};
 }
 
 void drawCell(int row, int column, const Shown& shown) {
@@ -269,6 +270,10 @@ void startOn(SCREEN* screen, bool monochromeRequested) {
 }
 
 }  // namespace
+
+wchar_t terminal::shownCharacter(const ScreenModel& model, int row, int column) {
+    return cellToShow(model, row, column).character;
+}
 
 void terminal::beginOn(std::FILE* output, std::FILE* input, bool monochromeRequested) {
     if (term.active) return;
