@@ -256,6 +256,22 @@ std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
     return key;
 }
 
+// The run from its first pattern step to the save at its stop; true when it stopped because the
+// cycle counter is at the end of its range.
+bool trainUntilStopped(NetworkState& s, int monochromeDisplay, int pace) {
+    openHistoryFiles();
+    StatusPanel panel;
+    panel.monochromeDisplay = monochromeDisplay;
+    Pacer pacer(pace);
+    bool lastCycleReached = false;
+    while (!(lastCycleReached = !advancePattern(s)) && trainPattern(s, panel, pacer).empty()) {
+    }
+    console::onError(kUnexpectedCondition);
+    closeHistoryFiles();
+    writeStatusAndWeights(s);
+    return lastCycleReached;
+}
+
 // The cycle counter is at the end of its range: no further cycle can be counted.
 void showLastCycleMessage() {
     console::clearScreen();
@@ -296,20 +312,7 @@ void runTraining(NetworkState& s, int monochromeDisplay, int pace) {
     const HistoryLengths atStart = historyLengths();
     bool lastCycleReached = false;
     try {
-        openHistoryFiles();
-        StatusPanel panel;
-        panel.monochromeDisplay = monochromeDisplay;
-        Pacer pacer(pace);
-        for (;;) {
-            if (!advancePattern(s)) {
-                lastCycleReached = true;
-                break;
-            }
-            if (!trainPattern(s, panel, pacer).empty()) break;
-        }
-        console::onError(kUnexpectedCondition);
-        closeHistoryFiles();
-        writeStatusAndWeights(s);
+        lastCycleReached = trainUntilStopped(s, monochromeDisplay, pace);
     } catch (const console::Failure&) {
         // STATUS and WEIGHTS keep what they held at the start: so do the history files.
         try {
