@@ -264,7 +264,12 @@ bool trainUntilStopped(NetworkState& s, int monochromeDisplay, int pace) {
     panel.monochromeDisplay = monochromeDisplay;
     Pacer pacer(pace);
     bool lastCycleReached = false;
-    while (!(lastCycleReached = !advancePattern(s)) && trainPattern(s, panel, pacer).empty()) {
+    for (;;) {
+        if (!advancePattern(s)) {
+            lastCycleReached = true;
+            break;
+        }
+        if (!trainPattern(s, panel, pacer).empty()) break;
     }
     console::onError(kUnexpectedCondition);
     closeHistoryFiles();
