@@ -189,10 +189,14 @@ void resetCountersAndWriteWeights(const NetworkState& state) {
 }
 
 void completeInterruptedSave() {
-    if (std::filesystem::exists(console::resolveFileName(temporaryOf("WEIGHTS")))) {
+    auto present = [](const std::string& name) {
+        std::error_code ignored;
+        return std::filesystem::exists(console::resolveFileName(name), ignored);
+    };
+    if (present(temporaryOf("WEIGHTS"))) {
         removeFile(temporaryOf("WEIGHTS"));
         removeFile(temporaryOf("STATUS"));
-    } else if (std::filesystem::exists(console::resolveFileName(temporaryOf("STATUS")))) {
+    } else if (present(temporaryOf("STATUS"))) {
         std::error_code ignored;
         std::filesystem::rename(console::resolveFileName(temporaryOf("STATUS")), console::resolveFileName("STATUS"),
                                 ignored);
