@@ -250,7 +250,7 @@ void setStandardWeights(NetworkState& s) {
 }
 
 void randomizeWeights(NetworkState& s) {
-    console::seedRandom(console::timer());
+    console::seedRandom(s.randomSeed ? *s.randomSeed : console::timer());
     for (int i = 1; i <= kInputs; ++i)
         for (int m = 1; m <= kMiddle; ++m) s.inputLayerWeight[i][m] = console::random() * 2.0f + -1.0f;
     for (int m = 1; m <= kMiddleWithBias; ++m)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace demo {
@@ -55,6 +56,8 @@ struct NetworkState {
     // Run flags, not stored.
     std::string awaitingTraining = "YES";
     std::string truthSavedThisRun = "NO";
+    // The seed of every randomisation of the weights; none: the clock.
+    std::optional<float> randomSeed;
 };
 
 // Fills patternInput and patternTarget from the seven pattern records.
@@ -71,7 +74,8 @@ int winningOutput(const Vec<kOutputs>& values);
 Vec<kOutputs> evaluateWithPriorWeights(const NetworkState& state, float blue, float red, float yellow);
 // The standard weight set (output layer scaled by 1.3).
 void setStandardWeights(NetworkState& state);
-// Seeds the random source from the clock and draws every weight uniformly in [-1, 1).
+// Seeds the random source with randomSeed, or from the clock without one, and draws every weight
+// uniformly in [-1, 1).
 void randomizeWeights(NetworkState& state);
 // Sets both change tables to 0.0.
 void clearWeightChanges(NetworkState& state);

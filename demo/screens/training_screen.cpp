@@ -184,6 +184,45 @@ void drawStatusScreen() {
     console::printAt(22, 67, "\xFE\xFE");
 }
 
+// Holds a run to at most `pace` pattern steps a second. The wait for the next step's moment
+// blocks on the keyboard, so a key ends it at once.
+class Pacer {
+public:
+    explicit Pacer(int pace) : period_(pace > 0 ? 1.0 / pace : 0.0) {}
+
+    // A step begins: its successor is due one period later. A run that fell behind (a pause, a
+    // slow save, the clock passing midnight) starts its schedule again instead of catching up.
+    void stepBegins() {
+        if (period_ == 0.0) return;
+        const double now = console::preciseTimer();
+        if (steps_ == 0 || now > dueAt(steps_) + period_ || now < dueAt(steps_) - period_) {
+            origin_ = now;
+            steps_ = 0;
+        }
+        ++steps_;
+    }
+
+    bool paced() const { return period_ != 0.0; }
+
+    // The key read after a step, waiting for it until the next step is due.
+    std::string keyBeforeNextStep() const {
+        for (;;) {
+            std::string key = console::readKey();
+            if (!key.empty() || period_ == 0.0) return key;
+            const double wait = dueAt(steps_) - console::preciseTimer();
+            if (wait <= 0.0 || wait > 2 * period_) return key;  // due, or the clock went back
+            console::idleFor(wait);
+        }
+    }
+
+private:
+    double dueAt(long step) const { return origin_ + static_cast<double>(step) * period_; }
+
+    double period_;
+    double origin_ = 0.0;
+    long steps_ = 0;
+};
+
 // Waits for the key that ends a pause: "" when it is "P"/"p" (training goes on), else the key.
 std::string pause() {
     for (;;) {
@@ -197,8 +236,9 @@ std::string pause() {
 }
 
 // One pattern step with its screen and its key; returns the key that stops the run, or "".
-std::string trainPattern(NetworkState& s, StatusPanel& panel) {
+std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
     console::onError(kWeightSizeFailure);
+    pacer.stepBegins();
     const StepOutcome out = trainPatternStep(s);
     panel.showBars(s, out.pattern);
     panel.showStatus(s, out);
@@ -207,9 +247,45 @@ std::string trainPattern(NetworkState& s, StatusPanel& panel) {
         saveTruthWeights(s);
     }
     if (historyDue(s)) appendHistoryRecord(s);
-    std::string key = console::readKey();
-    if (key == "P" || key == "p") key = pause();
+    std::string key = pacer.keyBeforeNextStep();
+    while (key == "P" || key == "p") {
+        key = pause();
+        // A short pause must not bring the next step forward.
+        if (key.empty() && pacer.paced()) key = pacer.keyBeforeNextStep();
+    }
     return key;
+}
+
+// The run from its first pattern step to the save at its stop; true when it stopped because the
+// cycle counter is at the end of its range.
+bool trainUntilStopped(NetworkState& s, int monochromeDisplay, int pace) {
+    openHistoryFiles();
+    StatusPanel panel;
+    panel.monochromeDisplay = monochromeDisplay;
+    Pacer pacer(pace);
+    bool lastCycleReached = false;
+    for (;;) {
+        if (!advancePattern(s)) {
+            lastCycleReached = true;
+            break;
+        }
+        if (!trainPattern(s, panel, pacer).empty()) break;
+    }
+    console::onError(kUnexpectedCondition);
+    closeHistoryFiles();
+    writeStatusAndWeights(s);
+    return lastCycleReached;
+}
+
+// The cycle counter is at the end of its range: no further cycle can be counted.
+void showLastCycleMessage() {
+    console::clearScreen();
+    drawTitleLines();
+    drawMessageBox();
+    console::printAt(12, 22, "LAST TRAINING CYCLE (2147483647) REACHED");
+    console::printAt(14, 23, "LOAD (7) OR RESET (8, 9) THE WEIGHTS");
+    flushKeys();
+    waitForKey();
 }
 
 void showTruthMessage() {
@@ -223,10 +299,11 @@ void showTruthMessage() {
 
 }  // namespace
 
-void runTraining(NetworkState& s, int monochromeDisplay) {
+void runTraining(NetworkState& s, int monochromeDisplay, int pace) {
     drawStatusScreen();
     s.truthSavedThisRun = "NO";
     s.awaitingTraining = "NO";
+    completeInterruptedSave();
     try {
         console::onError(kTrainingRebuild);
         checkDataFiles();
@@ -237,18 +314,21 @@ void runTraining(NetworkState& s, int monochromeDisplay) {
     console::onError(kStartupRebuild);
     readStatusAndWeights(s);
     console::onError(kUnexpectedCondition);
-    openHistoryFiles();
-
-    StatusPanel panel;
-    panel.monochromeDisplay = monochromeDisplay;
-    // advancePattern refuses only when the cycle counter is at the end of its range: the run then
-    // stops as if a key had been pressed.
-    while (advancePattern(s) && trainPattern(s, panel).empty()) {
+    const HistoryLengths atStart = historyLengths();
+    bool lastCycleReached = false;
+    try {
+        lastCycleReached = trainUntilStopped(s, monochromeDisplay, pace);
+    } catch (const console::Failure&) {
+        // STATUS and WEIGHTS keep what they held at the start: so do the history files.
+        try {
+            console::closeAll();
+        } catch (const console::Failure&) {
+            // The records are cut off below whatever the close left.
+        }
+        cutHistoryBack(atStart);
+        throw;
     }
-
-    console::onError(kUnexpectedCondition);
-    closeHistoryFiles();
-    writeStatusAndWeights(s);
+    if (lastCycleReached) showLastCycleMessage();
     if (s.truthSavedThisRun == "YES") showTruthMessage();
     s.truthSavedThisRun = "NO";
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,7 @@ struct Terminal {
     std::chrono::steady_clock::time_point lastPresent{};
     std::chrono::steady_clock::time_point lastPoll{};
     std::terminate_handler previousTerminate = nullptr;
+    int inputDescriptor = -1;
 };
 
 Terminal term;
@@ -165,10 +167,11 @@ wchar_t brailleOf(const ScreenModel& model, int row, int column) {
 Shown cellToShow(const ScreenModel& model, int row, int column) {
     const Cell& cell = model.at(row, column);
     if (model.mode != 2) return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), cell.attribute};
-    // The page is two-colour: its text in white over the dots.
-    if (cell.character != ' ' && cell.character != 0 && cell.character != 255)
-        return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), 0x07};
-    return {brailleOf(model, row, column), 0x07};
+    // The page is two-colour, its text in white. A written cell replaced its pixels, as on the PC,
+    // so it shows no dots, a blank included.
+    if (!model.textOnPage[(row - 1) * kColumns + (column - 1)]) return {brailleOf(model, row, column), 0x07};
+    if (cell.character == 0 || cell.character == 255) return {L' ', 0x07};
+    return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), 0x07};
 }
 
 void drawCell(int row, int column, const Shown& shown) {
@@ -327,6 +330,10 @@ void startOn(SCREEN* screen, bool monochromeRequested) {
 
 }  // namespace
 
+wchar_t terminal::shownCharacter(const ScreenModel& model, int row, int column) {
+    return cellToShow(model, row, column).character;
+}
+
 void terminal::beginOn(std::FILE* output, std::FILE* input, bool monochromeRequested) {
     if (term.active) return;
     requireTerminal(output, input);
@@ -400,6 +407,17 @@ void host::waitBriefly() {
     }
     pollfd input{term.input, POLLIN, 0};
     if (::poll(&input, 1, kWaitMilliseconds) > 0) term.inputSeen = true;
+}
+
+void host::waitFor(double seconds) {
+    if (!term.active || !term.keys.empty() || seconds <= 0) return;
+    readTerminal(false);
+    if (!term.keys.empty()) return;
+    // Curses waits in whole milliseconds; ppoll on the terminal waits as long as asked.
+    const double whole = std::floor(seconds);
+    const timespec wait{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
+    pollfd input{term.input, POLLIN, 0};
+    if (::ppoll(&input, 1, &wait, nullptr) > 0) readTerminal(false);
 }
 
 double host::secondsSinceMidnight() {
