@@ -66,7 +66,6 @@ struct Terminal {
     std::chrono::steady_clock::time_point lastPresent{};
     std::chrono::steady_clock::time_point lastPoll{};
     std::terminate_handler previousTerminate = nullptr;
-    int inputDescriptor = -1;
 };
 
 Terminal term;
