@@ -77,11 +77,12 @@ bool sameFile(const std::string& first, const std::string& second) {
 
 bool openReader(ByteReader& reader, const std::string& path) {
     closeReader(reader);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO would hold the program until something writes into it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    // A folder opens here but has no bytes to read: it is a file that can't be opened.
+    // A folder, a FIFO or a device opens here but is no file of bytes to read: it can't be opened.
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
     }
@@ -183,12 +184,16 @@ bool openWriter(ByteWriter& writer, const std::string& path, bool replace) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return false;
+    attachWriter(writer, fd);
+    return true;
+}
+
+void attachWriter(ByteWriter& writer, int fd) {
     writer.fd = fd;
     writer.memory = nullptr;
     writer.buffer.resize(kBufferSize);
     writer.filled = 0;
     writer.failed = false;
-    return true;
 }
 
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {

@@ -36,7 +36,8 @@ FileLookup locateFile(const std::string& path, std::string& found);
 // Whether the two paths name one existing file.
 bool sameFile(const std::string& first, const std::string& second);
 
-// Opens path for reading; false when it can't be opened or is a folder (the reader stays closed).
+// Opens path for reading without waiting on it; false when it can't be opened or is anything but a
+// regular file (a folder, a FIFO, a device), and the reader stays closed.
 bool openReader(ByteReader& reader, const std::string& path);
 // Closes the reader's file, if any.
 void closeReader(ByteReader& reader);
@@ -62,6 +63,8 @@ inline bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count)
 // Creates (or, with replace, truncates) path for writing; false when it can't be created. With
 // replace false an existing file is never touched.
 bool openWriter(ByteWriter& writer, const std::string& path, bool replace);
+// Makes writer append to the open file fd, which it owns from now on.
+void attachWriter(ByteWriter& writer, int fd);
 // Makes writer collect its bytes in memory (tests and encoders' byte sinks).
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory);
 // Appends count bytes; returns false once any write has failed.
