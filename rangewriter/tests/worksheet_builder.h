@@ -81,6 +81,8 @@ struct ScratchDir {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
+// The path of the putrange program the tests run.
+const char* putrangeProgram();
 // text quoted for the shell.
 std::string shellQuoted(const std::string& text);
 // Runs a shell command line in folder dir; the exit status, or -1 when it didn't exit.
