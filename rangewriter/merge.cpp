@@ -1,6 +1,7 @@
 #include "rangewriter/merge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 
 namespace rangewriter {
@@ -33,6 +34,12 @@ bool diskError(Merge& m) {
 
 bool comesBefore(long row, long column, long otherRow, long otherColumn) {
     return row < otherRow || (row == otherRow && column < otherColumn);
+}
+
+// A cell's place in cell order (rows and columns are never negative): one cell comes before
+// another when its key is smaller.
+std::uint64_t cellKey(long row, long column) {
+    return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint64_t>(column);
 }
 
 bool positionBeforeCell(const Merge& m) {
@@ -180,7 +187,13 @@ bool copyCellsBesideRange(Merge& m) {
     ByteReader& in = m.source.in;
     if (!skipBytes(in, m.source.remainingLength)) return diskError(m);
     m.source.remainingLength = 0;
+    // A cell after the range's last cell ends the runs; one after the write position waits for
+    // the data cells due before it.
+    const std::uint64_t lastOfRange = cellKey(r.endRow, r.endColumn);
     for (;;) {
+        const std::uint64_t position =
+            m.cellsRemaining > 0 ? cellKey(m.currentRow, m.currentColumn) : UINT64_MAX;
+        const std::uint64_t limit = std::min(lastOfRange, position);
         const std::uint8_t* start = in.buffer.data() + in.position;
         const std::uint8_t* end = in.buffer.data() + in.filled;
         const std::uint8_t* at = start;
@@ -191,11 +204,12 @@ bool copyCellsBesideRange(Merge& m) {
             if (!isCellRecord(code) || length < 5 || end - at - 4 < length) break;
             std::uint16_t column = wordAt(at + 5);
             std::uint16_t row = wordAt(at + 7);
-            if (inNamedRange(r, column, row) || afterNamedRange(r, column, row)) break;
-            if (m.cellsRemaining > 0 && comesBefore(m.currentRow, m.currentColumn, row, column)) {
+            std::uint64_t key = cellKey(row, column);
+            bool inRange = inNamedRange(r, column, row);
+            if (key > limit || inRange) {
+                dataCellsDue = !inRange && key <= lastOfRange;
                 m.source.cellColumn = column;
                 m.source.cellRow = row;
-                dataCellsDue = true;
                 break;
             }
             at += 4 + length;

@@ -261,6 +261,45 @@ bool deriveNumber(RangeDataFile& file, CellValue& value) {
     return true;
 }
 
+bool isNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
+// The length of the delimiter due at text (the line end after the last cell of a line, a CR LF
+// included, else ","), or 0 when it isn't there whole.
+std::size_t delimiterAt(const char* text, const char* end, bool isLastCell) {
+    if (text == end) return 0;
+    if (!isLastCell) return *text == ',' ? 1 : 0;
+    if (*text == '\n') return 1;
+    return *text == '\r' && end - text >= 2 && text[1] == '\n' ? 2 : 0;
+}
+
+// A number cell that lies whole in the read buffer with its delimiter, is no longer than any
+// ordinary number, and has no D exponent: converted where it lies by std::from_chars, which rounds
+// as deriveNumber does. False, with nothing consumed, for any other cell.
+bool deriveNumberInBuffer(RangeDataFile& file, bool isLastCell, CellValue& value) {
+    constexpr std::ptrdiff_t kLongest = 64;
+    ByteReader& in = file.in;
+    if (file.pushedBack != kNone || file.ended) return false;
+    const char* start = reinterpret_cast<const char*>(in.buffer.data() + in.position);
+    const char* end = reinterpret_cast<const char*>(in.buffer.data() + in.filled);
+    const char* text = start;
+    // from_chars takes no "+" (and a "-" after it is no number).
+    if (text != end && *text == '+' && ++text != end && *text == '-') return false;
+    const char* stop = text;
+    while (stop != end && stop - start <= kLongest && isNumberCharacter(*stop)) ++stop;
+    std::size_t delimiter = delimiterAt(stop, end, isLastCell);
+    double number;
+    if (delimiter == 0 || stop - start > kLongest) return false;
+    std::from_chars_result converted = std::from_chars(text, stop, number);
+    if (converted.ec != std::errc() || converted.ptr != stop) return false;
+    setNumber(value, number);
+    std::size_t consumed = static_cast<std::size_t>(stop - start) + delimiter;
+    in.position += consumed;
+    file.rawOffset += consumed;
+    return true;
+}
+
 bool deriveSpecial(RangeDataFile& file, CellValue& value) {
     char text[20];
     std::size_t length = 0;
@@ -285,6 +324,7 @@ bool deriveSpecial(RangeDataFile& file, CellValue& value) {
 }
 
 bool deriveCell(RangeDataFile& file, bool isLastCell, CellValue& value) {
+    if (deriveNumberInBuffer(file, isLastCell, value)) return true;
     int c = nextChar(file);
     bool derived;
     if (endsCell(c)) {
