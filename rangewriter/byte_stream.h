@@ -14,10 +14,14 @@ namespace rangewriter {
 struct ByteReader {
     int fd = -1;
     std::vector<std::uint8_t> buffer;
-    std::size_t position = 0;  // next byte in buffer
-    std::size_t filled = 0;    // bytes of buffer holding file data
-    bool failed = false;       // a read error of the file (not its end)
+    std::size_t position = 0;       // next byte in buffer
+    std::size_t filled = 0;         // bytes of buffer holding file data
+    std::uint64_t bufferStart = 0;  // offset in the file of the buffer's first byte
+    bool failed = false;            // a read error of the file (not its end)
 };
+
+// The buffer a reader holds unless told otherwise.
+constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 struct ByteWriter {
     int fd = -1;                                   // the file, or -1 for a memory sink
@@ -37,11 +41,14 @@ FileLookup locateFile(const std::string& path, std::string& found);
 bool sameFile(const std::string& first, const std::string& second);
 
 // Opens path for reading without waiting on it; false when it can't be opened or is anything but a
-// regular file (a folder, a FIFO, a device), and the reader stays closed.
-bool openReader(ByteReader& reader, const std::string& path);
+// regular file (a folder, a FIFO, a device), and the reader stays closed. The reader buffers up to
+// bufferSize bytes, no more than the file holds.
+bool openReader(ByteReader& reader, const std::string& path,
+                std::size_t bufferSize = kReadBufferSize);
 // Closes the reader's file, if any.
 void closeReader(ByteReader& reader);
-// Moves the reader to byte offset of its file; false on a seek error.
+// Moves the reader to byte offset of its file, without reading again when that byte is still in
+// the buffer; false on a seek error.
 bool seekReader(ByteReader& reader, std::uint64_t offset);
 // The next byte (0..255), or -1 at the end of the file or after a read error.
 inline int readByte(ByteReader& reader);

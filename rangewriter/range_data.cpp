@@ -446,7 +446,11 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
     closeRangeData(file);
     file.name = rangeDataFileName(name);
     std::string path;
-    if (locateFile(file.name, path) != FileLookup::Found || !openReader(file.in, path)) {
+    // Range data as large as the benchmark's 8192 rows lies whole in the buffer, so the write pass
+    // reads it from there instead of from the file again.
+    constexpr std::size_t kWholeFileBuffer = 1024 * 1024;
+    if (locateFile(file.name, path) != FileLookup::Found ||
+        !openReader(file.in, path, kWholeFileBuffer)) {
         err << "Can't open " << file.name << "\n";
         return false;
     }
