@@ -97,15 +97,13 @@ std::size_t delimiterAt(const std::uint8_t* text, const std::uint8_t* end, bool 
     return *text == '\r' && end - text >= 2 && text[1] == '\n' ? 2 : 0;
 }
 
-// Where the number that starts at text ends, or nullptr unless it keeps to the grammar before end.
+// Where the number that starts at at ends, or nullptr unless it keeps to the grammar before end.
 const std::uint8_t* endOfNumber(const std::uint8_t* at, const std::uint8_t* end, bool& exponentD) {
     if (at != end && (*at == '+' || *at == '-')) ++at;
-    const std::uint8_t* mantissa = at;
+    int digits = 0;
     int points = 0;
-    for (; at != end && static_cast<unsigned>(*at - '.') <= '9' - '.' && *at != '/'; ++at) {
-        points += *at == '.';
-    }
-    if (points > 1 || at - mantissa == points) return nullptr;  // two points, or no digit
+    for (; at != end && (isDigit(*at) || *at == '.'); ++at) ++(*at == '.' ? points : digits);
+    if (digits == 0 || points > 1) return nullptr;
     if (at == end || !isExponentMark(*at)) return at;
     exponentD = *at == 'D' || *at == 'd';
     if (++at != end && (*at == '+' || *at == '-')) ++at;
