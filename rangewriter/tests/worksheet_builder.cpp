@@ -214,6 +214,8 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path, ignored);
 }
 
+const char* putrangeProgram() { return PUTRANGE_BINARY; }
+
 std::string shellQuoted(const std::string& text) {
     std::string q = "'";
     for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -228,7 +230,8 @@ int runInFolder(const std::string& dir, const std::string& command) {
 int runPutrangeIn(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input) {
     writeText(dir + "/stdin.txt", input);
-    std::string command = shellQuoted(PUTRANGE_BINARY);
+    // A program that hangs (on a FIFO, say) is ended and fails its test instead of holding the suite.
+    std::string command = "timeout 60 " + shellQuoted(PUTRANGE_BINARY);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
     return runInFolder(dir, command + " < stdin.txt > stdout.txt 2> stderr.txt");
 }

@@ -81,11 +81,14 @@ struct ScratchDir {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
+// The path of the putrange program the tests run.
+const char* putrangeProgram();
 // text quoted for the shell.
 std::string shellQuoted(const std::string& text);
 // Runs a shell command line in folder dir; the exit status, or -1 when it didn't exit.
 int runInFolder(const std::string& dir, const std::string& command);
-// Runs putrange with args in dir, its output in dir/stdout.txt and dir/stderr.txt.
+// Runs putrange with args in dir, its output in dir/stdout.txt and dir/stderr.txt; a run that
+// takes longer than a minute is ended (status 124).
 int runPutrangeIn(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input = "");
 // A file's text.
