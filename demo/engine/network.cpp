@@ -100,11 +100,13 @@ inline void store(float* at, Lanes v) { __builtin_memcpy(at, &v, sizeof v); }
 // The row of the five middle neurons (elements 0-5): elements 0-3 and 2-5.
 constexpr int kSecondMiddleGroup = 2;
 
-// The exponential of the transfer function, with its overflow (or a NaN) reported.
-inline float checkedExp(float negativeSum) {
-    const float e = std::exp(negativeSum);
-    if (!(e <= FLT_MAX)) overflow();
-    return e;
+// True when every exponential of a layer is a value: an overflow (or a NaN) sends the layer
+// through the neuron-by-neuron rules, which store the neurons before the failing one.
+template <std::size_t N>
+bool allValues(const float (&exponentials)[N]) {
+    bool values = true;
+    for (float e : exponentials) values = values && e <= FLT_MAX;
+    return values;
 }
 
 // 1 / (e + 1) lane by lane; an infinite e gives 0 (for the unused element 0).
@@ -128,10 +130,16 @@ void feedForward(NetworkState& s, int p) {
         sumHigh = in * load(&s.inputLayerWeight[i][kSecondMiddleGroup]) + sumHigh;
     }
     const float middleSum[kMiddle + 1] = {0.0f, sumLow[1], sumLow[2], sumLow[3], sumHigh[2], sumHigh[3]};
-    const Lanes middleLow = transferOf(Lanes{kInfinity, checkedExp(-middleSum[1]), checkedExp(-middleSum[2]),
-                                             checkedExp(-middleSum[3])});
-    const Lanes middleHigh =
-        transferOf(Lanes{checkedExp(-middleSum[4]), checkedExp(-middleSum[5]), kInfinity, kInfinity});
+    const float middleExp[kMiddle] = {std::exp(-middleSum[1]), std::exp(-middleSum[2]), std::exp(-middleSum[3]),
+                                      std::exp(-middleSum[4]), std::exp(-middleSum[5])};
+    if (!allValues(middleExp)) {
+        for (int m = 1; m <= kMiddle; ++m) {
+            s.middleVectorSum[m] = middleSum[m];
+            s.middleTransfer[m] = transfer(middleSum[m]);
+        }
+    }
+    const Lanes middleLow = transferOf(Lanes{kInfinity, middleExp[0], middleExp[1], middleExp[2]});
+    const Lanes middleHigh = transferOf(Lanes{middleExp[3], middleExp[4], kInfinity, kInfinity});
     for (int m = 1; m <= kMiddle; ++m) s.middleVectorSum[m] = middleSum[m];
     s.middleTransfer[1] = middleLow[1];
     s.middleTransfer[2] = middleLow[2];
@@ -146,10 +154,20 @@ void feedForward(NetworkState& s, int p) {
         outLow = middle * load(&s.outputLayerWeight[m][0]) + outLow;
         outHigh = middle * load(&s.outputLayerWeight[m][4]) + outHigh;
     }
-    const Lanes transferLow = transferOf(
-        Lanes{kInfinity, checkedExp(-outLow[1]), checkedExp(-outLow[2]), checkedExp(-outLow[3])});
-    const Lanes transferHigh = transferOf(Lanes{checkedExp(-outHigh[0]), checkedExp(-outHigh[1]),
-                                                checkedExp(-outHigh[2]), checkedExp(-outHigh[3])});
+    const float outputExp[kOutputs] = {std::exp(-outLow[1]),  std::exp(-outLow[2]),  std::exp(-outLow[3]),
+                                       std::exp(-outHigh[0]), std::exp(-outHigh[1]), std::exp(-outHigh[2]),
+                                       std::exp(-outHigh[3])};
+    if (!allValues(outputExp)) {
+        const float outputSum[kOutputs + 1] = {0.0f,       outLow[1],  outLow[2],  outLow[3],
+                                               outHigh[0], outHigh[1], outHigh[2], outHigh[3]};
+        for (int o = 1; o <= kOutputs; ++o) {
+            s.outputVectorSum[o] = outputSum[o];
+            s.outputTransfer[o] = transfer(outputSum[o]);
+            s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
+        }
+    }
+    const Lanes transferLow = transferOf(Lanes{kInfinity, outputExp[0], outputExp[1], outputExp[2]});
+    const Lanes transferHigh = transferOf(Lanes{outputExp[3], outputExp[4], outputExp[5], outputExp[6]});
     store(&s.outputVectorSum[0], outLow);
     store(&s.outputVectorSum[4], outHigh);
     store(&s.outputTransfer[0], transferLow);

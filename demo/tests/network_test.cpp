@@ -85,8 +85,9 @@ TEST(Arithmetic, TheTrainedNetworkIsRight) {
     }
 }
 
-// The rules written out neuron by neuron, as an independent reference for the pattern step.
-void referenceStep(NetworkState& s, int p) {
+// The rules written out neuron by neuron, as an independent reference for the pattern step; the
+// forward pass has no overflow check.
+void referenceForward(NetworkState& s, int p) {
     for (int c = 1; c <= 3; ++c) s.inputTransfer[c] = s.patternInput[p][c];
     s.inputTransfer[4] = 1.0f;
     for (int m = 1; m <= 5; ++m) {
@@ -103,6 +104,9 @@ void referenceStep(NetworkState& s, int p) {
         s.outputTransfer[o] = 1.0f / (std::exp(-sum) + 1.0f);
         s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
     }
+}
+
+void referenceAdjust(NetworkState& s) {
     for (int o = 1; o <= 7; ++o)
         for (int m = 1; m <= 6; ++m) {
             s.outputLayerChange[m][o] =
@@ -120,6 +124,11 @@ void referenceStep(NetworkState& s, int p) {
                 (1 - s.middleTransfer[m]) * s.sumWeights[m] * s.inputTransfer[i] * s.middleTransfer[m];
             s.inputLayerWeight[i][m] += s.inputLayerChange[i][m];
         }
+}
+
+void referenceStep(NetworkState& s, int p) {
+    referenceForward(s, p);
+    referenceAdjust(s);
 }
 
 TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
@@ -172,6 +181,54 @@ TEST(Arithmetic, AnOverflowingExponentialIsAFailureNotAValue) {
     NetworkState s = withPatterns();
     s.outputLayerWeight[6][3] = -1000.0f;
     EXPECT_THROW(feedForward(s, 1), console::Failure);
+}
+
+// A failing exponential stops the forward pass where the rules stop it: every neuron before the
+// failing one holds this step's values, the failing one its vector sum, the rest what they held.
+TEST(Arithmetic, AnOverflowLeavesTheNeuronsBeforeItStored) {
+    struct Case {
+        const char* weight;
+        float* (*at)(NetworkState&);
+        float value;
+        bool middleLayer;
+        int failing;
+    };
+    const Case cases[] = {
+        {"inputLayerWeight[4][3]", [](NetworkState& s) { return &s.inputLayerWeight[4][3]; }, -100.0f, true, 3},
+        {"outputLayerWeight[6][5]", [](NetworkState& s) { return &s.outputLayerWeight[6][5]; }, -1000.0f, false, 5},
+    };
+    const float before = 7.0f;  // a value no neuron computes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        NetworkState s = withPatterns();
+        setStandardWeights(s);
+        *c.at(s) = c.value;
+        NetworkState reference = s;
+        referenceForward(reference, 1);
+        s.middleVectorSum.fill(before);
+        s.middleTransfer.fill(before);
+        s.outputVectorSum.fill(before);
+        s.outputTransfer.fill(before);
+        s.outputError.fill(before);
+        EXPECT_THROW(feedForward(s, 1), console::Failure);
+
+        const int storedMiddle = c.middleLayer ? c.failing - 1 : kMiddle;
+        const int storedOutputs = c.middleLayer ? 0 : c.failing - 1;
+        for (int m = 1; m <= kMiddle; ++m) {
+            SCOPED_TRACE(m);
+            const bool sumStored = m <= storedMiddle || (c.middleLayer && m == c.failing);
+            EXPECT_EQ(s.middleVectorSum[m], sumStored ? reference.middleVectorSum[m] : before);
+            EXPECT_EQ(s.middleTransfer[m], m <= storedMiddle ? transfer(reference.middleVectorSum[m]) : before);
+        }
+        for (int o = 1; o <= kOutputs; ++o) {
+            SCOPED_TRACE(o);
+            const bool sumStored = o <= storedOutputs || (!c.middleLayer && o == c.failing);
+            EXPECT_EQ(s.outputVectorSum[o], sumStored ? reference.outputVectorSum[o] : before);
+            const float value = o <= storedOutputs ? transfer(reference.outputVectorSum[o]) : before;
+            EXPECT_EQ(s.outputTransfer[o], value);
+            EXPECT_EQ(s.outputError[o], o <= storedOutputs ? s.patternTarget[1][o] - value : before);
+        }
+    }
 }
 
 TEST(Arithmetic, PriorWeightsAreThoseOfTheLastForwardPass) {
