@@ -57,11 +57,19 @@ constexpr float kStandardOutputWeights[kMiddleWithBias][kOutputs] = {
 
 }  // namespace
 
+// Where the single-precision exponential overflows (a vector sum below about -88.7), the neuron is
+// worked out in double precision and its value rounded to single: a tiny value, or 0. Only an
+// exponential beyond double's range (a sum below about -709), or a NaN, is a failure.
+float transferInDouble(float vectorSum) {
+    const double e = std::exp(-static_cast<double>(vectorSum));
+    if (!(e <= DBL_MAX)) overflow();
+    return static_cast<float>(1.0 / (e + 1.0));
+}
+
 float transfer(float vectorSum) {
-    float e = std::exp(-vectorSum);
-    // Catches infinity and NaN alike: neither may become a transfer value.
-    if (!(e <= FLT_MAX)) overflow();
-    return 1.0f / (e + 1.0f);
+    const float e = std::exp(-vectorSum);
+    if (e <= FLT_MAX) return 1.0f / (e + 1.0f);
+    return transferInDouble(vectorSum);
 }
 
 void loadPatternTable(NetworkState& state) {
@@ -132,20 +140,21 @@ void feedForward(NetworkState& s, int p) {
     const float middleSum[kMiddle + 1] = {0.0f, sumLow[1], sumLow[2], sumLow[3], sumHigh[2], sumHigh[3]};
     const float middleExp[kMiddle] = {std::exp(-middleSum[1]), std::exp(-middleSum[2]), std::exp(-middleSum[3]),
                                       std::exp(-middleSum[4]), std::exp(-middleSum[5])};
-    if (!allValues(middleExp)) {
+    if (allValues(middleExp)) {
+        const Lanes middleLow = transferOf(Lanes{kInfinity, middleExp[0], middleExp[1], middleExp[2]});
+        const Lanes middleHigh = transferOf(Lanes{middleExp[3], middleExp[4], kInfinity, kInfinity});
+        for (int m = 1; m <= kMiddle; ++m) s.middleVectorSum[m] = middleSum[m];
+        s.middleTransfer[1] = middleLow[1];
+        s.middleTransfer[2] = middleLow[2];
+        s.middleTransfer[3] = middleLow[3];
+        s.middleTransfer[4] = middleHigh[0];
+        s.middleTransfer[5] = middleHigh[1];
+    } else {
         for (int m = 1; m <= kMiddle; ++m) {
             s.middleVectorSum[m] = middleSum[m];
             s.middleTransfer[m] = transfer(middleSum[m]);
         }
     }
-    const Lanes middleLow = transferOf(Lanes{kInfinity, middleExp[0], middleExp[1], middleExp[2]});
-    const Lanes middleHigh = transferOf(Lanes{middleExp[3], middleExp[4], kInfinity, kInfinity});
-    for (int m = 1; m <= kMiddle; ++m) s.middleVectorSum[m] = middleSum[m];
-    s.middleTransfer[1] = middleLow[1];
-    s.middleTransfer[2] = middleLow[2];
-    s.middleTransfer[3] = middleLow[3];
-    s.middleTransfer[4] = middleHigh[0];
-    s.middleTransfer[5] = middleHigh[1];
     s.middleTransfer[6] = 1.0f;
 
     Lanes outLow{}, outHigh{};
@@ -157,7 +166,16 @@ void feedForward(NetworkState& s, int p) {
     const float outputExp[kOutputs] = {std::exp(-outLow[1]),  std::exp(-outLow[2]),  std::exp(-outLow[3]),
                                        std::exp(-outHigh[0]), std::exp(-outHigh[1]), std::exp(-outHigh[2]),
                                        std::exp(-outHigh[3])};
-    if (!allValues(outputExp)) {
+    if (allValues(outputExp)) {
+        const Lanes transferLow = transferOf(Lanes{kInfinity, outputExp[0], outputExp[1], outputExp[2]});
+        const Lanes transferHigh = transferOf(Lanes{outputExp[3], outputExp[4], outputExp[5], outputExp[6]});
+        store(&s.outputVectorSum[0], outLow);
+        store(&s.outputVectorSum[4], outHigh);
+        store(&s.outputTransfer[0], transferLow);
+        store(&s.outputTransfer[4], transferHigh);
+        store(&s.outputError[0], load(&s.patternTarget[p][0]) - transferLow);
+        store(&s.outputError[4], load(&s.patternTarget[p][4]) - transferHigh);
+    } else {
         const float outputSum[kOutputs + 1] = {0.0f,       outLow[1],  outLow[2],  outLow[3],
                                                outHigh[0], outHigh[1], outHigh[2], outHigh[3]};
         for (int o = 1; o <= kOutputs; ++o) {
@@ -166,14 +184,6 @@ void feedForward(NetworkState& s, int p) {
             s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
         }
     }
-    const Lanes transferLow = transferOf(Lanes{kInfinity, outputExp[0], outputExp[1], outputExp[2]});
-    const Lanes transferHigh = transferOf(Lanes{outputExp[3], outputExp[4], outputExp[5], outputExp[6]});
-    store(&s.outputVectorSum[0], outLow);
-    store(&s.outputVectorSum[4], outHigh);
-    store(&s.outputTransfer[0], transferLow);
-    store(&s.outputTransfer[4], transferHigh);
-    store(&s.outputError[0], load(&s.patternTarget[p][0]) - transferLow);
-    store(&s.outputError[4], load(&s.patternTarget[p][4]) - transferHigh);
     s.outputVectorSum[0] = 0.0f;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace demo {
 namespace {
@@ -168,19 +169,72 @@ TEST(Arithmetic, WinningOutputGoesToTheHigherOfEqualValues) {
     for (const Case& c : cases) EXPECT_EQ(winningOutput(c.values), c.answer);
 }
 
-TEST(Arithmetic, AnOverflowingExponentialIsAFailureNotAValue) {
+// Where the single-precision exponential overflows, the neuron is worked out in double precision;
+// only past double's range (or for a NaN) is it a failure.
+TEST(Arithmetic, AnExponentialBeyondDoublePrecisionIsAFailureNotAValue) {
     EXPECT_EQ(transfer(200.0f), 1.0f);
     EXPECT_EQ(transfer(0.0f), 0.5f);
     EXPECT_GT(transfer(-80.0f), 0.0f);
-    try {
-        transfer(-100.0f);
-        FAIL() << "no failure";
-    } catch (const console::Failure& failure) {
-        EXPECT_EQ(failure.kind, console::FailureKind::Arithmetic);
+    EXPECT_GT(transfer(-100.0f), 0.0f);
+    EXPECT_EQ(transfer(-700.0f), 0.0f);
+    for (float sum : {-710.0f, -1000.0f, std::nanf("")}) {
+        SCOPED_TRACE(sum);
+        try {
+            transfer(sum);
+            FAIL() << "no failure";
+        } catch (const console::Failure& failure) {
+            EXPECT_EQ(failure.kind, console::FailureKind::Arithmetic);
+        }
     }
     NetworkState s = withPatterns();
     s.outputLayerWeight[6][3] = -1000.0f;
     EXPECT_THROW(feedForward(s, 1), console::Failure);
+}
+
+// The neuron of a vector sum past the single-precision exponential's bound, in double precision.
+float inDouble(float vectorSum) {
+    return static_cast<float>(1.0 / (std::exp(-static_cast<double>(vectorSum)) + 1.0));
+}
+
+TEST(Arithmetic, ASumPastTheSinglePrecisionBoundTrainsOnInDoublePrecision) {
+    // A middle neuron with a strong negative bias weight; output neurons fed by their bias weight alone.
+    struct Case {
+        bool middleLayer;
+        int neuron;
+        float biasWeight;
+    };
+    const Case cases[] = {{true, 3, -100.0f}, {false, 5, -95.0f}, {false, 2, -104.0f}, {false, 7, -400.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.middleLayer ? "middle " : "output ") + std::to_string(c.neuron));
+        NetworkState s = withPatterns();
+        setStandardWeights(s);
+        if (c.middleLayer) {
+            s.inputLayerWeight[4][c.neuron] = c.biasWeight;
+        } else {
+            for (int m = 1; m <= kMiddle; ++m) s.outputLayerWeight[m][c.neuron] = 0.0f;
+            s.outputLayerWeight[6][c.neuron] = c.biasWeight;
+        }
+        for (int n = 0; n < 700; ++n) {
+            const int p = n % kPatterns + 1;
+            NetworkState reference = s;
+            referenceForward(reference, p);
+            ASSERT_NO_THROW(feedForward(s, p)) << "step " << n;
+            const float sum = c.middleLayer ? s.middleVectorSum[c.neuron] : s.outputVectorSum[c.neuron];
+            const float value = c.middleLayer ? s.middleTransfer[c.neuron] : s.outputTransfer[c.neuron];
+            ASSERT_LT(sum, -88.8f) << "step " << n;
+            ASSERT_EQ(value, inDouble(sum)) << "step " << n;
+            if (!c.middleLayer) {
+                // The other outputs are those of single precision.
+                for (int o = 1; o <= kOutputs; ++o) {
+                    if (o != c.neuron) {
+                        ASSERT_EQ(s.outputTransfer[o], reference.outputTransfer[o]) << o;
+                    }
+                }
+                ASSERT_EQ(s.outputError[c.neuron], s.patternTarget[p][c.neuron] - value);
+            }
+            adjustWeights(s);
+        }
+    }
 }
 
 // A failing exponential stops the forward pass where the rules stop it: every neuron before the
@@ -194,7 +248,7 @@ TEST(Arithmetic, AnOverflowLeavesTheNeuronsBeforeItStored) {
         int failing;
     };
     const Case cases[] = {
-        {"inputLayerWeight[4][3]", [](NetworkState& s) { return &s.inputLayerWeight[4][3]; }, -100.0f, true, 3},
+        {"inputLayerWeight[4][3]", [](NetworkState& s) { return &s.inputLayerWeight[4][3]; }, -1000.0f, true, 3},
         {"outputLayerWeight[6][5]", [](NetworkState& s) { return &s.outputLayerWeight[6][5]; }, -1000.0f, false, 5},
     };
     const float before = 7.0f;  // a value no neuron computes
