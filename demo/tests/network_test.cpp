@@ -1,4 +1,5 @@
 #include "demo/engine/network.h"
+#include "demo/tests/plain_pattern_step.h"
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
@@ -86,52 +87,6 @@ TEST(Arithmetic, TheTrainedNetworkIsRight) {
     }
 }
 
-// The rules written out neuron by neuron, as an independent reference for the pattern step; the
-// forward pass has no overflow check.
-void referenceForward(NetworkState& s, int p) {
-    for (int c = 1; c <= 3; ++c) s.inputTransfer[c] = s.patternInput[p][c];
-    s.inputTransfer[4] = 1.0f;
-    for (int m = 1; m <= 5; ++m) {
-        float sum = 0;
-        for (int i = 1; i <= 4; ++i) sum = s.inputTransfer[i] * s.inputLayerWeight[i][m] + sum;
-        s.middleVectorSum[m] = sum;
-        s.middleTransfer[m] = 1.0f / (std::exp(-sum) + 1.0f);
-    }
-    s.middleTransfer[6] = 1.0f;
-    for (int o = 1; o <= 7; ++o) {
-        float sum = 0;
-        for (int m = 1; m <= 6; ++m) sum = s.middleTransfer[m] * s.outputLayerWeight[m][o] + sum;
-        s.outputVectorSum[o] = sum;
-        s.outputTransfer[o] = 1.0f / (std::exp(-sum) + 1.0f);
-        s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
-    }
-}
-
-void referenceAdjust(NetworkState& s) {
-    for (int o = 1; o <= 7; ++o)
-        for (int m = 1; m <= 6; ++m) {
-            s.outputLayerChange[m][o] =
-                (1 - s.outputTransfer[o]) * 4 * s.outputError[o] * s.middleTransfer[m] * s.outputTransfer[o];
-            s.outputLayerWeight[m][o] += s.outputLayerChange[m][o];
-        }
-    for (int m = 1; m <= 5; ++m) {
-        float sum = 0;
-        for (int o = 1; o <= 7; ++o) sum = sum + s.outputLayerChange[m][o] * 0.5714286f;
-        s.sumWeights[m] = sum;
-    }
-    for (int m = 1; m <= 5; ++m)
-        for (int i = 1; i <= 4; ++i) {
-            s.inputLayerChange[i][m] =
-                (1 - s.middleTransfer[m]) * s.sumWeights[m] * s.inputTransfer[i] * s.middleTransfer[m];
-            s.inputLayerWeight[i][m] += s.inputLayerChange[i][m];
-        }
-}
-
-void referenceStep(NetworkState& s, int p) {
-    referenceForward(s, p);
-    referenceAdjust(s);
-}
-
 TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
     NetworkState fast = withPatterns();
     for (int i = 1; i <= kInputs; ++i)
@@ -143,7 +98,7 @@ TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
         const int p = n % kPatterns + 1;
         feedForward(fast, p);
         adjustWeights(fast);
-        referenceStep(reference, p);
+        plainPatternStep(reference, p);
         ASSERT_EQ(fast.outputTransfer, reference.outputTransfer) << "step " << n;
         ASSERT_EQ(fast.outputError, reference.outputError) << "step " << n;
         ASSERT_EQ(fast.middleVectorSum, reference.middleVectorSum) << "step " << n;
@@ -217,7 +172,7 @@ TEST(Arithmetic, ASumPastTheSinglePrecisionBoundTrainsOnInDoublePrecision) {
         for (int n = 0; n < 700; ++n) {
             const int p = n % kPatterns + 1;
             NetworkState reference = s;
-            referenceForward(reference, p);
+            plainForward(reference, p);
             ASSERT_NO_THROW(feedForward(s, p)) << "step " << n;
             const float sum = c.middleLayer ? s.middleVectorSum[c.neuron] : s.outputVectorSum[c.neuron];
             const float value = c.middleLayer ? s.middleTransfer[c.neuron] : s.outputTransfer[c.neuron];
@@ -258,7 +213,7 @@ TEST(Arithmetic, AnOverflowLeavesTheNeuronsBeforeItStored) {
         setStandardWeights(s);
         *c.at(s) = c.value;
         NetworkState reference = s;
-        referenceForward(reference, 1);
+        plainForward(reference, 1);
         s.middleVectorSum.fill(before);
         s.middleTransfer.fill(before);
         s.outputVectorSum.fill(before);
