@@ -21,12 +21,7 @@ void patternSteps(benchmark::State& bench) {
     bench.SetItemsProcessed(bench.iterations());
 }
 
-void engineStep(demo::NetworkState& s, int p) {
-    demo::feedForward(s, p);
-    demo::adjustWeights(s);
-}
-
-void BM_PatternStep(benchmark::State& bench) { patternSteps<engineStep>(bench); }
+void BM_PatternStep(benchmark::State& bench) { patternSteps<demo::patternStep>(bench); }
 BENCHMARK(BM_PatternStep);
 
 void BM_PlainLoopPatternStep(benchmark::State& bench) { patternSteps<demo::plainPatternStep>(bench); }

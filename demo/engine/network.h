@@ -65,6 +65,14 @@ void loadPatternTable(NetworkState& state);
 void feedForward(NetworkState& state, int p);
 // Adds the weight changes for the pattern just fed forward to the weights.
 void adjustWeights(NetworkState& state);
+// feedForward and then adjustWeights, in one pass.
+void patternStep(NetworkState& state, int p);
+// The instructions of the pattern step: the baseline's, or AVX2 with FMA where the machine has
+// them (chosen at start). Both give the same bits.
+enum class StepInstructions { Baseline, Avx2Fma };
+StepInstructions stepInstructions();
+// Makes the pattern step use these instructions; false, changing nothing, when the machine lacks them.
+bool useStepInstructions(StepInstructions instructions);
 // The answer neuron of values[1..7]: the largest value, ties to the higher index.
 int winningOutput(const Vec<kOutputs>& values);
 // The seven output transfer values for a colour combination (0.0 / 1.0 each), computed with each

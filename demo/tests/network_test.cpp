@@ -88,28 +88,45 @@ TEST(Arithmetic, TheTrainedNetworkIsRight) {
 }
 
 TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
-    NetworkState fast = withPatterns();
-    for (int i = 1; i <= kInputs; ++i)
-        for (int m = 1; m <= kMiddle; ++m) fast.inputLayerWeight[i][m] = 0.1f * i - 0.07f * m;
-    for (int m = 1; m <= kMiddleWithBias; ++m)
-        for (int o = 1; o <= kOutputs; ++o) fast.outputLayerWeight[m][o] = 0.05f * m - 0.03f * o;
-    NetworkState reference = fast;
-    for (int n = 0; n < 20000; ++n) {
-        const int p = n % kPatterns + 1;
-        feedForward(fast, p);
-        adjustWeights(fast);
-        plainPatternStep(reference, p);
-        ASSERT_EQ(fast.outputTransfer, reference.outputTransfer) << "step " << n;
-        ASSERT_EQ(fast.outputError, reference.outputError) << "step " << n;
-        ASSERT_EQ(fast.middleVectorSum, reference.middleVectorSum) << "step " << n;
-        ASSERT_EQ(fast.middleTransfer, reference.middleTransfer) << "step " << n;
-        ASSERT_EQ(fast.outputVectorSum, reference.outputVectorSum) << "step " << n;
-        ASSERT_EQ(fast.sumWeights, reference.sumWeights) << "step " << n;
-        ASSERT_EQ(fast.inputLayerChange, reference.inputLayerChange) << "step " << n;
-        ASSERT_EQ(fast.outputLayerChange, reference.outputLayerChange) << "step " << n;
-        ASSERT_EQ(fast.inputLayerWeight, reference.inputLayerWeight) << "step " << n;
-        ASSERT_EQ(fast.outputLayerWeight, reference.outputLayerWeight) << "step " << n;
+    struct Way {
+        StepInstructions instructions;
+        bool onePass;  // patternStep, not feedForward and adjustWeights
+    };
+    const StepInstructions chosen = stepInstructions();
+    for (const Way& way : {Way{StepInstructions::Baseline, false}, Way{StepInstructions::Baseline, true},
+                           Way{StepInstructions::Avx2Fma, false}, Way{StepInstructions::Avx2Fma, true}}) {
+        SCOPED_TRACE(std::string(way.instructions == StepInstructions::Baseline ? "baseline" : "AVX2 and FMA") +
+                     (way.onePass ? ", one pass" : ", two steps"));
+        if (!useStepInstructions(way.instructions)) continue;  // not on this machine
+        NetworkState fast = withPatterns();
+        for (int i = 1; i <= kInputs; ++i)
+            for (int m = 1; m <= kMiddle; ++m) fast.inputLayerWeight[i][m] = 0.1f * i - 0.07f * m;
+        for (int m = 1; m <= kMiddleWithBias; ++m)
+            for (int o = 1; o <= kOutputs; ++o) fast.outputLayerWeight[m][o] = 0.05f * m - 0.03f * o;
+        NetworkState reference = fast;
+        for (int n = 0; n < 20000; ++n) {
+            const int p = n % kPatterns + 1;
+            if (way.onePass) {
+                patternStep(fast, p);
+            } else {
+                feedForward(fast, p);
+                adjustWeights(fast);
+            }
+            plainPatternStep(reference, p);
+            ASSERT_EQ(fast.inputTransfer, reference.inputTransfer) << "step " << n;
+            ASSERT_EQ(fast.outputTransfer, reference.outputTransfer) << "step " << n;
+            ASSERT_EQ(fast.outputError, reference.outputError) << "step " << n;
+            ASSERT_EQ(fast.middleVectorSum, reference.middleVectorSum) << "step " << n;
+            ASSERT_EQ(fast.middleTransfer, reference.middleTransfer) << "step " << n;
+            ASSERT_EQ(fast.outputVectorSum, reference.outputVectorSum) << "step " << n;
+            ASSERT_EQ(fast.sumWeights, reference.sumWeights) << "step " << n;
+            ASSERT_EQ(fast.inputLayerChange, reference.inputLayerChange) << "step " << n;
+            ASSERT_EQ(fast.outputLayerChange, reference.outputLayerChange) << "step " << n;
+            ASSERT_EQ(fast.inputLayerWeight, reference.inputLayerWeight) << "step " << n;
+            ASSERT_EQ(fast.outputLayerWeight, reference.outputLayerWeight) << "step " << n;
+        }
     }
+    useStepInstructions(chosen);
 }
 
 TEST(Arithmetic, WinningOutputGoesToTheHigherOfEqualValues) {

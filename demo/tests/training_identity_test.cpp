@@ -53,25 +53,28 @@ TEST(TrainingIdentity, WeightsAfterManyStepsAreTheSameBits) {
         {4, 4.0f, 300000, 0x49b3832f1449a906},  {5, 4.0f, 300000, 0x8cc3ab6ea587e139},
         {6, 16.0f, 100000, 0x9ef736b76e050f42}, {7, 16.0f, 100000, 0x8e260a356dab46b8},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.seed);
-        NetworkState s;
-        loadPatternTable(s);
-        if (c.seed == 0)
-            setStandardWeights(s);
-        else
-            drawWeights(s, c.seed, c.range);
-        long steps = 0;
-        try {
-            for (; steps < c.steps; ++steps) {
-                feedForward(s, static_cast<int>(steps % kPatterns) + 1);
-                adjustWeights(s);
+    const StepInstructions chosen = stepInstructions();
+    for (StepInstructions instructions : {StepInstructions::Baseline, StepInstructions::Avx2Fma}) {
+        SCOPED_TRACE(instructions == StepInstructions::Baseline ? "baseline" : "AVX2 and FMA");
+        if (!useStepInstructions(instructions)) continue;  // not on this machine
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.seed);
+            NetworkState s;
+            loadPatternTable(s);
+            if (c.seed == 0)
+                setStandardWeights(s);
+            else
+                drawWeights(s, c.seed, c.range);
+            long steps = 0;
+            try {
+                for (; steps < c.steps; ++steps) patternStep(s, static_cast<int>(steps % kPatterns) + 1);
+            } catch (const console::Failure&) {
             }
-        } catch (const console::Failure&) {
+            EXPECT_EQ(weightHash(s, steps), c.hash)
+                << std::hex << "0x" << weightHash(s, steps) << " after " << std::dec << steps << " steps";
         }
-        EXPECT_EQ(weightHash(s, steps), c.hash)
-            << std::hex << "0x" << weightHash(s, steps) << " after " << std::dec << steps << " steps";
     }
+    useStepInstructions(chosen);
 }
 
 }  // namespace
