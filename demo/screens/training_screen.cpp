@@ -14,7 +14,7 @@ namespace demo {
 namespace {
 
 struct ColourName {
-    const char* name;
+    std::string_view name;
     int colour;
 };
 
@@ -23,7 +23,7 @@ constexpr ColourName kColourNames[kOutputs + 1] = {
     {"      ", 15}, {"BLUE  ", 9}, {"RED   ", 4}, {"YELLOW", 14}, {"VIOLET", 5},
     {"GREEN ", 2},  {"ORANGE", 12}, {"BROWN ", 6}};
 
-constexpr const char* kCombinations[kPatterns + 1] = {
+constexpr std::string_view kCombinations[kPatterns + 1] = {
     "",
     "  BLUE +     +        GIVES ",
     "       + RED +        GIVES ",
@@ -43,16 +43,45 @@ std::uint8_t attributeOf(int foreground, int background) {
                                      (foreground >= 16 ? 0x80 : 0));
 }
 
-// Writes the text at (row, column) in the colours straight into the model's cells, as printText
-// would leave them. The status panel changes at every pattern step, millions of times a second;
-// its texts never reach column 80, so no cursor rule applies.
-void paint(int row, int column, std::string_view text, int foreground, int background) {
-    console::ScreenModel& model = console::mutableScreen();
-    const std::uint8_t attribute = attributeOf(foreground, background);
-    console::Cell* cell = &model.at(row, column);
-    for (char character : text) *cell++ = {static_cast<std::uint8_t>(character), attribute};
-    ++model.version;
-}
+// Writes straight into the model's cells, as printText would leave them. The status panel changes
+// at every pattern step, millions of times a second; its texts never reach column 80, so no cursor
+// rule applies. The model's version moves once, when the painter is done and anything was written.
+class Painter {
+public:
+    Painter() = default;
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    ~Painter() {
+        if (painted_) ++model_.version;
+    }
+
+    void text(int row, int column, std::string_view text, int foreground, int background) {
+        const std::uint8_t attribute = attributeOf(foreground, background);
+        console::Cell* cell = &model_.at(row, column);
+        for (char character : text) *cell++ = {static_cast<std::uint8_t>(character), attribute};
+        painted_ = true;
+    }
+    void cells(int row, int column, const console::Cell* from, int count) {
+        std::copy(from, from + count, &model_.at(row, column));
+        painted_ = true;
+    }
+    // Leaves cursor and colours where drawing all of the panel would have left them.
+    void leaveCursor(int row, int column, int foreground, int background) {
+        if (model_.foreground == foreground && model_.background == background && model_.cursorRow == row &&
+            model_.cursorColumn == column && !model_.pendingWrap)
+            return;
+        model_.foreground = foreground;
+        model_.background = background;
+        model_.cursorRow = row;
+        model_.cursorColumn = column;
+        model_.pendingWrap = false;
+        painted_ = true;
+    }
+
+private:
+    console::ScreenModel& model_ = console::mutableScreen();
+    bool painted_ = false;
+};
 
 // What an item of the panel shows now, so that an unchanged item costs one comparison.
 template <typename T>
@@ -76,10 +105,28 @@ struct Line {
 std::string display(long long value) { return console::displayForm(value); }
 std::string fiveDecimals(float value) { return console::formatUsing("#.#####", value); }
 
+// Twenty blanks and then twenty blocks in a bar row's colour: a bar of n blocks from the right
+// edge is the twenty cells from n on.
+using BarCells = std::array<console::Cell, 40>;
+
+BarCells barCells(int colour) {
+    BarCells cells;
+    for (int k = 0; k < 40; ++k) cells[k] = {static_cast<std::uint8_t>(k < 20 ? ' ' : kBlock), attributeOf(colour, 0)};
+    return cells;
+}
+
+// The output bar of a transfer value: INT(value x 20 + 0.5) blocks, 0 to 20.
+int barLength(float transfer) {
+    const float scaled = transfer * 20.0f + 0.5f;
+    if (!(scaled >= 1.0f)) return 0;  // NaN included
+    return scaled >= 20.0f ? 20 : static_cast<int>(scaled);
+}
+
 // The live part of the status screen: the bars and the counters of each pattern step.
 struct StatusPanel {
     int monochromeDisplay = 0;
-    std::string bars = std::string(20, ' ') + std::string(20, kBlock);
+    BarCells bars[kOutputs + 1];  // by output, once the display is known
+    bool barsReady = false;
     Shown<int> inputBar[kColours + 1], outputBar[kOutputs + 1], targetBar[kOutputs + 1];
     Shown<std::int32_t> cycle, truth;
     Shown<std::int16_t> trueThis, trueLast;
@@ -91,47 +138,49 @@ struct StatusPanel {
     int onDisplay(int colour) const { return monochromeDisplay == 1 && colour == 9 ? 7 : colour; }
 
     void showBars(const NetworkState& s, int p) {
-        const std::string_view blocks(bars);
+        if (!barsReady) {
+            for (int o = 1; o <= kOutputs; ++o) bars[o] = barCells(onDisplay(kColourNames[o].colour));
+            barsReady = true;
+        }
+        Painter paint;
         for (int o = 1; o <= kOutputs; ++o) {
             const int row = barRow(o);
-            const int colour = onDisplay(kColourNames[o].colour);
+            const console::Cell* cells = bars[o].data();
             if (o <= kColours) {
                 const int on = s.inputTransfer[o] == 1.0f ? 1 : 0;
-                if (inputBar[o].changesTo(on)) paint(row, 9, blocks.substr(on ? 20 : 0, 19), colour, 0);
+                if (inputBar[o].changesTo(on)) paint.cells(row, 9, cells + (on ? 20 : 0), 19);
             }
-            int n = static_cast<int>(std::floor(s.outputTransfer[o] * 20.0f + 0.5f));
-            n = n < 0 ? 0 : (n > 20 ? 20 : n);
-            if (outputBar[o].changesTo(n)) paint(row, 31, blocks.substr(n, 20), colour, 0);
+            const int n = barLength(s.outputTransfer[o]);
+            if (outputBar[o].changesTo(n)) paint.cells(row, 31, cells + n, 20);
             const int on = s.patternTarget[p][o] == 1.0f ? 1 : 0;
-            if (targetBar[o].changesTo(on)) paint(row, 59, blocks.substr(on ? 20 : 0, 20), colour, 0);
+            if (targetBar[o].changesTo(on)) paint.cells(row, 59, cells + (on ? 20 : 0), 20);
         }
     }
 
     void showStatus(const NetworkState& s, const StepOutcome& out) {
-        if (cycle.changesTo(s.trainingCycle)) paint(18, 20, display(s.trainingCycle), 15, 0);
+        Painter paint;
+        if (cycle.changesTo(s.trainingCycle)) paint.text(18, 20, display(s.trainingCycle), 15, 0);
         const ColourName& answer = kColourNames[out.answer];
         const int answerColour = onDisplay(answer.colour);
-        if (out.correct && trueThis.changesTo(out.trueThisCycle)) paint(20, 20, display(out.trueThisCycle), 15, 0);
+        if (out.correct && trueThis.changesTo(out.trueThisCycle)) paint.text(20, 20, display(out.trueThisCycle), 15, 0);
         if (out.lastCycleShown) {
-            if (trueLast.changesTo(out.trueLastCycle)) paint(21, 20, display(out.trueLastCycle), 15, 0);
-            if (average.changesTo(out.averageError)) paint(22, 21, fiveDecimals(out.averageError), 15, 0);
-            if (maximum.changesTo(out.maximumError)) paint(23, 21, fiveDecimals(out.maximumError), 15, 0);
+            if (trueLast.changesTo(out.trueLastCycle)) paint.text(21, 20, display(out.trueLastCycle), 15, 0);
+            if (average.changesTo(out.averageError)) paint.text(22, 21, fiveDecimals(out.averageError), 15, 0);
+            if (maximum.changesTo(out.maximumError)) paint.text(23, 21, fiveDecimals(out.maximumError), 15, 0);
         }
-        if (s.truthCycle != 0 && truth.changesTo(s.truthCycle)) paint(24, 20, display(s.truthCycle), 15, 0);
+        if (s.truthCycle != 0 && truth.changesTo(s.truthCycle)) paint.text(24, 20, display(s.truthCycle), 15, 0);
         const int lineColour = out.correct ? answerColour : 15;
         if (line.changesTo({out.pattern, out.answer, lineColour})) {
-            paint(22, 32, kCombinations[out.pattern], lineColour, 0);
-            paint(22, 60, answer.name, lineColour, 0);
+            paint.text(22, 32, kCombinations[out.pattern], lineColour, 0);
+            paint.text(22, 60, answer.name, lineColour, 0);
         }
         if (targetName.changesTo(out.pattern)) {
             const ColourName& target = kColourNames[out.pattern];
-            paint(22, 70, target.name, target.colour, 0);
-            paint(17, 21, target.name, target.colour, 0);
+            paint.text(22, 70, target.name, target.colour, 0);
+            paint.text(17, 21, target.name, target.colour, 0);
         }
-        if (answerName.changesTo({0, out.answer, answerColour})) paint(19, 21, answer.name, answerColour, 0);
-        // Leave cursor and colours where drawing all of the panel would have left them.
-        console::setColour(answerColour, 0);
-        console::locate(19, 27);
+        if (answerName.changesTo({0, out.answer, answerColour})) paint.text(19, 21, answer.name, answerColour, 0);
+        paint.leaveCursor(19, 27, answerColour, 0);
     }
 };
 
