@@ -5,6 +5,8 @@
 #include "demo/engine/training.h"
 #include "demo/screens/frame.h"
 
+#include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -33,6 +35,9 @@ constexpr std::string_view kCombinations[kPatterns + 1] = {
     "       + RED + YELLOW GIVES ",
     "  BLUE + RED + YELLOW GIVES "};
 
+constexpr std::size_t kNameLength = 6;
+constexpr std::size_t kCombinationLength = 28;
+
 // The row of output o's bars; rows 8, 10, 12 also carry the input bars of colours 1-3.
 constexpr int barRow(int o) { return 6 + 2 * o; }
 
@@ -58,11 +63,12 @@ public:
     void text(int row, int column, std::string_view text, int foreground, int background) {
         const std::uint8_t attribute = attributeOf(foreground, background);
         console::Cell* cell = &model_.at(row, column);
-        for (char character : text) *cell++ = {static_cast<std::uint8_t>(character), attribute};
+        for (std::size_t k = 0; k < text.size(); ++k) cell[k] = {static_cast<std::uint8_t>(text[k]), attribute};
         painted_ = true;
     }
-    void cells(int row, int column, const console::Cell* from, int count) {
-        std::copy(from, from + count, &model_.at(row, column));
+    template <std::size_t count>
+    void cells(int row, int column, const console::Cell* from) {
+        std::memcpy(&model_.at(row, column), from, count * sizeof(console::Cell));
         painted_ = true;
     }
     // Leaves cursor and colours where drawing all of the panel would have left them.
@@ -102,7 +108,22 @@ struct Line {
     int pattern, answer, colour;
 };
 
-std::string display(long long value) { return console::displayForm(value); }
+// The display form of a counter (console::displayForm), without building strings.
+struct DisplayForm {
+    char text[24];
+    std::size_t length;
+
+    explicit DisplayForm(long long value) {
+        char* at = text;
+        if (value >= 0) *at++ = ' ';
+        at = std::to_chars(at, text + sizeof text - 1, value).ptr;
+        *at++ = ' ';
+        length = static_cast<std::size_t>(at - text);
+    }
+    operator std::string_view() const { return {text, length}; }
+};
+
+DisplayForm display(long long value) { return DisplayForm(value); }
 std::string fiveDecimals(float value) { return console::formatUsing("#.#####", value); }
 
 // Twenty blanks and then twenty blocks in a bar row's colour: a bar of n blocks from the right
@@ -114,6 +135,26 @@ BarCells barCells(int colour) {
     for (int k = 0; k < 40; ++k) cells[k] = {static_cast<std::uint8_t>(k < 20 ? ' ' : kBlock), attributeOf(colour, 0)};
     return cells;
 }
+
+// The cells of a fixed-width text in a colour, kept from the last time it was asked for: the
+// panel's names and combination lines come back pattern after pattern in the same colours.
+template <std::size_t length>
+struct TextCells {
+    int key = -1;
+    std::array<console::Cell, length> cells{};
+
+    // Fills cells from `at` on with the text in the colour.
+    void fill(std::size_t at, std::string_view text, int colour) {
+        for (std::size_t k = 0; k < text.size(); ++k)
+            cells[at + k] = {static_cast<std::uint8_t>(text[k]), attributeOf(colour, 0)};
+    }
+    // True when the cells must be filled for this key (and records it).
+    bool stale(int newKey) {
+        if (key == newKey) return false;
+        key = newKey;
+        return true;
+    }
+};
 
 // The output bar of a transfer value: INT(value x 20 + 0.5) blocks, 0 to 20.
 int barLength(float transfer) {
@@ -134,6 +175,8 @@ struct StatusPanel {
     Shown<Line> line;
     Shown<int> targetName;
     Shown<Line> answerName;
+    TextCells<kCombinationLength + kNameLength> lineCells[kPatterns + 1];  // combination and answer
+    TextCells<kNameLength> targetCells[kPatterns + 1], answerCells[kOutputs + 1];
 
     int onDisplay(int colour) const { return monochromeDisplay == 1 && colour == 9 ? 7 : colour; }
 
@@ -148,12 +191,12 @@ struct StatusPanel {
             const console::Cell* cells = bars[o].data();
             if (o <= kColours) {
                 const int on = s.inputTransfer[o] == 1.0f ? 1 : 0;
-                if (inputBar[o].changesTo(on)) paint.cells(row, 9, cells + (on ? 20 : 0), 19);
+                if (inputBar[o].changesTo(on)) paint.cells<19>(row, 9, cells + (on ? 20 : 0));
             }
             const int n = barLength(s.outputTransfer[o]);
-            if (outputBar[o].changesTo(n)) paint.cells(row, 31, cells + n, 20);
+            if (outputBar[o].changesTo(n)) paint.cells<20>(row, 31, cells + n);
             const int on = s.patternTarget[p][o] == 1.0f ? 1 : 0;
-            if (targetBar[o].changesTo(on)) paint.cells(row, 59, cells + (on ? 20 : 0), 20);
+            if (targetBar[o].changesTo(on)) paint.cells<20>(row, 59, cells + (on ? 20 : 0));
         }
     }
 
@@ -171,15 +214,25 @@ struct StatusPanel {
         if (s.truthCycle != 0 && truth.changesTo(s.truthCycle)) paint.text(24, 20, display(s.truthCycle), 15, 0);
         const int lineColour = out.correct ? answerColour : 15;
         if (line.changesTo({out.pattern, out.answer, lineColour})) {
-            paint.text(22, 32, kCombinations[out.pattern], lineColour, 0);
-            paint.text(22, 60, answer.name, lineColour, 0);
+            auto& cells = lineCells[out.pattern];
+            if (cells.stale(out.answer * 32 + lineColour)) {
+                cells.fill(0, kCombinations[out.pattern], lineColour);
+                cells.fill(kCombinationLength, answer.name, lineColour);
+            }
+            paint.cells<kCombinationLength + kNameLength>(22, 32, cells.cells.data());
         }
         if (targetName.changesTo(out.pattern)) {
+            auto& cells = targetCells[out.pattern];
             const ColourName& target = kColourNames[out.pattern];
-            paint.text(22, 70, target.name, target.colour, 0);
-            paint.text(17, 21, target.name, target.colour, 0);
+            if (cells.stale(target.colour)) cells.fill(0, target.name, target.colour);
+            paint.cells<kNameLength>(22, 70, cells.cells.data());
+            paint.cells<kNameLength>(17, 21, cells.cells.data());
         }
-        if (answerName.changesTo({0, out.answer, answerColour})) paint.text(19, 21, answer.name, answerColour, 0);
+        if (answerName.changesTo({0, out.answer, answerColour})) {
+            auto& cells = answerCells[out.answer];
+            if (cells.stale(answerColour)) cells.fill(0, answer.name, answerColour);
+            paint.cells<kNameLength>(19, 21, cells.cells.data());
+        }
         paint.leaveCursor(19, 27, answerColour, 0);
     }
 };
