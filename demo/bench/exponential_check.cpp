@@ -28,6 +28,7 @@ void report(const char* what, float x, float expected, float got) {
                 got, std::bit_cast<std::uint32_t>(got), expected, std::bit_cast<std::uint32_t>(expected));
 }
 
+#if defined(__x86_64__)
 __attribute__((target("avx2,fma"))) void checkLanes(const float (&x)[8], const float (&single)[8], Counts& counts) {
     float lanes[8];
     _mm256_storeu_ps(lanes, demo::exponentialLanes(_mm256_loadu_ps(x)));
@@ -38,6 +39,9 @@ __attribute__((target("avx2,fma"))) void checkLanes(const float (&x)[8], const f
         }
     }
 }
+#else
+void checkLanes(const float (&)[8], const float (&)[8], Counts&) {}
+#endif
 
 // Inputs first + stride * j for j = part, part + parts, ... below 2^32, eight at a time.
 void checkPart(std::uint64_t stride, unsigned part, unsigned parts, bool lanes, Counts& counts) {
@@ -71,8 +75,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: demo_exponential_check [STRIDE [THREADS]]\n");
         return 2;
     }
+#if defined(__x86_64__)
     __builtin_cpu_init();
     const bool lanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    const bool lanes = false;
+#endif
     Counts counts;
     std::vector<std::thread> workers;
     for (unsigned part = 0; part < threads; ++part)

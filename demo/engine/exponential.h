@@ -4,16 +4,18 @@
 // x * 32 / ln 2 = k + r, e^x = 2^(k/32) * p(r) with a cubic p, worked in double precision with
 // fused multiply-adds and rounded once to single.
 //
-// exponential() works on one value, exponentialLanes() on eight at once (AVX2 and FMA, for the
-// callers that have checked the machine has them): the same operations in the same order, so both
-// give the same bits.
+// exponential() works on one value, exponentialLanes() on eight at once (x86-64 with AVX2 and FMA,
+// for the callers that have checked the machine has them): the same operations in the same order,
+// so both give the same bits.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 namespace demo {
 namespace exponential_detail {
@@ -41,16 +43,26 @@ inline constexpr std::uint64_t kPowers[32] = {
 // The top 12 bits of |x| (exponent and the first mantissa bit): from 0x42b on, |x| >= 88 or x is
 // not a number, and the edges of the range are decided before the common method.
 inline constexpr std::uint32_t kLargeTop = 0x42b;
-inline std::uint32_t absoluteTop(float x) { return (std::bit_cast<std::uint32_t>(x) >> 20) & 0x7ff; }
+
+// The bits of a value as another type of the same size.
+template <typename To, typename From>
+inline To bitsAs(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
+inline std::uint32_t absoluteTop(float x) { return (bitsAs<std::uint32_t>(x) >> 20) & 0x7ff; }
 
 // The common method, for |x| < 88 and for the large x that are neither overflow nor underflow.
 inline float common(float x) {
     const double xd = x;
     const double shifted = std::fma(kScaledInverseLn2, xd, kRoundingShift);
-    const std::uint64_t k = std::bit_cast<std::uint64_t>(shifted);
+    const std::uint64_t k = bitsAs<std::uint64_t>(shifted);
     const double kd = shifted - kRoundingShift;
     const double r = std::fma(kScaledInverseLn2, xd, -kd);
-    const double scale = std::bit_cast<double>(kPowers[k % 32] + (k << 47));
+    const double scale = bitsAs<double>(kPowers[k % 32] + (k << 47));
     const double z = std::fma(kC0, r, kC1);
     const double r2 = r * r;
     double y = std::fma(kC2, r, 1.0);
@@ -75,6 +87,8 @@ inline float exponential(float x) {
     using namespace exponential_detail;
     return absoluteTop(x) >= kLargeTop ? large(x) : common(x);
 }
+
+#if defined(__x86_64__)
 
 // The common method on four lanes; fused multiply-adds of the machine.
 __attribute__((target("avx2,fma"))) inline __m128 exponentialCommonLanes(__m128 x) {
@@ -114,5 +128,7 @@ __attribute__((target("avx2,fma"))) inline __m256 exponentialLanes(__m256 x) {
     }
     return e;
 }
+
+#endif
 
 }  // namespace demo

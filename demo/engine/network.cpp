@@ -255,6 +255,8 @@ void patternStep(NetworkState& s, int p) {
 
 }  // namespace baseline
 
+#if defined(__x86_64__)
+
 namespace avx2 {
 
 #define ORVALE_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
@@ -384,6 +386,8 @@ __attribute__((target("avx2,fma"))) void patternStep(NetworkState& s, int p) { a
 
 }  // namespace avx2
 
+#endif
+
 struct StepVersion {
     void (*feedForward)(NetworkState&, int);
     void (*adjustWeights)(NetworkState&);
@@ -391,12 +395,18 @@ struct StepVersion {
 };
 
 constexpr StepVersion kBaselineStep{baseline::feedForward, baseline::adjustWeights, baseline::patternStep};
+#if defined(__x86_64__)
 constexpr StepVersion kAvx2FmaStep{avx2::feedForward, avx2::adjustWeights, avx2::patternStep};
 
 bool machineHasAvx2Fma() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
+#else
+constexpr StepVersion kAvx2FmaStep = kBaselineStep;  // never chosen
+
+bool machineHasAvx2Fma() { return false; }
+#endif
 
 const StepVersion* step = machineHasAvx2Fma() ? &kAvx2FmaStep : &kBaselineStep;
 

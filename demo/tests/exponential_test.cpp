@@ -38,6 +38,8 @@ TEST(Exponential, IsTheLibrarysExpfBitForBit) {
     EXPECT_EQ(differ, 0);
 }
 
+#if defined(__x86_64__)
+
 __attribute__((target("avx2,fma"))) int lanesThatDiffer(const std::vector<float>& inputs) {
     int differ = 0;
     for (std::size_t n = 0; n < inputs.size(); n += 8) {
@@ -57,6 +59,8 @@ TEST(Exponential, EightLanesGiveTheBitsOfOne) {
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
     EXPECT_EQ(lanesThatDiffer(sampleInputs()), 0);
 }
+
+#endif
 
 }  // namespace
 }  // namespace demo
