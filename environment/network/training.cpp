@@ -1,11 +1,14 @@
 #include "environment/network/training.h"
 
+#include "environment/network/activation.h"
 #include "use/feed_forward.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace environment {
 namespace {
@@ -15,17 +18,83 @@ namespace {
 constexpr double kSlopeFloor = 0.01;
 constexpr double kScale = use::kStoredWeightScale;
 
-std::int32_t storedWeight(double master) { return static_cast<std::int32_t>(std::llround(master)); }
+// The loops over every weight are compiled twice, for the baseline and for AVX2, and the machine's
+// best is taken at run time; both do the same IEEE operations in the same order (no fused
+// multiply-adds), so they give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define EVERY_WEIGHT __attribute__((target_clones("avx2", "default")))
+#else
+#define EVERY_WEIGHT
+#endif
 
-// Scales back the weights into each neuron whose absolute sum passed the training limit.
-void keepWithinBounds(std::vector<double>& master, int fanIn, int neurons) {
+// One value per neuron of a layer, or per neuron and the bias neuron.
+template <typename T>
+using LayerValues = std::array<T, kMaxLayerSize + 1>;
+
+// std::llround for a master weight kept within the training bound, so well inside 32 bits.
+std::int32_t storedWeight(double master) {
+    const auto whole = static_cast<std::int32_t>(master);
+    const double rest = master - whole;
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
+// The stored weights and their feed-forward terms rounded from the masters.
+EVERY_WEIGHT void storeWeights(const std::vector<double>& master, std::vector<std::int32_t>& stored, std::vector<std::int32_t>& term) {
+    for (std::size_t k = 0; k < master.size(); ++k) stored[k] = storedWeight(master[k]);
+    for (std::size_t k = 0; k < master.size(); ++k) term[k] = stored[k] / use::kWeightDivisor;
+}
+
+std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
+    std::vector<std::int32_t> terms(stored.size());
+    std::transform(stored.begin(), stored.end(), terms.begin(), [](std::int32_t w) { return w / use::kWeightDivisor; });
+    return terms;
+}
+
+// One layer of USE's feed-forward (use::feedForward) from the weight terms ([from][to] order):
+// the same integer sums added in another order, which cannot change them while they stay within
+// 32 bits, as checkNetwork and the training bound make sure.
+EVERY_WEIGHT void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int16_t> to) {
+    const std::size_t neurons = to.size();
+    LayerValues<std::int32_t> sums;
+    std::fill_n(sums.begin(), neurons, 0);
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        const std::int32_t activation = from[k];
+        const std::int32_t* row = terms.data() + k * neurons;
+        for (std::size_t n = 0; n < neurons; ++n) sums[n] += row[n] * activation;
+    }
+    activationsOf(std::span(sums).first(neurons), to);
+}
+
+// `middle` holds H + 1 values, the last the bias neuron's 10000.
+void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, std::span<std::int16_t> middle,
+                 std::span<std::int16_t> outputs) {
+    feedLayer(run.middleTerm, inputs, middle.first(middle.size() - 1));
+    feedLayer(run.outputTerm, middle, outputs);
+}
+
+// The weight changes of one layer for one record: every weight from the activations `from` to
+// the neurons of `delta` moves by its change, step x delta + momentum x last change; a neuron
+// whose absolute weights then sum past the training limit has them scaled back.
+EVERY_WEIGHT void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
+                 std::vector<double>& master, std::vector<double>& change) {
+    const std::size_t neurons = delta.size();
+    LayerValues<double> absoluteSum;
+    std::fill_n(absoluteSum.begin(), neurons, 0.0);
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        const double step = run.learningRate * (from[k] / 10000.0) * kScale;
+        double* weight = master.data() + k * neurons;
+        double* last = change.data() + k * neurons;
+        for (std::size_t n = 0; n < neurons; ++n) {
+            last[n] = step * delta[n] + run.momentum * last[n];
+            weight[n] += last[n];
+            absoluteSum[n] += std::fabs(weight[n]);
+        }
+    }
     const double limit = kTrainingWeightSum * kScale;
-    for (int n = 0; n < neurons; ++n) {
-        double sum = 0;
-        for (int k = 0; k < fanIn; ++k) sum += std::fabs(master[std::size_t(k) * neurons + n]);
-        if (sum <= limit) continue;
-        const double factor = limit / sum;
-        for (int k = 0; k < fanIn; ++k) master[std::size_t(k) * neurons + n] *= factor;
+    for (std::size_t n = 0; n < neurons; ++n) {
+        if (absoluteSum[n] <= limit) continue;
+        const double factor = limit / absoluteSum[n];
+        for (std::size_t k = 0; k < from.size(); ++k) master[k * neurons + n] *= factor;
     }
 }
 
@@ -39,21 +108,18 @@ std::vector<std::int16_t> inputsWithBias(const NetworkFile& n) {
     return inputs;
 }
 
-void storeWeights(TrainingRun& run) {
-    std::transform(run.middleMaster.begin(), run.middleMaster.end(), run.network.middleWeight.begin(), storedWeight);
-    std::transform(run.outputMaster.begin(), run.outputMaster.end(), run.network.outputWeight.begin(), storedWeight);
+std::span<const std::int16_t> scaledInputs(const TrainingRun& run, int p) {
+    const std::size_t width = std::size_t(run.network.inputCount) + 1;
+    return {run.scaledInputs.data() + std::size_t(p) * width, width};
 }
 
 void adjustForRecord(TrainingRun& run, int p) {
     const NetworkFile& n = run.network;
-    const int I = n.inputCount, H = n.middleCount, O = n.outputCount;
-    const std::span<const std::int16_t> inputs{run.scaledInputs.data() + std::size_t(p) * (I + 1), std::size_t(I) + 1};
+    const int H = n.middleCount, O = n.outputCount;
+    const std::span<const std::int16_t> inputs = scaledInputs(run, p);
     const std::span<const std::int16_t> targets = recordTargets(n, p);
-    // The bound kept below holds every sum in range, so the feed-forward cannot fail here.
-    use::feedForward(n, inputs, run.middleActivation, run.outputActivation);
+    feedForward(run, inputs, run.middleActivation, run.outputActivation);
 
-    run.outputDelta.resize(O);
-    run.middleDelta.resize(H);
     for (int j = 0; j < O; ++j) {
         const double answer = run.outputActivation[j] / 10000.0;
         run.outputDelta[j] = (targets[j] / 10000.0 - answer) * (answer * (1 - answer) + kSlopeFloor);
@@ -64,63 +130,24 @@ void adjustForRecord(TrainingRun& run, int p) {
         const double a = run.middleActivation[h] / 10000.0;
         run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
     }
-    for (int h = 0; h <= H; ++h) {
-        const double step = run.learningRate * (run.middleActivation[h] / 10000.0) * kScale;
-        for (int j = 0; j < O; ++j) {
-            const std::size_t k = std::size_t(h) * O + j;
-            run.outputChange[k] = step * run.outputDelta[j] + run.momentum * run.outputChange[k];
-            run.outputMaster[k] += run.outputChange[k];
-        }
-    }
-    for (int i = 0; i <= I; ++i) {
-        const double step = run.learningRate * (inputs[i] / 10000.0) * kScale;
-        for (int h = 0; h < H; ++h) {
-            const std::size_t k = std::size_t(i) * H + h;
-            run.middleChange[k] = step * run.middleDelta[h] + run.momentum * run.middleChange[k];
-            run.middleMaster[k] += run.middleChange[k];
-        }
-    }
-    keepWithinBounds(run.outputMaster, H + 1, O);
-    keepWithinBounds(run.middleMaster, I + 1, H);
-    storeWeights(run);
+    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange);
+    adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange);
+    storeWeights(run.outputMaster, run.network.outputWeight, run.outputTerm);
+    storeWeights(run.middleMaster, run.network.middleWeight, run.middleTerm);
 }
 
-}  // namespace
-
-TrainingRun startTraining(const NetworkFile& network) {
-    assert(checkNetwork(network).empty() && network.patternCount > 0);
-    TrainingRun run;
-    run.network = network;
-    run.middleMaster.assign(network.middleWeight.begin(), network.middleWeight.end());
-    run.outputMaster.assign(network.outputWeight.begin(), network.outputWeight.end());
-    run.middleChange.assign(run.middleMaster.size(), 0.0);
-    run.outputChange.assign(run.outputMaster.size(), 0.0);
-    run.middleActivation.assign(std::size_t(network.middleCount) + 1, 0);
-    run.outputActivation.assign(std::size_t(network.outputCount), 0);
-    run.scaledInputs = inputsWithBias(network);
-    return run;
-}
-
-TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent) {
-    for (int p = 0; p < run.network.patternCount; ++p) adjustForRecord(run, p);
-    if (run.network.extraLong < std::numeric_limits<std::int32_t>::max()) ++run.network.extraLong;
-    const TrainingProgress progress = measureNetwork(run.network, tolerancePercent);
-    run.network.extraReal[0] = static_cast<float>(progress.averageError);
-    run.network.extraReal[1] = static_cast<float>(progress.maximumError);
-    return progress;
-}
-
-TrainingProgress measureNetwork(const NetworkFile& n, double tolerancePercent) {
+TrainingProgress measure(const TrainingRun& run, double tolerancePercent) {
+    const NetworkFile& n = run.network;
     TrainingProgress progress;
     progress.cycle = n.extraLong;
     progress.recordCount = n.patternCount;
-    std::vector<std::int16_t> middle(std::size_t(n.middleCount) + 1), outputs(std::size_t(n.outputCount));
-    const std::vector<std::int16_t> inputs = inputsWithBias(n);
+    LayerValues<std::int16_t> middle, outputs;
+    middle[n.middleCount] = use::kFullActivation;
     const double tolerance = tolerancePercent * 100.0;  // in activation units
     double total = 0;
     for (int p = 0; p < n.patternCount; ++p) {
-        use::feedForward(n, {inputs.data() + std::size_t(p) * (n.inputCount + 1), std::size_t(n.inputCount) + 1}, middle,
-                         outputs);
+        feedForward(run, scaledInputs(run, p), std::span(middle).first(n.middleCount + 1),
+                    std::span(outputs).first(n.outputCount));
         const std::span<const std::int16_t> targets = recordTargets(n, p);
         bool within = true;
         for (int j = 0; j < n.outputCount; ++j) {
@@ -134,6 +161,46 @@ TrainingProgress measureNetwork(const NetworkFile& n, double tolerancePercent) {
     const double answers = double(n.patternCount) * n.outputCount;
     progress.averageError = answers > 0 ? total / answers / 100.0 : 0;
     return progress;
+}
+
+}  // namespace
+
+TrainingRun startTraining(const NetworkFile& network) {
+    assert(checkNetwork(network).empty() && network.patternCount > 0);
+    TrainingRun run;
+    run.network = network;
+    run.middleMaster.assign(network.middleWeight.begin(), network.middleWeight.end());
+    run.outputMaster.assign(network.outputWeight.begin(), network.outputWeight.end());
+    run.middleChange.assign(run.middleMaster.size(), 0.0);
+    run.outputChange.assign(run.outputMaster.size(), 0.0);
+    run.middleTerm = termsOf(network.middleWeight);
+    run.outputTerm = termsOf(network.outputWeight);
+    run.middleActivation.assign(std::size_t(network.middleCount) + 1, 0);
+    run.middleActivation.back() = use::kFullActivation;
+    run.outputActivation.assign(std::size_t(network.outputCount), 0);
+    run.middleDelta.assign(std::size_t(network.middleCount), 0.0);
+    run.outputDelta.assign(std::size_t(network.outputCount), 0.0);
+    run.scaledInputs = inputsWithBias(network);
+    return run;
+}
+
+TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent) {
+    for (int p = 0; p < run.network.patternCount; ++p) adjustForRecord(run, p);
+    if (run.network.extraLong < std::numeric_limits<std::int32_t>::max()) ++run.network.extraLong;
+    const TrainingProgress progress = measure(run, tolerancePercent);
+    run.network.extraReal[0] = static_cast<float>(progress.averageError);
+    run.network.extraReal[1] = static_cast<float>(progress.maximumError);
+    return progress;
+}
+
+TrainingProgress measureNetwork(const NetworkFile& network, double tolerancePercent) {
+    assert(checkNetwork(network).empty());
+    TrainingRun run;
+    run.network = network;
+    run.middleTerm = termsOf(network.middleWeight);
+    run.outputTerm = termsOf(network.outputWeight);
+    run.scaledInputs = inputsWithBias(network);
+    return measure(run, tolerancePercent);
 }
 
 }  // namespace environment

@@ -18,13 +18,15 @@ struct TrainingProgress {
 };
 
 // The run: the network whose stored weights are always the rounded master weights, the master
-// weights (in stored units) that the small steps accumulate in, and their last changes.
+// weights (in stored units) that the small steps accumulate in, their last changes, and the
+// stored weights divided by 10000 cut toward zero, the terms USE's feed-forward multiplies.
 struct TrainingRun {
     NetworkFile network;
     double learningRate = 0.5;
     double momentum = 0.9;
     std::vector<double> middleMaster, outputMaster;
     std::vector<double> middleChange, outputChange;
+    std::vector<std::int32_t> middleTerm, outputTerm;
     std::vector<std::int16_t> middleActivation, outputActivation;
     std::vector<double> middleDelta, outputDelta;
     std::vector<std::int16_t> scaledInputs;  // every record's inputs and the bias input, I + 1 each

@@ -1,0 +1,57 @@
+#include "environment/network/activation.h"
+
+#include "use/feed_forward.h"
+
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cmath>
+
+namespace environment {
+namespace {
+
+// e^z as 2^(k / 128) x e^r with |r| <= ln 2 / 256: 2^(k / 128) from a table and a power of two,
+// e^r from its series to r^4. For the |z| <= 215 that 32-bit sums give, its relative error stays
+// below 2e-13 (the reduction of z, the table's roundings, the series cut off after r^4).
+constexpr int kTableBits = 7;
+constexpr int kTableSize = 1 << kTableBits;
+constexpr double kLn2 = 0.693147180559945309417;
+constexpr double kStepsPerUnit = kTableSize / kLn2;
+constexpr double kUnitsPerStep = kLn2 / kTableSize;
+constexpr double kRoundingShift = 0x1.8p52;  // adding and taking it away rounds to an integer
+
+const std::array<double, kTableSize> kTwoToTheStep = [] {
+    std::array<double, kTableSize> powers{};
+    for (int j = 0; j < kTableSize; ++j) powers[j] = std::exp2(static_cast<double>(j) / kTableSize);
+    return powers;
+}();
+
+double exponential(double z) {
+    const double steps = (z * kStepsPerUnit + kRoundingShift) - kRoundingShift;
+    const double r = z - steps * kUnitsPerStep;
+    const double r2 = r * r;
+    const double series = (1.0 + r) + r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * (1.0 / 24));
+    const auto k = static_cast<std::int64_t>(steps);
+    const double twoToTheWhole = std::bit_cast<double>(static_cast<std::uint64_t>((k >> kTableBits) + 1023) << 52);
+    return twoToTheWhole * (kTwoToTheStep[k & (kTableSize - 1)] * series);
+}
+
+// The value below differs from the C library's by less than 1e-9 (at most 2500 times the gap of
+// the two exponentials' logarithms, plus the roundings of the division): only a value this close
+// to a half could round the other way, and it is left to the C library.
+constexpr double kUndecidedMargin = 1e-6;
+
+}  // namespace
+
+void activationsOf(std::span<const std::int32_t> sums, std::span<std::int16_t> activations) {
+    assert(sums.size() == activations.size());
+    for (std::size_t n = 0; n < sums.size(); ++n) {
+        const double value = use::kFullActivation / (1.0 + exponential(sums[n] * -1e-7));
+        const auto whole = static_cast<std::int32_t>(value);
+        const double fraction = value - whole;
+        activations[n] = std::fabs(fraction - 0.5) < kUndecidedMargin ? use::activationOf(sums[n])
+                                                                      : static_cast<std::int16_t>(whole + (fraction > 0.5));
+    }
+}
+
+}  // namespace environment
