@@ -1,7 +1,9 @@
 #include "environment/network/activation.h"
 
+#include "environment/network/avx2_clone.h"
 #include "use/feed_forward.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
@@ -31,8 +33,9 @@ double exponential(double z) {
     const double r = z - steps * kUnitsPerStep;
     const double r2 = r * r;
     const double series = (1.0 + r) + r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * (1.0 / 24));
-    const auto k = static_cast<std::int64_t>(steps);
-    const double twoToTheWhole = std::bit_cast<double>(static_cast<std::uint64_t>((k >> kTableBits) + 1023) << 52);
+    const auto k = static_cast<std::int32_t>(steps);
+    const auto exponentBits = static_cast<std::uint64_t>(static_cast<std::int64_t>((k >> kTableBits) + 1023)) << 52;
+    const double twoToTheWhole = std::bit_cast<double>(exponentBits);
     return twoToTheWhole * (kTwoToTheStep[k & (kTableSize - 1)] * series);
 }
 
@@ -41,16 +44,30 @@ double exponential(double z) {
 // to a half could round the other way, and it is left to the C library.
 constexpr double kUndecidedMargin = 1e-6;
 
+constexpr std::size_t kBatch = 64;
+
+// The activations of up to kBatch sums, rounded; true when a value lay too near a half to say.
+WITH_AVX2_CLONE bool batchOf(const std::int32_t* sums, std::int16_t* activations, std::size_t count) {
+    std::array<double, kBatch> values;
+    for (std::size_t n = 0; n < count; ++n) values[n] = use::kFullActivation / (1.0 + exponential(sums[n] * -1e-7));
+    bool undecided = false;
+    for (std::size_t n = 0; n < count; ++n) {
+        const auto whole = static_cast<std::int32_t>(values[n]);
+        const double fraction = values[n] - whole;
+        activations[n] = static_cast<std::int16_t>(whole + (fraction > 0.5));
+        undecided |= std::fabs(fraction - 0.5) < kUndecidedMargin;
+    }
+    return undecided;
+}
+
 }  // namespace
 
 void activationsOf(std::span<const std::int32_t> sums, std::span<std::int16_t> activations) {
     assert(sums.size() == activations.size());
-    for (std::size_t n = 0; n < sums.size(); ++n) {
-        const double value = use::kFullActivation / (1.0 + exponential(sums[n] * -1e-7));
-        const auto whole = static_cast<std::int32_t>(value);
-        const double fraction = value - whole;
-        activations[n] = std::fabs(fraction - 0.5) < kUndecidedMargin ? use::activationOf(sums[n])
-                                                                      : static_cast<std::int16_t>(whole + (fraction > 0.5));
+    for (std::size_t start = 0; start < sums.size(); start += kBatch) {
+        const std::size_t count = std::min(kBatch, sums.size() - start);
+        if (!batchOf(sums.data() + start, activations.data() + start, count)) continue;
+        for (std::size_t n = start; n < start + count; ++n) activations[n] = use::activationOf(sums[n]);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "environment/network/training.h"
 
 #include "environment/network/activation.h"
+#include "environment/network/avx2_clone.h"
 #include "use/feed_forward.h"
 
 #include <algorithm>
@@ -18,15 +19,6 @@ namespace {
 constexpr double kSlopeFloor = 0.01;
 constexpr double kScale = use::kStoredWeightScale;
 
-// The loops over every weight are compiled twice, for the baseline and for AVX2, and the machine's
-// best is taken at run time; both do the same IEEE operations in the same order (no fused
-// multiply-adds), so they give the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define EVERY_WEIGHT __attribute__((target_clones("avx2", "default")))
-#else
-#define EVERY_WEIGHT
-#endif
-
 // One value per neuron of a layer, or per neuron and the bias neuron.
 template <typename T>
 using LayerValues = std::array<T, kMaxLayerSize + 1>;
@@ -38,12 +30,6 @@ std::int32_t storedWeight(double master) {
     return whole + (rest >= 0.5) - (rest <= -0.5);
 }
 
-// The stored weights and their feed-forward terms rounded from the masters.
-EVERY_WEIGHT void storeWeights(const std::vector<double>& master, std::vector<std::int32_t>& stored, std::vector<std::int32_t>& term) {
-    for (std::size_t k = 0; k < master.size(); ++k) stored[k] = storedWeight(master[k]);
-    for (std::size_t k = 0; k < master.size(); ++k) term[k] = stored[k] / use::kWeightDivisor;
-}
-
 std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
     std::vector<std::int32_t> terms(stored.size());
     std::transform(stored.begin(), stored.end(), terms.begin(), [](std::int32_t w) { return w / use::kWeightDivisor; });
@@ -53,11 +39,11 @@ std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
 // One layer of USE's feed-forward (use::feedForward) from the weight terms ([from][to] order):
 // the same integer sums added in another order, which cannot change them while they stay within
 // 32 bits, as checkNetwork and the training bound make sure.
-EVERY_WEIGHT void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int16_t> to) {
+WITH_AVX2_CLONE void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int16_t> to) {
     const std::size_t neurons = to.size();
     LayerValues<std::int32_t> sums;
-    std::fill_n(sums.begin(), neurons, 0);
-    for (std::size_t k = 0; k < from.size(); ++k) {
+    for (std::size_t n = 0; n < neurons; ++n) sums[n] = terms[n] * from[0];
+    for (std::size_t k = 1; k < from.size(); ++k) {
         const std::int32_t activation = from[k];
         const std::int32_t* row = terms.data() + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) sums[n] += row[n] * activation;
@@ -74,12 +60,13 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, s
 
 // The weight changes of one layer for one record: every weight from the activations `from` to
 // the neurons of `delta` moves by its change, step x delta + momentum x last change; a neuron
-// whose absolute weights then sum past the training limit has them scaled back.
-EVERY_WEIGHT void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
-                 std::vector<double>& master, std::vector<double>& change) {
+// whose absolute weights then sum past the training limit has them scaled back. Then the stored
+// weights and their terms are rounded from the masters.
+WITH_AVX2_CLONE void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
+                                 std::vector<double>& master, std::vector<double>& change,
+                                 std::vector<std::int32_t>& stored, std::vector<std::int32_t>& term) {
     const std::size_t neurons = delta.size();
     LayerValues<double> absoluteSum;
-    std::fill_n(absoluteSum.begin(), neurons, 0.0);
     for (std::size_t k = 0; k < from.size(); ++k) {
         const double step = run.learningRate * (from[k] / 10000.0) * kScale;
         double* weight = master.data() + k * neurons;
@@ -87,7 +74,8 @@ EVERY_WEIGHT void adjustLayer(const TrainingRun& run, std::span<const std::int16
         for (std::size_t n = 0; n < neurons; ++n) {
             last[n] = step * delta[n] + run.momentum * last[n];
             weight[n] += last[n];
-            absoluteSum[n] += std::fabs(weight[n]);
+            // 0 + |w| is |w|, so the first row starts the sums.
+            absoluteSum[n] = (k == 0 ? 0.0 : absoluteSum[n]) + std::fabs(weight[n]);
         }
     }
     const double limit = kTrainingWeightSum * kScale;
@@ -96,6 +84,8 @@ EVERY_WEIGHT void adjustLayer(const TrainingRun& run, std::span<const std::int16
         const double factor = limit / absoluteSum[n];
         for (std::size_t k = 0; k < from.size(); ++k) master[k * neurons + n] *= factor;
     }
+    for (std::size_t k = 0; k < master.size(); ++k) stored[k] = storedWeight(master[k]);
+    for (std::size_t k = 0; k < master.size(); ++k) term[k] = stored[k] / use::kWeightDivisor;
 }
 
 std::vector<std::int16_t> inputsWithBias(const NetworkFile& n) {
@@ -130,10 +120,9 @@ void adjustForRecord(TrainingRun& run, int p) {
         const double a = run.middleActivation[h] / 10000.0;
         run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
     }
-    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange);
-    adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange);
-    storeWeights(run.outputMaster, run.network.outputWeight, run.outputTerm);
-    storeWeights(run.middleMaster, run.network.middleWeight, run.middleTerm);
+    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange, run.network.outputWeight,
+                run.outputTerm);
+    adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange, run.network.middleWeight, run.middleTerm);
 }
 
 TrainingProgress measure(const TrainingRun& run, double tolerancePercent) {
