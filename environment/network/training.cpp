@@ -39,16 +39,21 @@ std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
 // One layer of USE's feed-forward (use::feedForward) from the weight terms ([from][to] order):
 // the same integer sums added in another order, which cannot change them while they stay within
 // 32 bits, as checkNetwork and the training bound make sure.
-WITH_AVX2_CLONE void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int16_t> to) {
-    const std::size_t neurons = to.size();
-    LayerValues<std::int32_t> sums;
+WITH_AVX2_CLONE void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from,
+                               std::span<std::int32_t> sums) {
+    const std::size_t neurons = sums.size();
     for (std::size_t n = 0; n < neurons; ++n) sums[n] = terms[n] * from[0];
     for (std::size_t k = 1; k < from.size(); ++k) {
         const std::int32_t activation = from[k];
         const std::int32_t* row = terms.data() + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) sums[n] += row[n] * activation;
     }
-    activationsOf(std::span(sums).first(neurons), to);
+}
+
+void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int16_t> to) {
+    LayerValues<std::int32_t> sums;
+    layerSums(terms, from, std::span(sums).first(to.size()));
+    activationsOf(std::span(sums).first(to.size()), to);
 }
 
 // `middle` holds H + 1 values, the last the bias neuron's 10000.
@@ -125,27 +130,43 @@ void adjustForRecord(TrainingRun& run, int p) {
     adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange, run.network.middleWeight, run.middleTerm);
 }
 
+// Records are fed forward a group at a time, a layer of the whole group at once, so that the
+// activations of many neurons are worked out together.
+constexpr std::size_t kGroupValues = 4096;
+
 TrainingProgress measure(const TrainingRun& run, double tolerancePercent) {
     const NetworkFile& n = run.network;
     TrainingProgress progress;
     progress.cycle = n.extraLong;
     progress.recordCount = n.patternCount;
-    LayerValues<std::int16_t> middle, outputs;
-    middle[n.middleCount] = use::kFullActivation;
+    const std::size_t H = n.middleCount, O = n.outputCount;
+    const std::size_t group = kGroupValues / std::max(H + 1, O);
+    std::array<std::int32_t, kGroupValues> sums;
+    std::array<std::int16_t, kGroupValues> activations, middle, outputs;
     const double tolerance = tolerancePercent * 100.0;  // in activation units
     double total = 0;
-    for (int p = 0; p < n.patternCount; ++p) {
-        feedForward(run, scaledInputs(run, p), std::span(middle).first(n.middleCount + 1),
-                    std::span(outputs).first(n.outputCount));
-        const std::span<const std::int16_t> targets = recordTargets(n, p);
-        bool within = true;
-        for (int j = 0; j < n.outputCount; ++j) {
-            const double error = std::abs(targets[j] - outputs[j]);
-            total += error;
-            progress.maximumError = std::max(progress.maximumError, error / 100.0);
-            within = within && error <= tolerance;
+    for (std::size_t first = 0; first < std::size_t(n.patternCount); first += group) {
+        const std::size_t count = std::min(group, std::size_t(n.patternCount) - first);
+        for (std::size_t r = 0; r < count; ++r)
+            layerSums(run.middleTerm, scaledInputs(run, int(first + r)), std::span(sums).subspan(r * H, H));
+        activationsOf(std::span(sums).first(count * H), std::span(activations).first(count * H));
+        for (std::size_t r = 0; r < count; ++r) {
+            for (std::size_t h = 0; h < H; ++h) middle[r * (H + 1) + h] = activations[r * H + h];
+            middle[r * (H + 1) + H] = use::kFullActivation;
+            layerSums(run.outputTerm, std::span(middle).subspan(r * (H + 1), H + 1), std::span(sums).subspan(r * O, O));
         }
-        if (within) ++progress.withinTolerance;
+        activationsOf(std::span(sums).first(count * O), std::span(outputs).first(count * O));
+        for (std::size_t r = 0; r < count; ++r) {
+            const std::span<const std::int16_t> targets = recordTargets(n, int(first + r));
+            bool within = true;
+            for (std::size_t j = 0; j < O; ++j) {
+                const double error = std::abs(targets[j] - outputs[r * O + j]);
+                total += error;
+                progress.maximumError = std::max(progress.maximumError, error / 100.0);
+                within = within && error <= tolerance;
+            }
+            if (within) ++progress.withinTolerance;
+        }
     }
     const double answers = double(n.patternCount) * n.outputCount;
     progress.averageError = answers > 0 ? total / answers / 100.0 : 0;
