@@ -39,7 +39,7 @@ std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
 // One layer of USE's feed-forward (use::feedForward) from the weight terms ([from][to] order):
 // the same integer sums added in another order, which cannot change them while they stay within
 // 32 bits, as checkNetwork and the training bound make sure.
-WITH_AVX2_CLONE void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from,
+void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from,
                                std::span<std::int32_t> sums) {
     const std::size_t neurons = sums.size();
     for (std::size_t n = 0; n < neurons; ++n) sums[n] = terms[n] * from[0];
@@ -67,7 +67,7 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, s
 // the neurons of `delta` moves by its change, step x delta + momentum x last change; a neuron
 // whose absolute weights then sum past the training limit has them scaled back. Then the stored
 // weights and their terms are rounded from the masters.
-WITH_AVX2_CLONE void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
+void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
                                  std::vector<double>& master, std::vector<double>& change,
                                  std::vector<std::int32_t>& stored, std::vector<std::int32_t>& term) {
     const std::size_t neurons = delta.size();
@@ -134,7 +134,7 @@ void adjustForRecord(TrainingRun& run, int p) {
 // activations of many neurons are worked out together.
 constexpr std::size_t kGroupValues = 4096;
 
-TrainingProgress measure(const TrainingRun& run, double tolerancePercent) {
+WITH_AVX2_CLONE TrainingProgress measure(const TrainingRun& run, double tolerancePercent) {
     const NetworkFile& n = run.network;
     TrainingProgress progress;
     progress.cycle = n.extraLong;
@@ -173,6 +173,10 @@ TrainingProgress measure(const TrainingRun& run, double tolerancePercent) {
     return progress;
 }
 
+WITH_AVX2_CLONE void adjustForEveryRecord(TrainingRun& run) {
+    for (int p = 0; p < run.network.patternCount; ++p) adjustForRecord(run, p);
+}
+
 }  // namespace
 
 TrainingRun startTraining(const NetworkFile& network) {
@@ -195,7 +199,7 @@ TrainingRun startTraining(const NetworkFile& network) {
 }
 
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent) {
-    for (int p = 0; p < run.network.patternCount; ++p) adjustForRecord(run, p);
+    adjustForEveryRecord(run);
     if (run.network.extraLong < std::numeric_limits<std::int32_t>::max()) ++run.network.extraLong;
     const TrainingProgress progress = measure(run, tolerancePercent);
     run.network.extraReal[0] = static_cast<float>(progress.averageError);
