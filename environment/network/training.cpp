@@ -42,11 +42,12 @@ std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
 void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from,
                                std::span<std::int32_t> sums) {
     const std::size_t neurons = sums.size();
-    for (std::size_t n = 0; n < neurons; ++n) sums[n] = terms[n] * from[0];
+    std::int32_t* __restrict sum = sums.data();
+    for (std::size_t n = 0; n < neurons; ++n) sum[n] = terms[n] * from[0];
     for (std::size_t k = 1; k < from.size(); ++k) {
         const std::int32_t activation = from[k];
-        const std::int32_t* row = terms.data() + k * neurons;
-        for (std::size_t n = 0; n < neurons; ++n) sums[n] += row[n] * activation;
+        const std::int32_t* __restrict row = terms.data() + k * neurons;
+        for (std::size_t n = 0; n < neurons; ++n) sum[n] += row[n] * activation;
     }
 }
 
@@ -72,12 +73,13 @@ void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std
                                  std::vector<std::int32_t>& stored, std::vector<std::int32_t>& term) {
     const std::size_t neurons = delta.size();
     LayerValues<double> absoluteSum;
+    const double* __restrict deltas = delta.data();
     for (std::size_t k = 0; k < from.size(); ++k) {
         const double step = run.learningRate * (from[k] / 10000.0) * kScale;
-        double* weight = master.data() + k * neurons;
-        double* last = change.data() + k * neurons;
+        double* __restrict weight = master.data() + k * neurons;
+        double* __restrict last = change.data() + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) {
-            last[n] = step * delta[n] + run.momentum * last[n];
+            last[n] = step * deltas[n] + run.momentum * last[n];
             weight[n] += last[n];
             // 0 + |w| is |w|, so the first row starts the sums.
             absoluteSum[n] = (k == 0 ? 0.0 : absoluteSum[n]) + std::fabs(weight[n]);
@@ -89,8 +91,11 @@ void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std
         const double factor = limit / absoluteSum[n];
         for (std::size_t k = 0; k < from.size(); ++k) master[k * neurons + n] *= factor;
     }
-    for (std::size_t k = 0; k < master.size(); ++k) stored[k] = storedWeight(master[k]);
-    for (std::size_t k = 0; k < master.size(); ++k) term[k] = stored[k] / use::kWeightDivisor;
+    const double* __restrict masters = master.data();
+    std::int32_t* __restrict storedWeights = stored.data();
+    std::int32_t* __restrict terms = term.data();
+    for (std::size_t k = 0; k < master.size(); ++k) storedWeights[k] = storedWeight(masters[k]);
+    for (std::size_t k = 0; k < master.size(); ++k) terms[k] = storedWeights[k] / use::kWeightDivisor;
 }
 
 std::vector<std::int16_t> inputsWithBias(const NetworkFile& n) {
