@@ -23,7 +23,8 @@ constexpr double kScale = use::kStoredWeightScale;
 template <typename T>
 using LayerValues = std::array<T, kMaxLayerSize + 1>;
 
-// std::llround for a master weight kept within the training bound, so well inside 32 bits.
+// std::llround for a master weight within the training bound (after any scaling back), so well
+// inside 32 bits.
 std::int32_t storedWeight(double master) {
     const auto whole = static_cast<std::int32_t>(master);
     const double rest = master - whole;
@@ -39,8 +40,7 @@ std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
 // One layer of USE's feed-forward (use::feedForward) from the weight terms ([from][to] order):
 // the same integer sums added in another order, which cannot change them while they stay within
 // 32 bits, as checkNetwork and the training bound make sure.
-void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from,
-                               std::span<std::int32_t> sums) {
+void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int32_t> sums) {
     const std::size_t neurons = sums.size();
     std::int32_t* __restrict sum = sums.data();
     for (std::size_t n = 0; n < neurons; ++n) sum[n] = terms[n] * from[0];
@@ -69,8 +69,8 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, s
 // whose absolute weights then sum past the training limit has them scaled back. Then the stored
 // weights and their terms are rounded from the masters.
 void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
-                                 std::vector<double>& master, std::vector<double>& change,
-                                 std::vector<std::int32_t>& stored, std::vector<std::int32_t>& term) {
+                 std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& stored,
+                 std::vector<std::int32_t>& term) {
     const std::size_t neurons = delta.size();
     LayerValues<double> absoluteSum;
     const double* __restrict deltas = delta.data();

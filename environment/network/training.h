@@ -43,7 +43,7 @@ TrainingRun startTraining(const NetworkFile& network);
 // the network as it stands. `tolerancePercent` decides which records count as answered.
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent);
 
-// Measures the network on its stored records without changing it.
+// Measures a network that checkNetwork accepts on its stored records without changing it.
 TrainingProgress measureNetwork(const NetworkFile& network, double tolerancePercent);
 
 }  // namespace environment
