@@ -40,15 +40,26 @@ Fann fannFor(const NetworkFile& made) {
 }
 
 // One training cycle over all records per iteration: the peer of environment_training_bench.
-void fannTrainingRecords(benchmark::State& state) {
+void trainEpochs(benchmark::State& state, bool logistic) {
     const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
               outputs = static_cast<int>(state.range(2)), records = static_cast<int>(state.range(3));
     const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs, middle, outputs, 5, "bench");
     Fann f = fannFor(made.network);
+    if (logistic) {
+        fann_set_activation_function_hidden(f.network.get(), FANN_SIGMOID);
+        fann_set_activation_function_output(f.network.get(), FANN_SIGMOID);
+    }
     for (auto _ : state) benchmark::DoNotOptimize(fann_train_epoch(f.network.get(), f.records.get()));
     state.SetItemsProcessed(state.iterations() * records);
 }
+
+// As shipped: FANN's stepwise linear approximation of the sigmoid.
+void fannTrainingRecords(benchmark::State& state) { trainEpochs(state, false); }
 BENCHMARK(fannTrainingRecords)->Args({2, 4, 1, 4})->Args({3, 5, 7, 7})->Args({20, 30, 5, 500});
+
+// With the logistic function itself, the rule the project computes.
+void fannLogisticTrainingRecords(benchmark::State& state) { trainEpochs(state, true); }
+BENCHMARK(fannLogisticTrainingRecords)->Args({2, 4, 1, 4})->Args({3, 5, 7, 7})->Args({20, 30, 5, 500});
 
 // One record's forward pass and weight update per iteration on the colour-mixing table: the peer
 // of the demonstration's pattern step.

@@ -74,11 +74,13 @@ else
   step_peers="FANN $(per_second "$fann_step") (no plain loop matches \"$plain_loop_filter\")"
   step_ratios=$(ratio "$step" "$fann_step")
 fi
-making=() fann=() making_ratios=()
+making=() fann=() making_ratios=() logistic=() logistic_ratios=()
 for shape in 2/4/1/4 3/5/7/7 20/30/5/500; do
   making+=("$(per_second "$(get rate "trainingRecords/$shape")")")
   fann+=("$(per_second "$(get rate "fannTrainingRecords/$shape")")")
   making_ratios+=("$(ratio "$(get rate "trainingRecords/$shape")" "$(get rate "fannTrainingRecords/$shape")")")
+  logistic+=("$(per_second "$(get rate "fannLogisticTrainingRecords/$shape")")")
+  logistic_ratios+=("$(ratio "$(get rate "trainingRecords/$shape")" "$(get rate "fannLogisticTrainingRecords/$shape")")")
 done
 join() { local IFS=,; echo "$*" | sed 's/,/, /g'; }
 putrange=$(get ms BM_PutrangeProgram)
@@ -90,5 +92,7 @@ echo "| bare pattern step (3-5-7) | $(per_second "$step") | $step_peers | $step_
 echo "| live training, status screen on | $(per_second "$live") | the bare step | $(ratio "$live" "$step") |"
 echo "| network making, records/s (2-4-1, 3-5-7, 20-30-5 x 500) | $(join "${making[@]}") |" \
      "FANN incremental, same records, rate 0.5, momentum 0.9: $(join "${fann[@]}") | $(join "${making_ratios[@]}") |"
+echo "| the same, FANN with the logistic function instead of its stepwise one | |" \
+     "$(join "${logistic[@]}") | $(join "${logistic_ratios[@]}") |"
 echo "| PUTRANGE 8192 x 8 into 8192 x 64 WK1 | $(printf '%.1f' "$putrange") ms |" \
      "\`cp\` of the source $(printf '%.1f' "$cp_time") ms | $(ratio "$putrange" "$cp_time") |"
