@@ -66,11 +66,11 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, s
 
 // The weight changes of one layer for one record: every weight from the activations `from` to
 // the neurons of `delta` moves by its change, step x delta + momentum x last change; a neuron
-// whose absolute weights then sum past the training limit has them scaled back. Then the stored
-// weights and their terms are rounded from the masters.
+// whose absolute weights then sum past the training limit has them scaled back. Then the terms
+// of the next feed-forward are rounded from the masters (the stored weights at the end of the
+// cycle).
 void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
-                 std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& stored,
-                 std::vector<std::int32_t>& term) {
+                 std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
     const std::size_t neurons = delta.size();
     LayerValues<double> absoluteSum;
     const double* __restrict deltas = delta.data();
@@ -92,10 +92,12 @@ void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std
         for (std::size_t k = 0; k < from.size(); ++k) master[k * neurons + n] *= factor;
     }
     const double* __restrict masters = master.data();
-    std::int32_t* __restrict storedWeights = stored.data();
     std::int32_t* __restrict terms = term.data();
-    for (std::size_t k = 0; k < master.size(); ++k) storedWeights[k] = storedWeight(masters[k]);
-    for (std::size_t k = 0; k < master.size(); ++k) terms[k] = storedWeights[k] / use::kWeightDivisor;
+    for (std::size_t k = 0; k < master.size(); ++k) terms[k] = storedWeight(masters[k]) / use::kWeightDivisor;
+}
+
+void storeWeights(const std::vector<double>& master, std::vector<std::int32_t>& stored) {
+    std::transform(master.begin(), master.end(), stored.begin(), storedWeight);
 }
 
 std::vector<std::int16_t> inputsWithBias(const NetworkFile& n) {
@@ -130,9 +132,8 @@ void adjustForRecord(TrainingRun& run, int p) {
         const double a = run.middleActivation[h] / 10000.0;
         run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
     }
-    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange, run.network.outputWeight,
-                run.outputTerm);
-    adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange, run.network.middleWeight, run.middleTerm);
+    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange, run.outputTerm);
+    adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange, run.middleTerm);
 }
 
 // Records are fed forward a group at a time, a layer of the whole group at once, so that the
@@ -180,6 +181,8 @@ WITH_AVX2_CLONE TrainingProgress measure(const TrainingRun& run, double toleranc
 
 WITH_AVX2_CLONE void adjustForEveryRecord(TrainingRun& run) {
     for (int p = 0; p < run.network.patternCount; ++p) adjustForRecord(run, p);
+    storeWeights(run.middleMaster, run.network.middleWeight);
+    storeWeights(run.outputMaster, run.network.outputWeight);
 }
 
 }  // namespace

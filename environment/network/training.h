@@ -17,9 +17,10 @@ struct TrainingProgress {
     int recordCount = 0;
 };
 
-// The run: the network whose stored weights are always the rounded master weights, the master
-// weights (in stored units) that the small steps accumulate in, their last changes, and the
-// stored weights divided by 10000 cut toward zero, the terms USE's feed-forward multiplies.
+// The run: the network, whose stored weights are the rounded master weights after every cycle;
+// the master weights (in stored units) that the small steps accumulate in and their last changes;
+// and the rounded masters divided by 10000 cut toward zero, the terms USE's feed-forward
+// multiplies, kept up to date after every record.
 struct TrainingRun {
     NetworkFile network;
     double learningRate = 0.5;
