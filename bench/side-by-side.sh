@@ -2,12 +2,14 @@
 # The project's speed beside its peers, measured in one run pinned to one core: builds a Release
 # tree, runs the benchmarks (the median of three runs each) and prints the table of ratios.
 #   bench/side-by-side.sh [CORE]        (default core 2)
-# PLAIN_LOOP_FILTER names demo_bench's plain neuron-by-neuron loop of the pattern step, the
-# yardstick of the bare step; BUILD the build folder (default build-bench beside the sources).
+# STEP_FILTER and PLAIN_LOOP_FILTER name (as regular expressions) demo_bench's bare pattern step
+# and its yardstick, a plain neuron-by-neuron loop of the same rules; BUILD the build folder
+# (default build-bench beside the sources).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 core=${1:-2}
 build=${BUILD:-$top/build-bench}
+step_filter=${STEP_FILTER:-^(BM_)?PatternStep\$}
 plain_loop_filter=${PLAIN_LOOP_FILTER:-PlainLoop}
 
 bash "$top/scripts/install-deps"
@@ -17,6 +19,7 @@ for p in libfann-dev jq; do
 done
 if [ ${#needed[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${needed[@]}"
   else
     echo "Please install these Debian packages first: sudo apt-get install ${needed[*]}" >&2
@@ -49,23 +52,26 @@ measure() {
                    .real_time * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit]] | @tsv')
 }
 echo "Measuring on core $core ..." >&2
-measure demo_bench "^PatternStep\$|$plain_loop_filter|TrainingRunWithStatusScreen"
+measure demo_bench "$step_filter|$plain_loop_filter|TrainingRunWithStatusScreen"
 measure fann_bench .
 measure environment_training_bench .
 measure putrange_bench 'BM_CopyWithCp|BM_PutrangeProgram'
 
-plain_loop=
-for name in "${!rate[@]}"; do
-  [[ $name =~ $plain_loop_filter ]] && plain_loop=$name
-done
+named() {
+  local name
+  for name in "${!rate[@]}"; do
+    if [[ $name =~ $1 ]]; then echo "$name"; return; fi
+  done
+}
+plain_loop=$(named "$plain_loop_filter")
 
 per_second() { awk -v v="$1" 'BEGIN { if (v >= 1e6) printf "%.2f M/s", v / 1e6; else printf "%.0f k/s", v / 1e3 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
-get() { local -n table=$1; echo "${table[$2]:-0}"; }
+get() { local -n table=$1; [ -n "$2" ] && echo "${table[$2]:-0}" || echo 0; }
 
-step=$(get rate PatternStep)
+step=$(get rate "$(named "$step_filter")")
 fann_step=$(get rate fannPatternStep)
-live=$(get rate TrainingRunWithStatusScreen/1000000)
+live=$(get rate "$(named TrainingRunWithStatusScreen)")
 if [ -n "$plain_loop" ]; then
   loop=$(get rate "$plain_loop")
   step_peers="a plain C loop of the same rules $(per_second "$loop"); FANN $(per_second "$fann_step")"
