@@ -72,10 +72,11 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, s
 void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
                  std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
     const std::size_t neurons = delta.size();
-    LayerValues<double> absoluteSum;
+    LayerValues<double> steps, absoluteSum;
+    for (std::size_t k = 0; k < from.size(); ++k) steps[k] = run.learningRate * (from[k] / 10000.0) * kScale;
     const double* __restrict deltas = delta.data();
     for (std::size_t k = 0; k < from.size(); ++k) {
-        const double step = run.learningRate * (from[k] / 10000.0) * kScale;
+        const double step = steps[k];
         double* __restrict weight = master.data() + k * neurons;
         double* __restrict last = change.data() + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) {
@@ -126,9 +127,12 @@ void adjustForRecord(TrainingRun& run, int p) {
         const double answer = run.outputActivation[j] / 10000.0;
         run.outputDelta[j] = (targets[j] / 10000.0 - answer) * (answer * (1 - answer) + kSlopeFloor);
     }
+    LayerValues<double> shares;
     for (int h = 0; h < H; ++h) {
+        // The shares first, all at once; then their sum, in order.
+        for (int j = 0; j < O; ++j) shares[j] = run.outputDelta[j] * (run.outputMaster[std::size_t(h) * O + j] / kScale);
         double back = 0;
-        for (int j = 0; j < O; ++j) back += run.outputDelta[j] * (run.outputMaster[std::size_t(h) * O + j] / kScale);
+        for (int j = 0; j < O; ++j) back += shares[j];
         const double a = run.middleActivation[h] / 10000.0;
         run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
     }
