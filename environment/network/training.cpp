@@ -105,11 +105,10 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, s
 template <typename Width>
 void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, const double* __restrict deltas,
                  Width neurons, std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
-    LayerValues<double> steps, absoluteSum;
-    for (std::size_t k = 0; k < from.size(); ++k) steps[k] = run.learningRate * (from[k] / 10000.0) * kScale;
+    LayerValues<double> absoluteSum;
     const double momentum = run.momentum;
     for (std::size_t k = 0; k < from.size(); ++k) {
-        const double step = steps[k];
+        const double step = run.learningRate * (from[k] / 10000.0) * kScale;
         double* __restrict weight = master.data() + k * neurons;
         double* __restrict last = change.data() + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) {
