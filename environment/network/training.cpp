@@ -62,15 +62,22 @@ void withWidth(std::size_t neurons, Work&& work) {
 // One layer of USE's feed-forward (use::feedForward) from the weight terms ([from][to] order):
 // the same integer sums added in another order, which cannot change them while they stay within
 // 32 bits, as checkNetwork and the training bound make sure.
-template <typename Width>
-void layerSums(const std::int32_t* terms, std::span<const std::int16_t> from, std::int32_t* __restrict sum,
+template <typename Rows, typename Width>
+void layerSums(const std::int32_t* terms, const std::int16_t* from, Rows rows, std::int32_t* __restrict sum,
                Width neurons) {
     for (std::size_t n = 0; n < neurons; ++n) sum[n] = terms[n] * from[0];
-    for (std::size_t k = 1; k < from.size(); ++k) {
+    for (std::size_t k = 1; k < rows; ++k) {
         const std::int32_t activation = from[k];
         const std::int32_t* __restrict row = terms + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) sum[n] += row[n] * activation;
     }
+}
+
+// The same, the rows of a small layer a fixed number too.
+template <typename Width>
+void layerSums(const std::int32_t* terms, std::span<const std::int16_t> from, std::int32_t* sum, Width neurons) {
+    if constexpr (std::is_same_v<Width, std::size_t>) layerSums(terms, from.data(), from.size(), sum, neurons);
+    else withWidth(from.size(), [&](auto rows) { layerSums(terms, from.data(), rows, sum, neurons); });
 }
 
 void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int32_t> sums) {
