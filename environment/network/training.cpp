@@ -38,8 +38,8 @@ std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
     return terms;
 }
 
-// Layers of up to this many neurons get loops of a fixed length, which the compiler lays out
-// whole: a short row costs no set-up of a vector loop.
+// Layers of up to 8 neurons (and rows of up to 8 weights) get loops of a fixed length, which the
+// compiler lays out whole: a short row costs no set-up of a vector loop.
 template <std::size_t N>
 using FixedWidth = std::integral_constant<std::size_t, N>;
 
@@ -88,12 +88,8 @@ void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int1
     withWidth(to.size(), [&](auto neurons) {
         LayerValues<std::int32_t> sums;
         layerSums(terms.data(), from, sums.data(), neurons);
-        for (std::size_t start = 0; start < neurons; start += activation::kBatch) {
-            if constexpr (std::is_same_v<decltype(neurons), std::size_t>)
-                activation::exactBatchOf(sums.data() + start, to.data() + start, std::min(activation::kBatch, neurons - start));
-            else
-                activation::exactBatchOf(sums.data() + start, to.data() + start, neurons);
-        }
+        if constexpr (std::is_same_v<decltype(neurons), std::size_t>) activationsOf(std::span(sums).first(neurons), to);
+        else activation::exactBatchOf(sums.data(), to.data(), neurons);
     });
 }
 
