@@ -1,0 +1,50 @@
+#include "testkit/scratch_folder.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+namespace testkit {
+namespace {
+
+std::string freshFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder " + pattern);
+    return pattern;
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder(const std::string& prefix) : path(freshFolder(prefix)) {}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+InScratchFolder::InScratchFolder(const std::string& prefix)
+    : previous_(std::filesystem::current_path()), folder_(prefix), folder_path_(folder_.path) {
+    std::filesystem::current_path(folder_path_);
+}
+
+InScratchFolder::~InScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
+void enterScratchFolderForTheProcess(const std::string& prefix) {
+    static const std::string folder = [&prefix] {
+        std::string made = freshFolder(prefix);
+        std::filesystem::current_path(made);
+        return made;
+    }();
+    static const bool removedAtExit = [] {
+        return std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }) == 0;
+    }();
+    (void)removedAtExit;
+}
+
+}  // namespace testkit

@@ -1,0 +1,45 @@
+// Scratch folders: a fresh folder under the temporary directory for one test (or one fuzzing
+// run), removed with everything in it at the end.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testkit {
+
+// A fresh, empty folder named after `prefix`; removed with its files when the object goes.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& prefix = "orvale-test");
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The path of a file in the folder.
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+
+    const std::string path;
+};
+
+// A scratch folder that is the current directory while the object lives, as the programs work
+// in the current directory; the directory before it is the current one again afterwards.
+class InScratchFolder {
+public:
+    explicit InScratchFolder(const std::string& prefix = "orvale-test");
+    ~InScratchFolder();
+    InScratchFolder(const InScratchFolder&) = delete;
+    InScratchFolder& operator=(const InScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return folder_path_; }
+
+private:
+    std::filesystem::path previous_;
+    ScratchFolder folder_;
+    std::filesystem::path folder_path_;
+};
+
+// Makes a scratch folder the current directory for the rest of the process, once, and removes it
+// at exit: for fuzz targets, whose runs all share one process.
+void enterScratchFolderForTheProcess(const std::string& prefix);
+
+}  // namespace testkit
