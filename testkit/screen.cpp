@@ -19,6 +19,11 @@ std::string screenRows(int first, int last) {
 
 std::string screenText() { return screenRows(1, console::kRows); }
 
+std::string drawn(std::string_view picture) {
+    if (!picture.empty() && picture.front() == '\n') picture.remove_prefix(1);
+    return std::string(picture);
+}
+
 const console::Cell& cellAt(int row, int column) { return console::screen().at(row, column); }
 
 int codeAt(int row, int column) { return cellAt(row, column).character; }

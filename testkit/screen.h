@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace testkit {
 
@@ -16,6 +17,9 @@ namespace testkit {
 std::string screenRows(int first, int last);
 // The whole text screen, rows 1 to 25, as screenRows gives them.
 std::string screenText();
+// A picture of rows written as a raw string literal that starts on the line after its opening
+// quote: the picture without that first line break.
+std::string drawn(std::string_view picture);
 
 const console::Cell& cellAt(int row, int column);
 // The code page 437 character at (row, column).
