@@ -1,6 +1,8 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 
+#include "testkit/headless_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,21 +18,8 @@ namespace fs = std::filesystem;
 namespace headless = console::headless;
 
 // Each test works in a fresh folder; the test programs are found beside the running test.
-class Programs : public ::testing::Test {
+class Programs : public testkit::HeadlessTest {
 protected:
-    void SetUp() override {
-        headless::reset();
-        previous = fs::current_path();
-        folder = fs::temp_directory_path() / ("console-programs-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
     static bool startFails(const std::string& command) {
         try {
             console::runCommand(command);
@@ -39,7 +28,6 @@ protected:
         }
         return false;
     }
-    fs::path previous, folder;
 };
 
 TEST_F(Programs, FindProgramIgnoresCaseAndTheExtension) {
