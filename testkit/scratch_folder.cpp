@@ -23,8 +23,8 @@ ScratchFolder::~ScratchFolder() {
 }
 
 InScratchFolder::InScratchFolder(const std::string& prefix)
-    : previous_(std::filesystem::current_path()), folder_(prefix), folder_path_(folder_.path) {
-    std::filesystem::current_path(folder_path_);
+    : ScratchFolder(prefix), previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
 }
 
 InScratchFolder::~InScratchFolder() {

@@ -23,19 +23,13 @@ public:
 
 // A scratch folder that is the current directory while the object lives, as the programs work
 // in the current directory; the directory before it is the current one again afterwards.
-class InScratchFolder {
+class InScratchFolder : public ScratchFolder {
 public:
     explicit InScratchFolder(const std::string& prefix = "orvale-test");
     ~InScratchFolder();
-    InScratchFolder(const InScratchFolder&) = delete;
-    InScratchFolder& operator=(const InScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return folder_path_; }
 
 private:
-    std::filesystem::path previous_;
-    ScratchFolder folder_;
-    std::filesystem::path folder_path_;
+    const std::filesystem::path previous_;
 };
 
 // Makes a scratch folder the current directory for the rest of the process, once, and removes it

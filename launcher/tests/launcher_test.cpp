@@ -103,7 +103,9 @@ TEST_F(Start, FrameCells) {
     for (int row = 3; row <= 23; ++row) {
         for (int column = 1; column <= 80; ++column) {
             ASSERT_EQ(background(row, column), 3) << row << "," << column;
-            if (row == 3 || row == 23) ASSERT_EQ(foreground(row, column), 0);
+            if (row == 3 || row == 23) {
+                ASSERT_EQ(foreground(row, column), 0);
+            }
         }
     }
     EXPECT_EQ(background(24, 2), 7);

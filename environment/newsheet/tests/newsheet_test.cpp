@@ -40,7 +40,7 @@ Outcome newsheet(const std::vector<std::string>& arguments) {
 class Newsheet : public ::testing::Test {
 protected:
     const testkit::InScratchFolder scratch{"newsheet"};
-    const fs::path folder = scratch.path();
+    const fs::path folder = scratch.path;
     static std::vector<std::string> filesHere() { return testkit::filesIn("."); }
 };
 
