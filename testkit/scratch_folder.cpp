@@ -33,18 +33,15 @@ InScratchFolder::~InScratchFolder() {
 }
 
 void enterScratchFolderForTheProcess(const std::string& prefix) {
-    static const std::string folder = [&prefix] {
+    static const std::string kFolder = [&prefix] {
         std::string made = freshFolder(prefix);
         std::filesystem::current_path(made);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(kFolder, ignored);
+        });
         return made;
     }();
-    static const bool removedAtExit = [] {
-        return std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        }) == 0;
-    }();
-    (void)removedAtExit;
 }
 
 }  // namespace testkit

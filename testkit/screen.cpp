@@ -59,27 +59,36 @@ int pixelsIn(int x0, int y0, int x1, int y1) {
     return count;
 }
 
-std::string pageAsBraille(const console::ScreenModel& model) {
+namespace {
+
+// The braille character of the cell at (row, column) of the page: each of its 2 x 4 dots is lit
+// when any pixel of the dot's 4 x 2 block is set.
+std::string brailleCell(const console::ScreenModel& model, int row, int column) {
     static constexpr int kDotBits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+    const auto blockLit = [&](int left, int top) {
+        for (int py = 0; py < 2; ++py)
+            for (int px = 0; px < 4; ++px)
+                if (model.pixel(left + px, top + py)) return true;
+        return false;
+    };
+    int bits = 0;
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+            if (blockLit((column - 1) * 8 + dx * 4, (row - 1) * 8 + dy * 2)) bits |= kDotBits[dy][dx];
+    const char32_t dot = 0x2800 + bits;
+    return {static_cast<char>(0xE0 | (dot >> 12)), static_cast<char>(0x80 | ((dot >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (dot & 0x3F))};
+}
+
+}  // namespace
+
+std::string pageAsBraille(const console::ScreenModel& model) {
     std::string out;
     for (int row = 1; row <= console::kRows; ++row) {
         for (int column = 1; column <= console::kColumns; ++column) {
             const int code = model.at(row, column).character;
-            if (code != ' ' && code != 0) {
-                out += console::cp437ToUtf8(std::string(1, static_cast<char>(code)));
-                continue;
-            }
-            int bits = 0;
-            for (int dy = 0; dy < 4; ++dy)
-                for (int dx = 0; dx < 2; ++dx)
-                    for (int py = 0; py < 2; ++py)
-                        for (int px = 0; px < 4; ++px)
-                            if (model.pixel((column - 1) * 8 + dx * 4 + px, (row - 1) * 8 + dy * 2 + py))
-                                bits |= kDotBits[dy][dx];
-            const char32_t dot = 0x2800 + bits;
-            out += static_cast<char>(0xE0 | (dot >> 12));
-            out += static_cast<char>(0x80 | ((dot >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (dot & 0x3F));
+            out += code != ' ' && code != 0 ? console::cp437ToUtf8(std::string(1, static_cast<char>(code)))
+                                            : brailleCell(model, row, column);
         }
         out += '\n';
     }

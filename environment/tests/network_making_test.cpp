@@ -50,7 +50,7 @@ const std::vector<std::vector<double>> kExclusiveOr = {{0, 0, 0}, {0, 1, 1}, {1,
 
 class NetworkMaking : public ::testing::Test {
 protected:
-    const testkit::InScratchFolder folder{"network-making"};
+    const testkit::InScratchFolder folder_{"network-making"};
 
     void SetUp() override {
         ASSERT_TRUE(saveWorksheet("XOR.WKS", exclusiveOrSheet(kExclusiveOr)));

@@ -24,7 +24,7 @@ namespace headless = console::headless;
 
 class OwnData : public ::testing::Test {
 protected:
-    const testkit::InScratchFolder folder{"own-data"};
+    const testkit::InScratchFolder folder_{"own-data"};
     static void startScript(const std::string& keys) {
         headless::reset();
         headless::setIdleLimit(60);

@@ -39,8 +39,7 @@ Outcome newsheet(const std::vector<std::string>& arguments) {
 // Each test works in a folder of its own, by short names as a user types them.
 class Newsheet : public ::testing::Test {
 protected:
-    const testkit::InScratchFolder scratch{"newsheet"};
-    const fs::path folder = scratch.path;
+    const testkit::InScratchFolder folder_{"newsheet"};
     static std::vector<std::string> filesHere() { return testkit::filesIn("."); }
 };
 
@@ -84,7 +83,7 @@ TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
     if (!haveTool("ssconvert") && !haveTool("wks2csv")) GTEST_SKIP() << "neither ssconvert nor wks2csv is installed";
     writeFile("d.csv", kCsv);
     writeFile("m.tva", kRangeData);
-    const std::string env = "HOME=" + folder.string() + " timeout 120 ";
+    const std::string env = "HOME=" + folder_.path + " timeout 120 ";
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
         fs::remove(sheet);
