@@ -16,19 +16,33 @@ TEST_F(MainMenu, FirstStartBuildsTheDataFilesAndShowsTheMenu) {
         EXPECT_EQ(fileText(name), "") << name;
     }
 
-    EXPECT_EQ(cellsAt(1, 28, 25), "THE ORVALE NEURAL NETWORK");
-    const std::pair<int, const char*> left[] = {{12, "[1]  GETTING STARTED"}, {14, "[2]  TRAIN NETWORK"},
-                                                {16, "[3]  TEST NETWORK"}, {18, "[4]  NUMERICAL ANALYSIS"},
-                                                {20, "[5]  GRAPHICAL ANALYSIS"}};
-    const std::pair<int, const char*> right[] = {{12, "[6]  SAVE TRAINED WEIGHTS"}, {14, "[7]  LOAD TRAINED WEIGHTS"},
-                                                 {16, "[8]  LOAD STANDARD WEIGHTS"}, {18, "[9]  RANDOMIZE WEIGHTS"},
-                                                 {20, "[X]  EXIT PROGRAM"}};
-    for (auto [row, text] : left) EXPECT_EQ(cellsAt(row, 8, static_cast<int>(strlen(text))), text);
-    for (auto [row, text] : right) EXPECT_EQ(cellsAt(row, 47, static_cast<int>(strlen(text))), text);
-    const std::tuple<int, int, int> frame[] = {{5, 1, 201}, {5, 40, 205}, {5, 80, 187}, {6, 1, 186}, {9, 1, 204},
-                                               {9, 40, 203}, {9, 80, 185}, {15, 40, 186}, {23, 1, 200},
-                                               {23, 40, 202}, {23, 80, 188}};
-    for (auto [row, column, character] : frame) EXPECT_EQ(codeAt(row, column), character) << row << "," << column;
+    EXPECT_EQ(testkit::screenText(), testkit::drawn(R"(
+                           THE ORVALE NEURAL NETWORK
+
+    A DEMONSTRATION OF BACK-PROPAGATION LEARNING           VERSION 2.0
+
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                                                                              ║
+║                        MAIN MENU - PRESS INDICATED KEY                       ║
+║                                                                              ║
+╠══════════════════════════════════════╦═══════════════════════════════════════╣
+║                                      ║                                       ║
+║                                      ║                                       ║
+║      [1]  GETTING STARTED            ║      [6]  SAVE TRAINED WEIGHTS        ║
+║                                      ║                                       ║
+║      [2]  TRAIN NETWORK              ║      [7]  LOAD TRAINED WEIGHTS        ║
+║                                      ║                                       ║
+║      [3]  TEST NETWORK               ║      [8]  LOAD STANDARD WEIGHTS       ║
+║                                      ║                                       ║
+║      [4]  NUMERICAL ANALYSIS         ║      [9]  RANDOMIZE WEIGHTS           ║
+║                                      ║                                       ║
+║      [5]  GRAPHICAL ANALYSIS         ║      [X]  EXIT PROGRAM                ║
+║                                      ║                                       ║
+║                                      ║                                       ║
+╚══════════════════════════════════════╩═══════════════════════════════════════╝
+
+
+)"));
     EXPECT_EQ(foreground(12, 8), 15);
     EXPECT_EQ(background(12, 8), 1);
     EXPECT_EQ(background(15, 30), 1);
