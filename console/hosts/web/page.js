@@ -110,22 +110,36 @@ var WebPage = (function () {
     document.head.appendChild(style);
   }
 
+  // A row is one span a run of cells of one look. A row whose runs keep their looks (the live
+  // training screen's) changes only its texts, which is cheaper for the browser to lay out.
   function renderRow(r, heap, base, graphics) {
-    var spans = [];
+    var kinds = [], texts = [];
     var text = '', kind = null;
     for (var c = 0; c < kColumns; ++c) {
       var at = base + c * kCellBytes;
       // Text on the graphics page is drawn in the page's colour over its pixels.
       var k = graphics ? 'g' : classOfAttribute[heap[at + 1]];
       if (k !== kind) {
-        if (kind !== null) spans.push(span(kind, text));
+        if (kind !== null) {
+          kinds.push(kind);
+          texts.push(text);
+        }
         kind = k;
         text = '';
       }
       text += glyphs[heap[at]];
     }
-    spans.push(span(kind, text));
-    rows[r].replaceChildren.apply(rows[r], spans);
+    kinds.push(kind);
+    texts.push(text);
+    var spans = rows[r].children;
+    var same = spans.length === kinds.length;
+    for (var i = 0; same && i < kinds.length; ++i) same = spans[i].className === kinds[i];
+    if (same) {
+      for (var j = 0; j < texts.length; ++j) if (spans[j].firstChild.data !== texts[j]) spans[j].firstChild.data = texts[j];
+      return;
+    }
+    var fresh = kinds.map(function (name, n) { return span(name, texts[n]); });
+    rows[r].replaceChildren.apply(rows[r], fresh);
   }
 
   function span(kind, text) {
@@ -147,6 +161,8 @@ var WebPage = (function () {
     var graphics = mode === 2;
     if (graphics !== shownGraphics) {
       screen.classList.toggle('graphics', graphics);
+      // The text screen has no page: the next page starts blank, as the model's does.
+      if (!graphics) canvas.getContext('2d').clearRect(0, 0, kPageWidth, kPageHeight);
       shownGraphics = graphics;
       shownValid = false;
     }
@@ -483,6 +499,7 @@ var WebPage = (function () {
     end: end,
     loadFiles: loadFiles,
     monochrome: monochrome,
+    pcKey: pcKey,
   };
 })();
 

@@ -28,6 +28,10 @@ namespace console {
 namespace {
 
 constexpr double kFrameMilliseconds = 1000.0 / 60;
+// Reading the browser's clock costs more than a poll of the training loop, so a poll reads it only
+// every `clockStride` polls, a stride kept where the clock is read about every 0.1 ms.
+constexpr double kClockReadMilliseconds = 0.1;
+constexpr int kLongestClockStride = 1024;
 constexpr int kTickMilliseconds = 55;
 constexpr std::uint32_t kKeyRing = 256;
 
@@ -41,6 +45,9 @@ struct Web {
     std::array<std::uint8_t, kPageWidth * kPageHeight> pixels{};  // one byte a pixel, for the canvas
     std::uint64_t shownVersion = ~std::uint64_t{0};
     double lastYield = 0;
+    double lastClockRead = 0;
+    int clockStride = 1;
+    int pollsSinceClockRead = 0;
     double midnightAtOrigin = 0;  // seconds since midnight when the monotonic clock read 0
 };
 
@@ -57,6 +64,15 @@ void show(const ScreenModel& model) {
     }
     web_show(model.cells.data(), model.mode, pixels, model.cursorRow, model.cursorColumn);
     web.shownVersion = model.version;
+}
+
+double clockOfPolls() {
+    const double now = emscripten_get_now();
+    const double since = now - web.lastClockRead;
+    web.lastClockRead = now;
+    if (since < kClockReadMilliseconds / 2 && web.clockStride < kLongestClockStride) web.clockStride *= 2;
+    else if (since > kClockReadMilliseconds * 2 && web.clockStride > 1) web.clockStride /= 2;
+    return now;
 }
 
 }  // namespace
@@ -80,7 +96,9 @@ void host::end() {
 
 void host::present(const ScreenModel& model, bool force) {
     if (!web.active) return;
-    const double now = emscripten_get_now();
+    if (!force && ++web.pollsSinceClockRead < web.clockStride) return;
+    web.pollsSinceClockRead = 0;
+    const double now = force ? emscripten_get_now() : clockOfPolls();
     const bool due = now - web.lastYield >= kFrameMilliseconds;
     if (!force && !due) return;
     if (model.version != web.shownVersion) show(model);
