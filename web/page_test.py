@@ -147,6 +147,33 @@ class PageTest(unittest.TestCase):
         self.session.press("5")
         screen.wait_for_text(7, "GRAPHICAL ANALYSIS OF NETWORK TRAINING DATA")
 
+    def test_files_upload_into_the_storage_and_download_as_kept(self):
+        screen = self.open()
+        screen.to_main_menu()
+        with tempfile.TemporaryDirectory() as folder:
+            weights = os.path.join(folder, "WEIGHTS5")
+            with open(weights, "wb") as file:
+                file.write(b".5,-3\r\n")
+            large = os.path.join(folder, "LARGE")
+            with open(large, "wb") as file:
+                file.write(b"0" * (1 << 20 | 1))
+            document = self.session.command("DOM.getDocument", session=True)["root"]["nodeId"]
+            upload = self.session.command("DOM.querySelector", session=True, nodeId=document, selector="#upload")
+            self.session.command("DOM.setFileInputFiles", session=True, nodeId=upload["nodeId"], files=[weights, large])
+            self.assertEqual(screen.wait_until_stored("WEIGHTS5", lambda contents: True), b".5,-3\r\n")
+            self.assertIsNone(screen.stored_file("LARGE"))
+            self.assertIn("LARGE (larger than 1 MB)", self.session.evaluate("document.getElementById('notice').textContent"))
+
+            self.session.command("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
+            os.remove(weights)
+            self.session.evaluate("Array.from(document.querySelectorAll('#file-list a'))"
+                                  ".find(link => link.textContent === 'WEIGHTS5').click()")
+            deadline = time.monotonic() + 30
+            while not os.path.exists(weights) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            with open(weights, "rb") as file:
+                self.assertEqual(file.read(), b".5,-3\r\n")
+
     def test_mono_in_the_address_starts_the_monochrome_adapter(self):
         screen = self.open("?mono")
         # No logo on the monochrome adapter: the version screen comes first.
