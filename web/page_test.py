@@ -109,6 +109,9 @@ class PageTest(unittest.TestCase):
         self.assertEqual(rows[10][21:42], "Blue by itself gives ")
         self.assertEqual(rows[16][21:53], "Blue plus red plus yellow gives ")
         self.assertIn("SCORE = ", rows[6])
+        self.assertEqual(self.session.evaluate(
+            "Array.from(document.querySelectorAll('#rows .row')[20].children)"
+            ".find(span => span.textContent.includes('HOW AM I DOING?')).classList.contains('k')"), True)
         self.session.press("k")
         screen.wait_for_main_menu()
 
@@ -146,6 +149,34 @@ class PageTest(unittest.TestCase):
         self.assertGreaterEqual(page.steps_in(status), 5 * 7)
         self.session.press("5")
         screen.wait_for_text(7, "GRAPHICAL ANALYSIS OF NETWORK TRAINING DATA")
+
+    def test_x_ends_the_program_and_the_page_says_so(self):
+        screen = self.open()
+        screen.to_main_menu()
+        self.session.press("x")
+        screen.wait_for_text(9, "is a product of")
+        self.session.press("k")
+        deadline = time.monotonic() + 30
+        while self.session.evaluate("document.getElementById('screen').dataset.state") != "ended":
+            self.assertLess(time.monotonic(), deadline, "the program did not end")
+            time.sleep(0.05)
+        self.assertIn("Reload the page", self.session.evaluate("document.getElementById('notice').textContent"))
+
+    def test_the_screen_fills_the_window(self):
+        screen = self.open()
+        screen.wait_for_text(9, "Version 2.0")
+        for width, height in ((640, 480), (1600, 1000), (1000, 1200)):
+            with self.subTest(width=width, height=height):
+                self.session.command("Emulation.setDeviceMetricsOverride", session=True, width=width,
+                                     height=height, deviceScaleFactor=1, mobile=False)
+                time.sleep(0.2)
+                box = self.session.evaluate(
+                    "(() => { const r = document.getElementById('rows').getBoundingClientRect();"
+                    " return [r.width, r.height, innerWidth, innerHeight]; })()")
+                shown_width, shown_height, window_width, window_height = box
+                self.assertLessEqual(shown_width, window_width)
+                self.assertLessEqual(shown_height, window_height)
+                self.assertGreater(max(shown_width / window_width, shown_height / window_height), 0.85)
 
     def test_files_upload_into_the_storage_and_download_as_kept(self):
         screen = self.open()
