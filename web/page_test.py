@@ -217,6 +217,16 @@ class PageTest(unittest.TestCase):
         self.assertEqual(colours, ["rgb(255, 255, 255)", "rgb(0, 0, 0)"])
         self.assertTrue(self.session.evaluate("document.getElementById('mono').checked"))
 
+    def test_the_monochrome_switch_starts_the_page_again_with_the_other_adapter(self):
+        for query, expected in (("", "?mono"), ("?mono", "")):
+            with self.subTest(query=query):
+                screen = self.open(query)
+                screen.wait_for_text(9, "Version 2.0")
+                self.session.evaluate("document.getElementById('mono').click()")
+                self.session.wait_for_event("Page.loadEventFired")
+                self.assertEqual(self.session.evaluate("location.search"), expected)
+                self.assertEqual(self.session.evaluate("document.getElementById('mono').checked"), expected == "?mono")
+
     def test_keys_arrive_as_the_pc_gives_them(self):
         self.open().wait_for_text(9, "Version 2.0")
         cases = [

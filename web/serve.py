@@ -46,11 +46,19 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     folder = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) == 3 else 8000
+    port = sys.argv[2] if len(sys.argv) == 3 else "8000"
+    if not port.isdigit() or not 0 < int(port) < 65536:
+        print(f"serve.py: {port!r} is not a port number (1-65535)", file=sys.stderr)
+        return 2
+    port = int(port)
     if not os.path.isfile(os.path.join(folder, PAGE + ".html")):
         print(f"serve.py: no {PAGE}.html in {folder}: run scripts/build-web first", file=sys.stderr)
         return 1
-    server = make_server(folder, port)
+    try:
+        server = make_server(folder, port)
+    except OSError as error:
+        print(f"serve.py: cannot serve on port {port}: {error.strerror}", file=sys.stderr)
+        return 1
     print(f"ORVALE2 is at http://localhost:{port}/ (Ctrl-C stops the server)", flush=True)
     try:
         server.serve_forever()
