@@ -6,6 +6,7 @@ fresh profile, so the page starts with no files.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -120,7 +121,7 @@ class PageTest(unittest.TestCase):
         screen.to_main_menu()
         screen.load_standard_weights()
         self.session.press("2")
-        screen.wait_for(lambda rows: rows[17][19:].split() and int(rows[17][19:].split()[0]) >= 6,
+        screen.wait_for(lambda rows: re.fullmatch(r" *\d+ *", rows[17][19:28]) and int(rows[17][19:28]) >= 6,
                         "training cycle 6")
         screen.stop_training()
         self.session.press("5")

@@ -34,6 +34,8 @@ constexpr double kClockReadMilliseconds = 0.1;
 constexpr int kLongestClockStride = 1024;
 constexpr int kTickMilliseconds = 55;
 constexpr std::uint32_t kKeyRing = 256;
+// The page reads the cells as pairs of bytes: character, attribute.
+static_assert(sizeof(Cell) == 2 && alignof(Cell) == 1);
 
 struct Web {
     bool active = false;
@@ -117,6 +119,8 @@ std::optional<unsigned char> host::pollKey() {
 
 void host::discardTypedAhead() {
     // Keys reach the program only while the browser has its turn: take the ones typed so far.
+    // The screen drawn since is not shown before they are discarded, so that no key pressed at
+    // the sight of it is lost.
     if (web.active) {
         web_yield();
         web.lastYield = emscripten_get_now();
