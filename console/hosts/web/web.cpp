@@ -2,7 +2,7 @@
 // canvas), keys from the page, the browser's monotonic clock. The page's side is page.js.
 //
 // The program keeps its own loops; they give the browser its turn through Asyncify. present
-// yields about 60 times a second (the training loop calls it at every poll), and waitBriefly
+// yields about 30 times a second (the training loop calls it at every poll), and waitBriefly
 // sleeps until a key comes or a tick has passed, so the page never freezes and a waiting
 // program costs nothing. Between yields the program runs undisturbed.
 #include "console/console.h"
@@ -27,7 +27,9 @@ void web_end();
 namespace console {
 namespace {
 
-constexpr double kFrameMilliseconds = 1000.0 / 60;
+// A frame, and the browser's turn, 30 times a second: the live training screen reads as well as
+// at 60, keys wait at most 1/30 s, and the browser takes half the time from the training loop.
+constexpr double kFrameMilliseconds = 1000.0 / 30;
 // Reading the browser's clock costs more than a poll of the training loop, so a poll reads it only
 // every `clockStride` polls, a stride kept where the clock is read about every 0.1 ms.
 constexpr double kClockReadMilliseconds = 0.1;
