@@ -10,6 +10,7 @@
 #include "console/screen_model.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,13 +50,24 @@ int armedHandler();
 // Start and end of a full-screen program
 // ---------------------------------------------------------------------------------------------
 
+// An option of one program beyond --help, --version and --mono: "--name VALUE" or "--name=VALUE".
+struct ProgramOption {
+    std::string name;   // e.g. "--pace"
+    std::string value;  // the value's name in --help, e.g. "N"
+    std::string help;   // one line for --help
+    // Takes the value given; false when it is no value of this option.
+    std::function<bool(const std::string& value)> take;
+};
+
 struct ProgramInfo {
     std::string name;     // as shown by --help and --version, e.g. "ORVALE2"
     std::string version;  // e.g. "2.0"
     std::string summary;  // one line for --help
+    std::vector<ProgramOption> options = {};
 };
 
-// Parses --help, --version and --mono, starts the host and loads the screen a previous program of
+// Parses --help, --version, --mono and the program's own options (a missing or refused value ends
+// the program with status 2), starts the host and loads the screen a previous program of
 // the suite left (runProgram). Returns false when the program has nothing more to do (--help,
 // --version, an unknown option: the text is already on standard output or error); exitStatus
 // then holds the status to end with. Arguments that are not options are returned in `rest`.
@@ -138,6 +150,10 @@ std::string readKey();
 // wait a little (terminal: blocks on input for up to one clock tick; headless: the virtual clock
 // advances one tick). Call it between polls so a wait never keeps a processor busy.
 void idle();
+// For loops that wait for moments closer than a clock tick: shows the model (a wait of at least a
+// frame shows it at once), then lets the host wait until a key may be waiting or `seconds` (at most
+// one) have passed. Never keeps a processor busy.
+void idleFor(double seconds);
 // Discards keys typed ahead. (The headless host's script holds keys not typed yet: it keeps them.)
 void flushKeys();
 // Waits for a key and returns it.
@@ -145,6 +161,8 @@ std::string waitKey();
 
 // Seconds since midnight in clock ticks of about 1/18.2 s.
 float timer();
+// Seconds since midnight as precisely as the host knows them, for waits shorter than a tick.
+double preciseTimer();
 // Real-to-integer rounding of the suite: to the nearest integer, halves to the even neighbour.
 long long roundHalfEven(double value);
 
@@ -174,12 +192,14 @@ void closeAll();
 // True when nothing but blanks and line ends is left to read. (A file open for writing is at end.)
 bool endOfFile(int fileNumber);
 // One line: the values in the written form separated by ",", strings in double quotes, CR LF.
+// A file opened for appending gets each line at once, whole or not at all: a line that cannot be
+// written whole (a full disk) throws Failure(FileIo) and leaves the file as it was before it.
 void writeValues(int fileNumber, const std::vector<Value>& values);
 // The next value of the file, read by the rules of inputValues: leading blanks and line ends are
 // skipped; a number ends at a comma, a blank or a line end; a string ends at a comma or a line
-// end, or is enclosed in double quotes; the separator after the value is consumed. The end of the
-// file before a value, a number that cannot be read, or an item longer than 255 characters
-// throws.
+// end, or is enclosed in double quotes; the separator after the value is consumed. An empty
+// number item (nothing before its comma) reads as 0. The end of the file before a value, a number
+// that cannot be read, or an item longer than 255 characters throws.
 float inputSingle(int fileNumber);
 long long inputInteger(int fileNumber);  // a number rounded half to even
 std::string inputString(int fileNumber);
@@ -203,8 +223,11 @@ std::string findProgram(const std::string& name);
 // files, names matched as open() matches them; a missing file is passed over. Waits for the
 // program to end; its standard input is empty, and what it writes to standard output and error
 // is written into the screen model at the cursor as the PC's console shows it (line ends, wrap
-// after column 80, the screen scrolls up past row 25). Its exit status is not reported. Throws
-// Failure(ProgramStart) when the program cannot be found or started.
-void runCommand(const std::string& commandLine);
+// after column 80, the screen scrolls up past row 25). Its exit status is not reported; what it
+// wrote is returned as well (its first kCommandOutputKept bytes), for a caller that tells the
+// user why a command failed. Throws Failure(ProgramStart) when the program cannot be found or
+// started.
+inline constexpr std::size_t kCommandOutputKept = 4096;
+std::string runCommand(const std::string& commandLine);
 
 }  // namespace console

@@ -62,6 +62,26 @@ void writeOut(OpenFile& file) {
     file.buffer.clear();
 }
 
+// Writes the one line in the buffer of a file opened for appending, whole or not at all: a line
+// that does not fit (a full disk) is cut off again, so the file keeps its lines and its length.
+void appendLine(OpenFile& file) {
+    std::size_t done = 0;
+    while (done < file.buffer.size()) {
+        ssize_t n = ::write(file.descriptor, file.buffer.data() + done, file.buffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool whole = done == file.buffer.size();
+    file.buffer.clear();
+    if (whole) return;
+    const off_t end = done > 0 ? ::lseek(file.descriptor, 0, SEEK_END) : -1;
+    const bool cutOff = end >= static_cast<off_t>(done) && ::ftruncate(file.descriptor, end - static_cast<off_t>(done)) == 0;
+    if (done > 0 && !cutOff)
+        throw Failure(FailureKind::FileIo, "Disk full; a line is left half-written (" + file.name + ")");
+    throw Failure(FailureKind::FileIo, "Disk full or write error (" + file.name + ")");
+}
+
 // The next byte of an input file without using it; -1 at the end.
 int peek(OpenFile& file) {
     if (file.at >= file.buffer.size() && !file.atEnd) {
@@ -103,6 +123,8 @@ double readNumber(int fileNumber) {
     if (read == ItemRead::End) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
     double value = 0.0;
     if (read == ItemRead::TooLong) throw Failure(FailureKind::BadValue, "Number too long (" + file.name + ")");
+    // As the PC read it: an empty item between two commas is a zero.
+    if (token.empty()) return value;
     if (!parseNumber(token, value) || std::fabs(value) > 3.402823466e38)
         throw Failure(FailureKind::BadValue, "Bad number \"" + token + "\" (" + file.name + ")");
     return value;
@@ -199,7 +221,10 @@ void writeValues(int fileNumber, const std::vector<Value>& values) {
             file.buffer += quoted(std::get<std::string>(value));
     }
     file.buffer += "\r\n";
-    if (file.buffer.size() >= kBufferSize) writeOut(file);
+    if (file.mode == FileMode::Append)
+        appendLine(file);
+    else if (file.buffer.size() >= kBufferSize)
+        writeOut(file);
 }
 
 float inputSingle(int fileNumber) { return static_cast<float>(readNumber(fileNumber)); }

@@ -22,6 +22,9 @@ std::optional<unsigned char> pollKey();
 void discardTypedAhead();
 // Waits until a key may be waiting or about one clock tick has passed.
 void waitBriefly();
+// Waits until a key may be waiting or `seconds` have passed (headless: the virtual clock moves
+// on that far, or to the moment the next scripted key is due).
+void waitFor(double seconds);
 // Seconds since midnight (unrounded; the console rounds to ticks).
 double secondsSinceMidnight();
 // True when the adapter is monochrome.

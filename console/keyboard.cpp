@@ -21,6 +21,11 @@ void idle() {
     host::waitBriefly();
 }
 
+void idleFor(double seconds) {
+    host::present(screen(), seconds >= 1.0 / 60);
+    host::waitFor(seconds < 1.0 ? seconds : 1.0);
+}
+
 void flushKeys() { host::discardTypedAhead(); }
 
 std::string waitKey() {

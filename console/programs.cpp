@@ -130,12 +130,12 @@ void runProgram(const std::string& name) {
     throw Failure(FailureKind::ProgramStart, "Program cannot be started (" + name + "): " + std::strerror(error));
 }
 
-void runCommand(const std::string& commandLine) {
+std::string runCommand(const std::string& commandLine) {
     std::vector<std::string> words = splitWords(commandLine);
-    if (words.empty()) return;
+    if (words.empty()) return "";
     if (::strcasecmp(words[0].c_str(), "erase") == 0 || ::strcasecmp(words[0].c_str(), "del") == 0) {
         eraseFiles(words);
-        return;
+        return "";
     }
     std::string path = findProgram(words[0]);
     if (path.empty()) throw Failure(FailureKind::ProgramStart, "Bad command or file name (" + words[0] + ")");
@@ -182,17 +182,21 @@ void runCommand(const std::string& commandLine) {
         throw Failure(FailureKind::ProgramStart,
                       "Command cannot be started (" + words[0] + "): " + std::strerror(error));
     }
+    std::string printed;
     char buffer[4096];
     for (;;) {
         n = ::read(output[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        detail::writeConsoleOutput(std::string_view(buffer, static_cast<std::size_t>(n)));
+        std::string_view part(buffer, static_cast<std::size_t>(n));
+        printed += part.substr(0, kCommandOutputKept - printed.size());
+        detail::writeConsoleOutput(part);
         host::present(screen(), false);
     }
     closePipe(output);
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
     host::present(screen(), true);
+    return printed;
 }
 
 }  // namespace console

@@ -30,9 +30,15 @@ void nextRow() {
     if (model.cursorRow < kRows) ++model.cursorRow;
 }
 
+// Writes the cell under the cursor; on the graphics page the character replaces the pixels there.
+void writeCell(std::uint8_t character) {
+    model.at(model.cursorRow, model.cursorColumn) = Cell{character, currentAttribute()};
+    if (model.mode == 2) model.textOnPage.set((model.cursorRow - 1) * kColumns + (model.cursorColumn - 1));
+}
+
 void putCharacter(std::uint8_t character) {
     if (model.pendingWrap) nextRow();
-    model.at(model.cursorRow, model.cursorColumn) = Cell{character, currentAttribute()};
+    writeCell(character);
     if (model.cursorColumn == kColumns)
         model.pendingWrap = true;
     else
@@ -78,7 +84,7 @@ void consoleNewLine() {
 
 void consolePut(std::uint8_t character) {
     if (model.pendingWrap) consoleNewLine();
-    model.at(model.cursorRow, model.cursorColumn) = Cell{character, currentAttribute()};
+    writeCell(character);
     if (model.cursorColumn == kColumns)
         model.pendingWrap = true;
     else
@@ -125,6 +131,7 @@ void clearScreen() {
     std::uint8_t attribute = detail::attributeOf(model.foreground & 0x0F, model.background);
     for (int row = 1; row <= kRows; ++row) fillRow(row, attribute);
     if (model.mode == 2) model.pixels.reset();
+    model.textOnPage.reset();
     model.cursorRow = 1;
     model.cursorColumn = 1;
     model.pendingWrap = false;

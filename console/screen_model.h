@@ -32,6 +32,7 @@ struct ScreenModel {
     int border = 0;
     int mode = 0;                                // 0 text, 2 graphics page
     std::bitset<kPageWidth * kPageHeight> pixels;  // the graphics page, row-major
+    std::bitset<kRows * kColumns> textOnPage;    // cells written in mode 2 since the page was cleared
     int lastX = 0, lastY = 0;                    // the last point plotted, for drawPath
     std::uint64_t version = 0;                   // bumped on every change, so hosts redraw only when needed
 

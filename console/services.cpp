@@ -67,6 +67,8 @@ float timer() {
     return static_cast<float>(ticks / kTicksPerSecond);
 }
 
+double preciseTimer() { return host::secondsSinceMidnight(); }
+
 long long roundHalfEven(double value) {
     if (!(std::fabs(value) < 9.2e18)) throw Failure(FailureKind::Arithmetic, "Overflow");
     // The default rounding mode rounds halves to the even neighbour.

@@ -40,11 +40,31 @@ void loadSavedScreen() {
 }
 
 void printUsage(const std::string& program, const ProgramInfo& info) {
-    std::printf("Usage: %s [--mono]\n%s\n\n"
+    std::string usage = "[--mono]", lines;
+    for (const ProgramOption& option : info.options) {
+        const std::string form = option.name + " " + option.value;
+        usage += " [" + form + "]";
+        lines += "  " + form + std::string(form.size() < 9 ? 11 - form.size() : 2, ' ') + option.help + "\n";
+    }
+    std::printf("Usage: %s %s\n%s\n\n"
                 "  --mono     draw for a monochrome display adapter\n"
+                "%s"
                 "  --help     show this help and exit\n"
                 "  --version  show the name and version and exit\n",
-                program.c_str(), info.summary.c_str());
+                program.c_str(), usage.c_str(), info.summary.c_str(), lines.c_str());
+}
+
+// The program's own option that `argument` names ("--pace" or "--pace=20"), with its value when
+// the argument holds it; null when it names none.
+const ProgramOption* ownOption(const ProgramInfo& info, const std::string& argument, std::string& value,
+                               bool& valueGiven) {
+    for (const ProgramOption& option : info.options) {
+        valueGiven = argument.size() > option.name.size() && argument.rfind(option.name + "=", 0) == 0;
+        if (argument != option.name && !valueGiven) continue;
+        if (valueGiven) value = argument.substr(option.name.size() + 1);
+        return &option;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -68,7 +88,25 @@ bool start(int argc, char** argv, const ProgramInfo& info, int& exitStatus, std:
             std::printf("%s %s\n", info.name.c_str(), info.version.c_str());
             return false;
         }
-        if (!optionsEnded && argument == "--mono") {
+        std::string value;
+        bool valueGiven = false;
+        const ProgramOption* own = optionsEnded ? nullptr : ownOption(info, argument, value, valueGiven);
+        if (own) {
+            if (!valueGiven && i + 1 < argc) {
+                value = argv[++i];
+                valueGiven = true;
+            }
+            if (!valueGiven || !own->take(value)) {
+                if (valueGiven)
+                    std::fprintf(stderr, "%s: invalid value '%s' for %s\n", program.c_str(), value.c_str(),
+                                 own->name.c_str());
+                else
+                    std::fprintf(stderr, "%s: option '%s' needs a value\n", program.c_str(), own->name.c_str());
+                std::fprintf(stderr, "Try '%s --help' for more information.\n", program.c_str());
+                exitStatus = 2;
+                return false;
+            }
+        } else if (!optionsEnded && argument == "--mono") {
             mono = true;
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;

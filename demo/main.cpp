@@ -2,13 +2,43 @@
 #include "console/console.h"
 #include "demo/screens/app.h"
 
+#include <charconv>
+#include <string>
+
+namespace {
+
+// The whole of `text` as a number from `lowest` to `highest`.
+bool wholeNumber(const std::string& text, long lowest, long highest, long& number) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end && number >= lowest && number <= highest;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    demo::DemonstrationOptions options;
+    console::ProgramInfo info{"ORVALE2", "2.0", "The Orvale neural network: watch a network learn to mix colours"};
+    info.options = {
+        {"--pace", "N", "train at most N pattern steps a second (1 to 100000), every step shown",
+         [&](const std::string& value) {
+             long pace = 0;
+             if (!wholeNumber(value, 1, 100000, pace)) return false;
+             options.pace = static_cast<int>(pace);
+             return true;
+         }},
+        // Up to 2^24 every seed is a single of its own, so every seed gives its own network.
+        {"--seed", "N", "randomise the weights from seed N (0 to 16777215), not from the clock",
+         [&](const std::string& value) {
+             long seed = 0;
+             if (!wholeNumber(value, 0, 16777215, seed)) return false;
+             options.randomSeed = static_cast<float>(seed);
+             return true;
+         }},
+    };
     int status = 0;
-    if (!console::start(argc, argv,
-                        {"ORVALE2", "2.0", "The Orvale neural network: watch a network learn to mix colours"},
-                        status))
-        return status;
-    demo::runDemonstration();
+    if (!console::start(argc, argv, info, status)) return status;
+    demo::runDemonstration(options);
     console::finish();
     return 0;
 }

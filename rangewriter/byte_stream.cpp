@@ -13,21 +13,26 @@ namespace rangewriter {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = kReadBufferSize;  // the writers' too
 
-// Fills an exhausted buffer; false at the end of the file or on a read error.
+// Fills an exhausted buffer with the bytes that follow it, as many as it holds; false at the end of
+// the file or on a read error, the buffer then kept as it was.
 bool refill(ByteReader& reader) {
     if (reader.fd < 0 || reader.failed) return false;
-    if (reader.buffer.size() != kBufferSize) reader.buffer.resize(kBufferSize);
-    for (;;) {
-        ssize_t got = ::read(reader.fd, reader.buffer.data(), reader.buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) reader.failed = true;
-        if (got <= 0) return false;
-        reader.position = 0;
-        reader.filled = static_cast<std::size_t>(got);
-        return true;
+    if (reader.buffer.empty()) reader.buffer.resize(kReadBufferSize);
+    std::size_t got = 0;
+    while (got < reader.buffer.size()) {
+        ssize_t count = ::read(reader.fd, reader.buffer.data() + got, reader.buffer.size() - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) reader.failed = true;
+        if (count <= 0) break;
+        got += static_cast<std::size_t>(count);
     }
+    if (got == 0) return false;
+    reader.bufferStart += reader.filled;
+    reader.position = 0;
+    reader.filled = got;
+    return true;
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t count) {
@@ -75,19 +80,24 @@ bool sameFile(const std::string& first, const std::string& second) {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool openReader(ByteReader& reader, const std::string& path) {
+bool openReader(ByteReader& reader, const std::string& path, std::size_t bufferSize) {
     closeReader(reader);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO would hold the program until something writes into it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    // A folder opens here but has no bytes to read: it is a file that can't be opened.
+    // A folder, a FIFO or a device opens here but is no file of bytes to read: it can't be opened.
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
     }
     reader.fd = fd;
     reader.position = reader.filled = 0;
+    reader.bufferStart = 0;
     reader.failed = false;
+    // One byte more than the file, so that one read finds its end.
+    auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    reader.buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, fileSize + 1)));
     return true;
 }
 
@@ -95,12 +105,18 @@ void closeReader(ByteReader& reader) {
     if (reader.fd >= 0) ::close(reader.fd);
     reader.fd = -1;
     reader.position = reader.filled = 0;
+    reader.bufferStart = 0;
 }
 
 bool seekReader(ByteReader& reader, std::uint64_t offset) {
-    reader.position = reader.filled = 0;
     if (reader.fd < 0) return false;
+    if (!reader.failed && offset >= reader.bufferStart && offset - reader.bufferStart <= reader.filled) {
+        reader.position = static_cast<std::size_t>(offset - reader.bufferStart);
+        return true;
+    }
+    reader.position = reader.filled = 0;
     if (::lseek(reader.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    reader.bufferStart = offset;
     reader.failed = false;
     return true;
 }
@@ -183,12 +199,16 @@ bool openWriter(ByteWriter& writer, const std::string& path, bool replace) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return false;
+    attachWriter(writer, fd);
+    return true;
+}
+
+void attachWriter(ByteWriter& writer, int fd) {
     writer.fd = fd;
     writer.memory = nullptr;
     writer.buffer.resize(kBufferSize);
     writer.filled = 0;
     writer.failed = false;
-    return true;
 }
 
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {

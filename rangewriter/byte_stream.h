@@ -14,10 +14,14 @@ namespace rangewriter {
 struct ByteReader {
     int fd = -1;
     std::vector<std::uint8_t> buffer;
-    std::size_t position = 0;  // next byte in buffer
-    std::size_t filled = 0;    // bytes of buffer holding file data
-    bool failed = false;       // a read error of the file (not its end)
+    std::size_t position = 0;       // next byte in buffer
+    std::size_t filled = 0;         // bytes of buffer holding file data
+    std::uint64_t bufferStart = 0;  // offset in the file of the buffer's first byte
+    bool failed = false;            // a read error of the file (not its end)
 };
+
+// The buffer a reader holds unless told otherwise.
+constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 struct ByteWriter {
     int fd = -1;                                   // the file, or -1 for a memory sink
@@ -36,11 +40,15 @@ FileLookup locateFile(const std::string& path, std::string& found);
 // Whether the two paths name one existing file.
 bool sameFile(const std::string& first, const std::string& second);
 
-// Opens path for reading; false when it can't be opened or is a folder (the reader stays closed).
-bool openReader(ByteReader& reader, const std::string& path);
+// Opens path for reading without waiting on it; false when it can't be opened or is anything but a
+// regular file (a folder, a FIFO, a device), and the reader stays closed. The reader buffers up to
+// bufferSize bytes, no more than the file holds.
+bool openReader(ByteReader& reader, const std::string& path,
+                std::size_t bufferSize = kReadBufferSize);
 // Closes the reader's file, if any.
 void closeReader(ByteReader& reader);
-// Moves the reader to byte offset of its file; false on a seek error.
+// Moves the reader to byte offset of its file, without reading again when that byte is still in
+// the buffer; false on a seek error.
 bool seekReader(ByteReader& reader, std::uint64_t offset);
 // The next byte (0..255), or -1 at the end of the file or after a read error.
 inline int readByte(ByteReader& reader);
@@ -62,6 +70,8 @@ inline bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count)
 // Creates (or, with replace, truncates) path for writing; false when it can't be created. With
 // replace false an existing file is never touched.
 bool openWriter(ByteWriter& writer, const std::string& path, bool replace);
+// Makes writer append to the open file fd, which it owns from now on.
+void attachWriter(ByteWriter& writer, int fd);
 // Makes writer collect its bytes in memory (tests and encoders' byte sinks).
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory);
 // Appends count bytes; returns false once any write has failed.

@@ -1,6 +1,7 @@
 #include "rangewriter/merge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 
 namespace rangewriter {
@@ -22,6 +23,10 @@ struct Merge {
     long cellsRemaining = 0;  // up to 8192 x 9999 cells
 };
 
+std::uint16_t wordAt(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+
 bool diskError(Merge& m) {
     reportMergeDiskError(m.err, m.sourceName);
     return false;
@@ -29,6 +34,12 @@ bool diskError(Merge& m) {
 
 bool comesBefore(long row, long column, long otherRow, long otherColumn) {
     return row < otherRow || (row == otherRow && column < otherColumn);
+}
+
+// A cell's place in cell order (rows and columns are never negative): one cell comes before
+// another when its key is smaller.
+std::uint64_t cellKey(long row, long column) {
+    return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint64_t>(column);
 }
 
 bool positionBeforeCell(const Merge& m) {
@@ -109,6 +120,25 @@ bool endsLeadingRecords(const Merge& m) {
            (code == opcode::Zoom || code == opcode::Symsplit || code == opcode::Parse);
 }
 
+// Copies the run of whole records that follows the current one in the read buffer, up to EOF
+// included; false when not one record lies whole there (or out has failed).
+bool copyRecordsUpToEof(Merge& m) {
+    ByteReader& in = m.source.in;
+    if (!skipBytes(in, m.source.remainingLength)) return false;
+    m.source.remainingLength = 0;
+    const std::uint8_t* start = in.buffer.data() + in.position;
+    const std::uint8_t* end = in.buffer.data() + in.filled;
+    const std::uint8_t* at = start;
+    std::uint16_t code = m.source.currentOpcode;
+    while (code != opcode::Eof && end - at >= 4 && end - at - 4 >= wordAt(at + 2)) {
+        code = wordAt(at);
+        at += 4 + wordAt(at + 2);
+    }
+    if (at == start) return false;
+    m.source.currentOpcode = code;
+    return copyBytes(in, m.out, static_cast<std::size_t>(at - start));
+}
+
 // Writes every data cell still due, then copies the current record and the rest up to EOF.
 bool flush(Merge& m, bool cellHeaderRead) {
     while (m.cellsRemaining > 0) {
@@ -117,10 +147,7 @@ bool flush(Merge& m, bool cellHeaderRead) {
     bool copied = cellHeaderRead ? copyCellRecord(m.source, m.out) : copyRecord(m.source, m.out);
     if (!copied) return diskError(m);
     while (m.source.currentOpcode != opcode::Eof) {
-        RecordPeek peek;
-        if (peekRecord(m.source, peek)) {
-            if (!copyPeekedRecord(m.source, m.out, peek)) return diskError(m);
-        } else if (!nextRecord(m.source) || !copyRecord(m.source, m.out)) {
+        if (!copyRecordsUpToEof(m) && !(nextRecord(m.source) && copyRecord(m.source, m.out))) {
             return diskError(m);
         }
     }
@@ -152,20 +179,47 @@ bool mergeCell(Merge& m) {
     return true;
 }
 
-// The cells left and right of the range in its rows, copied whole while they lie in the read
-// buffer (most of a large worksheet); any other record is left for the ordinary way.
+// The cells left and right of the range in its rows, copied in runs of whole records straight
+// from the read buffer (most of a large worksheet); the data cells due before a cell are written
+// between two runs. Any other record, or one not whole in the buffer, is left for the ordinary way.
 bool copyCellsBesideRange(Merge& m) {
-    RecordPeek peek;
     const RangeCorners& r = m.plan.range;
-    while (peekRecord(m.source, peek) && isCellRecord(peek.code) &&
-           !inNamedRange(r, peek.cellColumn, peek.cellRow) &&
-           !afterNamedRange(r, peek.cellColumn, peek.cellRow)) {
-        m.source.cellColumn = peek.cellColumn;
-        m.source.cellRow = peek.cellRow;
-        if (m.cellsRemaining > 0 && !writeDataCellsBeforeCell(m)) return false;
-        if (!copyPeekedRecord(m.source, m.out, peek)) return diskError(m);
+    ByteReader& in = m.source.in;
+    if (!skipBytes(in, m.source.remainingLength)) return diskError(m);
+    m.source.remainingLength = 0;
+    // A cell after the range's last cell ends the runs; one after the write position waits for
+    // the data cells due before it.
+    const std::uint64_t lastOfRange = cellKey(r.endRow, r.endColumn);
+    for (;;) {
+        const std::uint64_t position =
+            m.cellsRemaining > 0 ? cellKey(m.currentRow, m.currentColumn) : UINT64_MAX;
+        const std::uint64_t limit = std::min(lastOfRange, position);
+        const std::uint8_t* start = in.buffer.data() + in.position;
+        const std::uint8_t* end = in.buffer.data() + in.filled;
+        const std::uint8_t* at = start;
+        bool dataCellsDue = false;
+        while (end - at >= 9) {
+            std::uint16_t code = wordAt(at);
+            std::uint16_t length = wordAt(at + 2);
+            if (!isCellRecord(code) || length < 5 || end - at - 4 < length) break;
+            std::uint16_t column = wordAt(at + 5);
+            std::uint16_t row = wordAt(at + 7);
+            std::uint64_t key = cellKey(row, column);
+            bool inRange = inNamedRange(r, column, row);
+            if (key > limit || inRange) {
+                dataCellsDue = !inRange && key <= lastOfRange;
+                m.source.cellColumn = column;
+                m.source.cellRow = row;
+                break;
+            }
+            at += 4 + length;
+        }
+        if (at != start && !copyBytes(in, m.out, static_cast<std::size_t>(at - start))) {
+            return diskError(m);
+        }
+        if (!dataCellsDue) return true;
+        if (!writeDataCellsBeforeCell(m)) return false;
     }
-    return true;
 }
 
 bool mergeCells(Merge& m) {

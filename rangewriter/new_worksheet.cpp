@@ -1,8 +1,11 @@
 #include "rangewriter/new_worksheet.h"
 
+#include "rangewriter/file_replacement.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -140,17 +143,20 @@ bool encodeNewWorksheet(ByteWriter& out, WorksheetKind kind, std::string_view up
 
 bool writeNewWorksheet(const std::string& path, WorksheetKind kind, std::string_view upperName,
                        const RangeDataSummary& summary, std::ostream& err) {
+    struct stat info;
+    bool exists = ::lstat(path.c_str(), &info) == 0;
+    if (exists) errno = EEXIST;
+    FileReplacement file;
     ByteWriter out;
-    if (!openWriter(out, path, false)) {
+    if (exists || !beginReplacement(file, out, path)) {
         err << "creation failed: " << std::strerror(errno) << "\n";
         return false;
     }
-    bool written = encodeNewWorksheet(out, kind, upperName, summary);
-    if (!closeWriter(out) || !written) {
-        ::unlink(path.c_str());
+    if (!encodeNewWorksheet(out, kind, upperName, summary)) {
+        abandonReplacement(file, out);
         return false;
     }
-    return true;
+    return commitReplacement(file, out, false);
 }
 
 }  // namespace rangewriter

@@ -16,9 +16,9 @@ namespace rangewriter {
 bool encodeNewWorksheet(ByteWriter& out, WorksheetKind kind, std::string_view upperName,
                         const RangeDataSummary& summary);
 
-// Creates path (never replacing an existing file) and writes the new worksheet into it. When it
-// can't be created prints "creation failed: <the system's reason>"; when it can't be written the
-// file is deleted. Returns whether the file now holds the worksheet.
+// Writes the new worksheet under path, never replacing an existing file, through a temporary file
+// renamed to path once whole. When it can't be created prints "creation failed: <the system's
+// reason>"; when it can't be written nothing is left. Returns whether path now holds the worksheet.
 bool writeNewWorksheet(const std::string& path, WorksheetKind kind, std::string_view upperName,
                        const RangeDataSummary& summary, std::ostream& err);
 

@@ -1,15 +1,18 @@
 #include "rangewriter/putrange_run.h"
 
+#include "rangewriter/file_replacement.h"
 #include "rangewriter/merge.h"
 #include "rangewriter/new_worksheet.h"
 #include "rangewriter/range_data.h"
 #include "rangewriter/worksheet.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <istream>
 #include <ostream>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rangewriter {
@@ -155,19 +158,27 @@ bool hasDotInFileName(const std::string& path) {
 }
 
 bool canOpenForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
-// The files of a run, closed (and the destination deleted) whichever way it ends.
+// Whether a destination may be written: nothing stands under its name, or a regular file that
+// could be opened for writing (a FIFO, a device or a folder can't be).
+bool canReplace(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
+}
+
+// The files of a run, closed whichever way it ends. The destination is written as a temporary
+// file that replaces the destination only when the run succeeds.
 struct RunFiles {
     RangeDataFile data;
     WorksheetReader source;
     ByteWriter destination;
-    std::string destinationPath;
-    bool destinationCreated = false;
+    FileReplacement destinationFile;
 };
 
 int failBeforeSource(RunFiles& files, std::ostream& out) {
@@ -179,8 +190,7 @@ int failBeforeSource(RunFiles& files, std::ostream& out) {
 int failAfterSource(RunFiles& files, std::ostream& out) {
     closeRangeData(files.data);
     closeWorksheet(files.source);
-    closeWriter(files.destination);
-    if (files.destinationCreated) ::unlink(files.destinationPath.c_str());
+    abandonReplacement(files.destinationFile, files.destination);
     out << "\n";
     return 1;
 }
@@ -240,12 +250,11 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         err << "Error: " << destination << ": already exists.\n";
         return failBeforeSource(files, out);
     }
-    if (!openWriter(files.destination, destination, true)) {
+    if (!canReplace(destination) ||
+        !beginReplacement(files.destinationFile, files.destination, destination)) {
         err << "Error: " << destination << ": cannot create.\n";
         return failBeforeSource(files, out);
     }
-    files.destinationPath = destination;
-    files.destinationCreated = true;
 
     RangeCorners range;
     MergePlan plan;
@@ -257,8 +266,13 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
                   prepareMerge(summary, range, plan, err) &&
                   mergeRange(files.source, *kind, files.data, summary, plan, files.destination,
                              names.sourceName, err);
-    if (merged && !closeWriter(files.destination)) {
-        reportMergeDiskError(err, names.sourceName);
+    if (merged && !commitReplacement(files.destinationFile, files.destination, !names.noOverwrite)) {
+        // Only a file that appeared under the destination's name during the run clashes here.
+        if (errno == EEXIST) {
+            err << "Error: " << destination << ": already exists.\n";
+        } else {
+            reportMergeDiskError(err, names.sourceName);
+        }
         merged = false;
     }
     if (!merged) return failAfterSource(files, out);

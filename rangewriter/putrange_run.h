@@ -26,7 +26,8 @@ int runPutrange(const std::vector<std::string>& args, std::istream& in, std::ost
                 std::ostream& err);
 
 // The run once the names are known (RangeWriterRun): checks, new worksheet, merge; returns the
-// exit status. A destination it created is deleted when the run fails after creating it.
+// exit status. The destination is replaced only when the run succeeds: a failed run leaves it as
+// it was, or absent.
 int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err);
 
 }  // namespace rangewriter

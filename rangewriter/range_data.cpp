@@ -1,6 +1,7 @@
 #include "rangewriter/range_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <ostream>
@@ -72,6 +73,76 @@ bool isNumberStart(int c) { return isDigit(c) || c == '+' || c == '-' || c == '.
 bool isExponentMark(int c) { return c == 'D' || c == 'd' || c == 'E' || c == 'e'; }
 bool endsCell(int c) { return c == ',' || c == '\n'; }
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+enum class SpanKind { Empty, Label, Number };
+
+// A cell that lies whole in the read buffer with its delimiter and is plainly of its kind: an
+// empty cell, a label holding no CR or Ctrl-Z, a number of the grammar. Both passes take such a
+// cell where it lies; any other cell (a special value, an error, one across the buffer's end) is
+// read character by character.
+struct CellSpan {
+    SpanKind kind = SpanKind::Empty;
+    const std::uint8_t* text = nullptr;
+    std::size_t length = 0;     // of the cell's text, quotes included
+    std::size_t delimiter = 0;  // 1, or 2 for a CR LF
+    bool exponentD = false;     // a number's exponent marked by "D" or "d"
+};
+
+// The length of the delimiter due at text: the line end after the last cell of a line (CR LF
+// included), else ","; 0 when it isn't there whole.
+std::size_t delimiterAt(const std::uint8_t* text, const std::uint8_t* end, bool isLastCell) {
+    if (text == end) return 0;
+    if (!isLastCell) return *text == ',' ? 1 : 0;
+    if (*text == '\n') return 1;
+    return *text == '\r' && end - text >= 2 && text[1] == '\n' ? 2 : 0;
+}
+
+// Where the number that starts at at ends, or nullptr unless it keeps to the grammar before end.
+const std::uint8_t* endOfNumber(const std::uint8_t* at, const std::uint8_t* end, bool& exponentD) {
+    if (at != end && (*at == '+' || *at == '-')) ++at;
+    int digits = 0;
+    int points = 0;
+    for (; at != end && (isDigit(*at) || *at == '.'); ++at) ++(*at == '.' ? points : digits);
+    if (digits == 0 || points > 1) return nullptr;
+    if (at == end || !isExponentMark(*at)) return at;
+    exponentD = *at == 'D' || *at == 'd';
+    if (++at != end && (*at == '+' || *at == '-')) ++at;
+    const std::uint8_t* exponent = at;
+    while (at != end && isDigit(*at)) ++at;
+    return at - exponent >= 1 && at - exponent <= 3 ? at : nullptr;
+}
+
+bool spanOfCell(const RangeDataFile& file, bool isLastCell, CellSpan& span) {
+    const ByteReader& in = file.in;
+    if (file.pushedBack != kNone || file.ended || in.position == in.filled) return false;
+    const std::uint8_t* start = in.buffer.data() + in.position;
+    const std::uint8_t* end = in.buffer.data() + in.filled;
+    const std::uint8_t* at = start;
+    span.exponentD = false;
+    if (*at == '"') {
+        const std::uint8_t* last = at + 1 + std::min<std::ptrdiff_t>(end - at - 1, kMaxLabelLength);
+        for (++at; at != last && *at != '"' && *at != '\n' && *at != '\r' && *at != kCtrlZ;) ++at;
+        if (at == end || *at != '"') return false;
+        ++at;
+        span.kind = SpanKind::Label;
+    } else if (isNumberStart(*at)) {
+        at = endOfNumber(at, end, span.exponentD);
+        if (at == nullptr) return false;
+        span.kind = SpanKind::Number;
+    } else {
+        span.kind = SpanKind::Empty;  // unless a special value starts here: no delimiter then
+    }
+    span.text = start;
+    span.length = static_cast<std::size_t>(at - start);
+    span.delimiter = delimiterAt(at, end, isLastCell);
+    return span.delimiter != 0;
+}
+
+// Consumes a span and its delimiter.
+void takeSpan(RangeDataFile& file, const CellSpan& span) {
+    file.in.position += span.length + span.delimiter;
+    file.rawOffset += span.length + span.delimiter;
+}
 
 // One count of the header, ended by terminator; false on anything else or a fifth digit.
 bool readCount(RangeDataFile& file, int terminator, unsigned& count) {
@@ -147,17 +218,30 @@ const char* checkSpecial(RangeDataFile& file) {
     return isSpecialText(text, length) ? kOk : "unknown argument";
 }
 
+// A cell that is not empty at row r, cell c.
+void noteValue(RangeDataSummary& summary, unsigned r, unsigned c) {
+    summary.hasValues = true;
+    if (r > summary.maxRow) summary.maxRow = static_cast<std::uint16_t>(r);
+    if (c > summary.maxColumn) summary.maxColumn = static_cast<std::uint16_t>(c);
+    if (c < kColumnTableSize) {
+        summary.columnTable[c] = ColumnExtent{true, 0, static_cast<std::uint16_t>(r)};
+    }
+}
+
 void printReason(std::ostream& err, const std::string& name, const char* reason) {
     err << name << ": " << reason << ".\n";
 }
 
 void setNumber(CellValue& value, double number) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &number, sizeof bits);
+    auto bits = std::bit_cast<std::uint64_t>(number);
     value.kind = CellKind::Number;
     value.recordLength = 13;
     value.bodyLength = 8;
-    for (int i = 0; i < 8; ++i) value.body[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(value.body.data(), &bits, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) value.body[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
 }
 
 void setNumberBody(CellValue& value, const std::uint8_t (&bytes)[8]) {
@@ -284,7 +368,48 @@ bool deriveSpecial(RangeDataFile& file, CellValue& value) {
     return true;
 }
 
+// The value of a span where it lies; false for a number std::from_chars doesn't take as it is (a
+// D exponent, or one longer than any ordinary number), which deriveNumber converts instead.
+bool deriveSpan(const CellSpan& span, CellValue& value) {
+    constexpr std::size_t kLongestNumber = 64;
+    switch (span.kind) {
+        case SpanKind::Empty:
+            value.kind = CellKind::Blank;
+            value.recordLength = 5;
+            value.bodyLength = 0;
+            return true;
+        case SpanKind::Label: {
+            std::size_t length = span.length - 2;
+            value.kind = CellKind::Label;
+            value.body[0] = 0x27;
+            std::memcpy(value.body.data() + 1, span.text + 1, length);
+            value.body[1 + length] = 0;
+            value.bodyLength = static_cast<std::uint16_t>(length + 2);
+            value.recordLength = static_cast<std::uint16_t>(5 + 1 + length + 1);
+            return true;
+        }
+        case SpanKind::Number: {
+            if (span.exponentD || span.length > kLongestNumber) return false;
+            const char* text = reinterpret_cast<const char*>(span.text);
+            const char* end = text + span.length;
+            if (*text == '+') ++text;  // from_chars takes no "+"
+            double number;
+            std::from_chars_result converted = std::from_chars(text, end, number);
+            // Out of a double's range: deriveNumber decides what is written.
+            if (converted.ec != std::errc() || converted.ptr != end) return false;
+            setNumber(value, number);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool deriveCell(RangeDataFile& file, bool isLastCell, CellValue& value) {
+    CellSpan span;
+    if (spanOfCell(file, isLastCell, span) && deriveSpan(span, value)) {
+        takeSpan(file, span);
+        return true;
+    }
     int c = nextChar(file);
     bool derived;
     if (endsCell(c)) {
@@ -319,7 +444,11 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
     closeRangeData(file);
     file.name = rangeDataFileName(name);
     std::string path;
-    if (locateFile(file.name, path) != FileLookup::Found || !openReader(file.in, path)) {
+    // Range data as large as the benchmark's 8192 rows lies whole in the buffer, so the write pass
+    // reads it from there instead of from the file again.
+    constexpr std::size_t kWholeFileBuffer = 1024 * 1024;
+    if (locateFile(file.name, path) != FileLookup::Found ||
+        !openReader(file.in, path, kWholeFileBuffer)) {
         err << "Can't open " << file.name << "\n";
         return false;
     }
@@ -337,6 +466,12 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
 
     for (unsigned r = 0; r < rows; ++r) {
         for (unsigned c = 0; c < columns; ++c) {
+            CellSpan span;
+            if (spanOfCell(file, c + 1 == columns, span)) {
+                takeSpan(file, span);
+                if (span.kind != SpanKind::Empty) noteValue(summary, r, c);
+                continue;
+            }
             int first = nextChar(file);
             pushBack(file, first);
             const char* reason = kOk;
@@ -350,14 +485,7 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
             } else {
                 reason = checkSpecial(file);
             }
-            if (reason == kOk && !empty) {
-                summary.hasValues = true;
-                if (r > summary.maxRow) summary.maxRow = static_cast<std::uint16_t>(r);
-                if (c > summary.maxColumn) summary.maxColumn = static_cast<std::uint16_t>(c);
-                if (c < kColumnTableSize) {
-                    summary.columnTable[c] = ColumnExtent{true, 0, static_cast<std::uint16_t>(r)};
-                }
-            }
+            if (reason == kOk && !empty) noteValue(summary, r, c);
             if (reason == kOk && nextChar(file) != (c + 1 == columns ? '\n' : ',')) {
                 reason = "invalid delimiter";
             }

@@ -103,19 +103,6 @@ bool readCellHeader(WorksheetReader& reader);
 // Reads count bytes of the current record's body; false beyond the record or the file.
 bool readRecordBytes(WorksheetReader& reader, std::uint8_t* out, std::size_t count);
 
-// The next record, seen without consuming it, when it lies whole in the read buffer.
-struct RecordPeek {
-    std::uint16_t code = 0;
-    std::uint16_t length = 0;
-    std::uint16_t cellColumn = 0;  // cell records only
-    std::uint16_t cellRow = 0;
-};
-// Skips what is left of the current record and looks at the next one; false when it doesn't lie
-// whole in the buffer or a cell record is shorter than its header (read it the ordinary way).
-inline bool peekRecord(WorksheetReader& reader, RecordPeek& peek);
-// Copies the record just peeked whole to out and consumes it; false once out has failed.
-inline bool copyPeekedRecord(WorksheetReader& reader, ByteWriter& out, const RecordPeek& peek);
-
 // A cell's value as a range reader wants it.
 struct CellContent {
     std::uint16_t opcode = 0;    // BLANK, INTEGER, NUMBER, LABEL, FORMULA or STRING
@@ -159,33 +146,5 @@ bool readCpi(WorksheetReader& reader, ColumnTable& table, const std::string& sou
 // Writes the CPI record of the used entries in column order; on a write error prints "Disk error
 // or out of disk space while writing CPI.".
 bool writeCpi(ByteWriter& out, const ColumnTable& table, std::ostream& err);
-
-// peekRecord and copyPeekedRecord run once per record of a large worksheet, so they stay inline.
-inline bool peekRecord(WorksheetReader& reader, RecordPeek& peek) {
-    if (!skipBytes(reader.in, reader.remainingLength)) return false;
-    reader.remainingLength = 0;
-    const ByteReader& in = reader.in;
-    std::size_t available = in.filled - in.position;
-    if (available < 4) return false;
-    const std::uint8_t* at = in.buffer.data() + in.position;
-    auto word = [at](std::size_t offset) {
-        return static_cast<std::uint16_t>(at[offset] | (at[offset + 1] << 8));
-    };
-    peek.code = word(0);
-    peek.length = word(2);
-    if (available < 4u + peek.length) return false;
-    if (isCellRecord(peek.code)) {
-        if (peek.length < 5) return false;
-        peek.cellColumn = word(5);
-        peek.cellRow = word(7);
-    }
-    return true;
-}
-
-inline bool copyPeekedRecord(WorksheetReader& reader, ByteWriter& out, const RecordPeek& peek) {
-    reader.currentOpcode = peek.code;
-    reader.remainingLength = 0;
-    return copyBytes(reader.in, out, 4u + peek.length);
-}
 
 }  // namespace rangewriter

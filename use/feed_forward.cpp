@@ -33,14 +33,12 @@ std::optional<std::int32_t> weightedSum(const std::vector<std::int32_t>& weights
 std::optional<std::int16_t> scaleInput(float value, float minimum, float maximum) {
     if (value > maximum) value = maximum;
     if (value < minimum) value = minimum;
-    float width = maximum - minimum;
-    float offset = value - minimum;
-    float fraction = offset / width;
-    if (!std::isfinite(width) || !std::isfinite(offset) || !std::isfinite(fraction)) {
-        return std::nullopt;
-    }
-    float scaled = static_cast<float>(kFullActivation) * fraction;
-    return roundedActivation(scaled);
+    // The fraction is held in single precision; 10000 times it is rounded to an integer once,
+    // not first to single precision as well.
+    auto fraction = static_cast<float>((static_cast<double>(value) - minimum) /
+                                       (static_cast<double>(maximum) - minimum));
+    if (!std::isfinite(fraction)) return std::nullopt;
+    return roundedActivation(kFullActivation * static_cast<double>(fraction));
 }
 
 std::int16_t activationOf(std::int32_t sum) {
@@ -68,14 +66,10 @@ bool feedForward(const NetworkFile& network, std::span<const std::int16_t> scale
     return true;
 }
 
-std::optional<float> descaleOutput(std::int16_t activation, float minimum, float maximum) {
-    float width = maximum - minimum;
-    float product = static_cast<float>(activation) * width;
-    float answer = product / static_cast<float>(kFullActivation) + minimum;
-    if (!std::isfinite(width) || !std::isfinite(product) || !std::isfinite(answer)) {
-        return std::nullopt;
-    }
-    return answer;
+float descaleOutput(std::int16_t activation, float minimum, float maximum) {
+    // Worked in double, where no step can overflow, and rounded to single precision once.
+    return static_cast<float>(activation * (static_cast<double>(maximum) - minimum) / kFullActivation +
+                              minimum);
 }
 
 bool answersOf(const NetworkFile& network, std::span<const std::int16_t> scaledInput,
@@ -83,11 +77,8 @@ bool answersOf(const NetworkFile& network, std::span<const std::int16_t> scaledI
                std::vector<std::int16_t>& scaledOutput, std::vector<float>& answers) {
     if (!feedForward(network, scaledInput, middleActivation, scaledOutput)) return false;
     answers.resize(scaledOutput.size());
-    for (std::size_t j = 0; j < scaledOutput.size(); ++j) {
-        auto answer = descaleOutput(scaledOutput[j], network.outputMinimum[j], network.outputMaximum[j]);
-        if (!answer) return false;
-        answers[j] = *answer;
-    }
+    for (std::size_t j = 0; j < scaledOutput.size(); ++j)
+        answers[j] = descaleOutput(scaledOutput[j], network.outputMinimum[j], network.outputMaximum[j]);
     return true;
 }
 

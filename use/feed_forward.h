@@ -11,9 +11,10 @@
 
 namespace use {
 
-// The activation of a test value: clamped to the field's maximum, then to its minimum, then
-// 10000 x (value - minimum) / (maximum - minimum) in single precision, rounded halves to even;
-// nullopt when that division has no finite result (a minimum equal to the maximum).
+// The activation of a test value: clamped to the field's maximum, then to its minimum; the
+// fraction (value - minimum) / (maximum - minimum) held in single precision; 10000 x the fraction
+// rounded to an integer, halves to even. nullopt when the fraction has no finite value (a minimum
+// equal to the maximum).
 std::optional<std::int16_t> scaleInput(float value, float minimum, float maximum);
 
 // 10000 / (1 + e^(-sum / 10,000,000)) in double precision, rounded halves to even: 0 .. 10000.
@@ -26,12 +27,12 @@ bool feedForward(const NetworkFile& network, std::span<const std::int16_t> scale
                  std::vector<std::int16_t>& middleActivation,
                  std::vector<std::int16_t>& scaledOutput);
 
-// activation x (maximum - minimum) / 10000 + minimum in single precision; nullopt when a step
-// has no finite result.
-std::optional<float> descaleOutput(std::int16_t activation, float minimum, float maximum);
+// activation x (maximum - minimum) / 10000 + minimum, rounded to single precision once. It lies
+// between the two ends, so it is finite for finite ends.
+float descaleOutput(std::int16_t activation, float minimum, float maximum);
 
 // The answers of one record in worksheet units (O values): feedForward, then descaleOutput for
-// each output; false when either fails.
+// each output; false when feedForward fails.
 bool answersOf(const NetworkFile& network, std::span<const std::int16_t> scaledInput,
                std::vector<std::int16_t>& middleActivation,
                std::vector<std::int16_t>& scaledOutput, std::vector<float>& answers);

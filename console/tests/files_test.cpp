@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,7 +80,7 @@ TEST_F(Files, ReadingRules) {
     EXPECT_EQ(console::inputString(1), "open");
     EXPECT_EQ(console::inputInteger(1), 2);  // 2.5 to the even neighbour
     EXPECT_FLOAT_EQ(console::inputSingle(1), 3.5f);
-    EXPECT_EQ(failureOf([] { console::inputSingle(1); }), FailureKind::BadValue);  // the empty field
+    EXPECT_EQ(console::inputSingle(1), 0.0f);  // the empty item, a zero as the PC read it
     EXPECT_TRUE(console::endOfFile(1));  // Ctrl-Z ends a PC text file
     EXPECT_EQ(failureOf([] { console::inputSingle(1); }), FailureKind::ReadPastEnd);
 }
@@ -175,6 +177,31 @@ TEST_F(Files, AFullDiskIsAFailure) {
     // The number is free again after the failure.
     console::open("OK", FileMode::Output, 1);
     console::close(1);
+}
+
+// A file size limit stands for a full disk that takes only part of a line.
+TEST_F(Files, AnAppendedLineIsWrittenWholeOrNotAtAll) {
+    writeFile("HISTORY", "1\r\n2\r\n");
+    console::open("HISTORY", FileMode::Append, 1);
+    console::writeValues(1, {3LL});
+    // Each line is on the disk once it is written, not at the close.
+    EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n");
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 12;  // room for 3 of the 8 bytes of the next line
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const FailureKind failure = failureOf([] { console::writeValues(1, {123456LL}); });
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(failure, FailureKind::FileIo);
+    EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n");
+    console::writeValues(1, {4LL});
+    console::close(1);
+    EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n4\r\n");
 }
 
 TEST_F(Files, LongFilesCrossTheBuffer) {

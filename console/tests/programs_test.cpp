@@ -66,6 +66,14 @@ TEST_F(Programs, OutputOfTheChildAppearsAtTheCursor) {
     EXPECT_EQ(console::screen().at(5, 3).attribute, 0x1E);
 }
 
+TEST_F(Programs, WhatTheChildWroteIsReturnedUpToItsCap) {
+    EXPECT_EQ(console::runCommand("console_test_child first --stderr oops"), "first\noops\n");
+    std::string many = console::runCommand("console_test_child --lines 1000");
+    EXPECT_EQ(many.size(), console::kCommandOutputKept);
+    EXPECT_EQ(many.substr(0, 16), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(console::runCommand("erase nothing.txt"), "");
+}
+
 TEST_F(Programs, LongOutputLinesWrapAfterColumnEighty) {
     console::locate(1, 1);
     console::runCommand("console_test_child " + std::string(80, 'A') + " " + std::string(85, 'B') + " end");
@@ -191,6 +199,60 @@ TEST(Start, CommandLine) {
     int status = 0;
     console::start(2, argv, {"TEST", "1", "test"}, status);
     EXPECT_EQ(console::equipmentVideoBits(), 0x30u);
+}
+
+// A program's own option: its value after a blank or an "=", refused values and missing ones.
+TEST(Start, ProgramOptions) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool goesOn;
+        int status;
+        const char* taken;  // the value the option took, "" for none
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--level", "3"}, true, 0, "3", ""},
+        {{"--level=4", "--mono"}, true, 0, "4", ""},
+        {{"--level", "x"}, false, 2, "", "test: invalid value 'x' for --level\nTry 'test --help'"},
+        {{"--level"}, false, 2, "", "test: option '--level' needs a value\n"},
+        {{"--", "--level"}, false, 2, "", "test: unexpected argument '--level'"},
+        {{"--levels=3"}, false, 2, "", "test: unknown option '--levels=3'"},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        std::string taken;
+        console::ProgramInfo info{"TEST", "1", "A test."};
+        info.options = {{"--level", "N", "the level, 1 to 9", [&](const std::string& value) {
+                             if (value.size() != 1 || value[0] < '1' || value[0] > '9') return false;
+                             taken = value;
+                             return true;
+                         }}};
+        std::vector<std::string> words = {"test"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        int status = -1;
+        ::testing::internal::CaptureStderr();
+        bool goesOn = console::start(static_cast<int>(words.size()), argv.data(), info, status);
+        std::string error = ::testing::internal::GetCapturedStderr();
+        std::string line = c.arguments[0];
+        EXPECT_EQ(goesOn, c.goesOn) << line;
+        EXPECT_EQ(status, c.status) << line;
+        EXPECT_EQ(taken, c.taken) << line;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << line << ": " << error;
+    }
+
+    console::ProgramInfo info{"TEST", "1", "A test."};
+    info.options = {{"--level", "N", "the level, 1 to 9", [](const std::string&) { return true; }}};
+    std::string name = "test", help = "--help";
+    char* argv[] = {name.data(), help.data(), nullptr};
+    int status = -1;
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(console::start(2, argv, info, status));
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.rfind("Usage: test [--mono] [--level N]\n", 0), 0u) << output;
+    EXPECT_NE(output.find("\n  --level N  the level, 1 to 9\n"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -103,4 +103,22 @@ TEST(TerminalHost, KeysArriveAsThePcKeys) {
     EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
 }
 
+// A frame line along the bottom of the page runs under row 25, where the graph writes its texts.
+TEST(TerminalHost, TextOnTheGraphicsPageHidesThePixelsUnderIt) {
+    console::setScreenMode(2);
+    console::line(0, 199, 639, 199);
+    console::printAt(25, 3, "MINIMUM = ");
+    const console::ScreenModel& model = console::screen();
+    const wchar_t bottomDots = 0x2800 + 0x40 + 0x80;
+    EXPECT_EQ(console::terminal::shownCharacter(model, 25, 2), bottomDots) << "no text: the line";
+    EXPECT_EQ(console::terminal::shownCharacter(model, 25, 3), L'M');
+    EXPECT_EQ(console::terminal::shownCharacter(model, 25, 10), L' ') << "a written blank";
+    EXPECT_EQ(console::terminal::shownCharacter(model, 25, 12), L' ') << "the last blank written";
+    EXPECT_EQ(console::terminal::shownCharacter(model, 25, 13), bottomDots);
+    console::clearScreen();
+    console::line(0, 199, 639, 199);
+    EXPECT_EQ(console::terminal::shownCharacter(model, 25, 10), bottomDots) << "the cleared page has no text";
+    console::setScreenMode(0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "demo/engine/data_files.h"
 
 #include "console/console.h"
+#include "console/file_names.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,26 +30,59 @@ void syncFile(const std::string& name) {
     if (synced != 0) fail(console::FailureKind::FileIo, "cannot write " + name);
 }
 
-// Writes a file under a temporary name in the same folder and renames it over the old one, so that
-// an interrupted write never leaves the old file half-replaced.
-void replaceFile(const std::string& name, const std::function<void()>& writeLines) {
-    const std::string temporary = name + ".TMP";
+// Makes the renames done so far last before the next one; a folder that cannot be flushed (some
+// file systems refuse) still keeps the order of renames on a running system.
+void syncFolder() {
+    int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    if (::fsync(fd) != 0) {
+        // Nothing more to do: the renames are made all the same.
+    }
+    ::close(fd);
+}
+
+std::string temporaryOf(const std::string& name) { return name + ".TMP"; }
+
+void removeFile(const std::string& name) {
+    std::error_code ignored;
+    std::filesystem::remove(console::resolveFileName(name), ignored);
+}
+
+// Writes the file complete under its temporary name in the same folder and flushes it; the file
+// itself is not touched yet. On a failure the temporary file is removed again.
+void writeTemporary(const std::string& name, const std::function<void()>& writeLines) {
+    const std::string temporary = temporaryOf(name);
     try {
         console::open(temporary, console::FileMode::Output, kFile);
         writeLines();
         console::close(kFile);
         syncFile(temporary);
-        std::error_code error;
-        std::filesystem::rename(temporary, name, error);
-        if (error) fail(console::FailureKind::FileIo, "cannot replace " + name);
     } catch (const console::Failure&) {
         try {
             console::close(kFile);
         } catch (const console::Failure&) {
             // Already closed, or the close failed as the write did: either way nothing to keep.
         }
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        removeFile(temporary);
+        throw;
+    }
+}
+
+// Renames the finished temporary file over the file (the file as the PC finds it, case ignored).
+void replaceByTemporary(const std::string& name) {
+    std::error_code error;
+    std::filesystem::rename(temporaryOf(name), console::resolveFileName(name), error);
+    if (error) fail(console::FailureKind::FileIo, "cannot replace " + name);
+}
+
+// Writes a file under a temporary name and renames it over the old one, so that an interrupted
+// write never leaves the old file half-replaced.
+void replaceFile(const std::string& name, const std::function<void()>& writeLines) {
+    writeTemporary(name, writeLines);
+    try {
+        replaceByTemporary(name);
+    } catch (const console::Failure&) {
+        removeFile(temporaryOf(name));
         throw;
     }
 }
@@ -66,6 +100,15 @@ void readWeights(int fileNumber, NetworkState& into) {
         for (int m = 1; m <= kMiddle; ++m) into.inputLayerWeight[i][m] = console::inputSingle(fileNumber);
     for (int m = 1; m <= kMiddleWithBias; ++m)
         for (int o = 1; o <= kOutputs; ++o) into.outputLayerWeight[m][o] = console::inputSingle(fileNumber);
+}
+
+void writeCounters(int fileNumber, const NetworkState& state) {
+    console::writeValues(fileNumber, {static_cast<long long>(state.currentPattern),
+                                      static_cast<long long>(state.trainingCycle),
+                                      static_cast<long long>(state.trueThisCycle),
+                                      static_cast<long long>(state.trueLastCycle), state.runningMaxError,
+                                      state.maximumError, state.runningErrorSum, state.averageError,
+                                      static_cast<long long>(state.truthCycle)});
 }
 
 void writeWeights(int fileNumber, const NetworkState& state) {
@@ -101,6 +144,7 @@ void checkDataFiles() {
 }
 
 void readStatusAndWeights(NetworkState& state) {
+    // Each file is read whole or not at all; good counters stay in memory beside bad weights.
     NetworkState read = state;
     readFile("STATUS", [&] {
         read.currentPattern = readCounter<std::int16_t>(kFile);
@@ -113,23 +157,51 @@ void readStatusAndWeights(NetworkState& state) {
         read.averageError = console::inputSingle(kFile);
         read.truthCycle = readCounter<std::int32_t>(kFile);
     });
-    // The run resumes after this pattern, which indexes the pattern table.
-    if (read.currentPattern < 0 || read.currentPattern > kPatterns)
-        fail(console::FailureKind::BadValue, "pattern number out of range in STATUS");
-    readFile("WEIGHTS", [&] { readWeights(kFile, read); });
     state = read;
+    readWeightsFile("WEIGHTS", state);
 }
 
 void writeStatusAndWeights(const NetworkState& state) {
-    replaceFile("STATUS", [&] {
-        console::writeValues(kFile, {static_cast<long long>(state.currentPattern),
-                                     static_cast<long long>(state.trainingCycle),
-                                     static_cast<long long>(state.trueThisCycle),
-                                     static_cast<long long>(state.trueLastCycle), state.runningMaxError,
-                                     state.maximumError, state.runningErrorSum, state.averageError,
-                                     static_cast<long long>(state.truthCycle)});
-    });
-    writeWeightsFile("WEIGHTS", state);
+    writeTemporary("WEIGHTS", [&] { writeWeights(kFile, state); });
+    try {
+        writeTemporary("STATUS", [&] { writeCounters(kFile, state); });
+    } catch (const console::Failure&) {
+        removeFile(temporaryOf("WEIGHTS"));
+        throw;
+    }
+    // Once WEIGHTS is replaced the save holds: a STATUS.TMP left alone is rolled forward.
+    try {
+        replaceByTemporary("WEIGHTS");
+    } catch (const console::Failure&) {
+        removeFile(temporaryOf("WEIGHTS"));
+        removeFile(temporaryOf("STATUS"));
+        throw;
+    }
+    syncFolder();
+    replaceByTemporary("STATUS");
+}
+
+void resetCountersAndWriteWeights(const NetworkState& state) {
+    NetworkState reset;
+    reset.inputLayerWeight = state.inputLayerWeight;
+    reset.outputLayerWeight = state.outputLayerWeight;
+    writeStatusAndWeights(reset);
+}
+
+void completeInterruptedSave() {
+    auto present = [](const std::string& name) {
+        std::error_code ignored;
+        return std::filesystem::exists(console::resolveFileName(name), ignored);
+    };
+    if (present(temporaryOf("WEIGHTS"))) {
+        removeFile(temporaryOf("WEIGHTS"));
+        removeFile(temporaryOf("STATUS"));
+    } else if (present(temporaryOf("STATUS"))) {
+        std::error_code ignored;
+        std::filesystem::rename(console::resolveFileName(temporaryOf("STATUS")), console::resolveFileName("STATUS"),
+                                ignored);
+    }
+    for (char digit = '0'; digit <= '9'; ++digit) removeFile(temporaryOf(std::string("WEIGHTS") + digit));
 }
 
 void writeWeightsFile(const std::string& name, const NetworkState& state) {
@@ -143,12 +215,6 @@ void readWeightsFile(const std::string& name, NetworkState& state) {
     state.outputLayerWeight = read.outputLayerWeight;
 }
 
-void resetCounters() {
-    replaceFile("STATUS", [] {
-        console::writeValues(kFile, {0LL, 0LL, 0LL, 0LL, 0LL, 0LL, 0LL, 0LL, 0LL});
-    });
-}
-
 void emptyHistoryFiles() {
     for (const char* name : kHistoryFiles) {
         console::open(name, console::FileMode::Output, kFile);
@@ -158,11 +224,10 @@ void emptyHistoryFiles() {
 
 void rebuildDataFiles(NetworkState& state) {
     console::closeAll();
-    resetCounters();
     randomizeWeights(state);
     // The last step's changes belong to the weights just replaced; the test screen subtracts them.
     clearWeightChanges(state);
-    writeWeightsFile("WEIGHTS", state);
+    resetCountersAndWriteWeights(state);
     emptyHistoryFiles();
 }
 
@@ -177,6 +242,25 @@ void appendHistoryRecord(const NetworkState& state) {
     console::writeValues(4, {state.outputTransfer[1]});
     console::writeValues(5, {state.averageError});
     console::writeValues(6, {state.maximumError});
+}
+
+HistoryLengths historyLengths() {
+    HistoryLengths lengths{};
+    for (int n = 0; n < 6; ++n) {
+        std::error_code error;
+        lengths[n] = std::filesystem::file_size(console::resolveFileName(kHistoryFiles[n]), error);
+        if (error) fail(console::FailureKind::FileIo, std::string("cannot measure ") + kHistoryFiles[n]);
+    }
+    return lengths;
+}
+
+void cutHistoryBack(const HistoryLengths& lengths) {
+    for (int n = 0; n < 6; ++n) {
+        const std::string name = console::resolveFileName(kHistoryFiles[n]);
+        std::error_code error;
+        const std::uintmax_t length = std::filesystem::file_size(name, error);
+        if (!error && length > lengths[n]) std::filesystem::resize_file(name, lengths[n], error);
+    }
 }
 
 void closeHistoryFiles() {

@@ -17,6 +17,7 @@ namespace {
 struct Demonstration {
     NetworkState state;
     int monochromeDisplay = 0;
+    int pace = 0;
 };
 
 // Where the program goes on. Each place returns the next, so no visit grows the call stack.
@@ -29,6 +30,7 @@ Place startUp(Demonstration& app) {
     console::clearScreen();
     loadPatternTable(app.state);
     console::onError(kStartupRebuild);
+    completeInterruptedSave();
     checkDataFiles();
     readStatusAndWeights(app.state);
     return Place::AfterFileReading;
@@ -86,7 +88,7 @@ Place mainMenu(Demonstration& app) {
         UsingThisProgramScreen();
         LearningTheAlgorithmScreen();
         break;
-    case '2': runTraining(state, app.monochromeDisplay); break;
+    case '2': runTraining(state, app.monochromeDisplay, app.pace); break;
     case '3': runTest(state); break;
     case '4':
         console::onError(kWeightSizeFailure);
@@ -135,8 +137,10 @@ void leave(const Demonstration& app) {
 
 }  // namespace
 
-void runDemonstration() {
+void runDemonstration(const DemonstrationOptions& options) {
     Demonstration app;
+    app.pace = options.pace;
+    app.state.randomSeed = options.randomSeed;
     // The adapter is read first, so that the paths that skip the rest of start-up know it too.
     app.monochromeDisplay = monochromeFromEquipment();
     Place next = Place::StartUp;

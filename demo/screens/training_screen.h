@@ -6,8 +6,11 @@
 namespace demo {
 
 // Trains pattern after pattern from where STATUS says the last run stopped, until a key other than
-// "P"/"p" stops it; then writes STATUS and WEIGHTS and shows the truth-cycle message when one was
-// reached. Returns to the main menu, or throws console::Failure with the fitting handler armed.
-void runTraining(NetworkState& state, int monochromeDisplay);
+// "P"/"p" stops it or the cycle counter is at the end of its range; then writes STATUS and WEIGHTS
+// and shows the messages of the last cycle and of the truth cycle when they were reached. With a
+// `pace` (1 to 100000) at most that many pattern steps a second, else as fast as it goes. Returns
+// to the main menu, or throws console::Failure with the fitting handler armed; the history files
+// of a failed run are cut back to their length at its start.
+void runTraining(NetworkState& state, int monochromeDisplay, int pace = 0);
 
 }  // namespace demo

@@ -34,8 +34,7 @@ void showWaitingMessage() {
 // The working set has been replaced: WEIGHTS, STATUS and the history start again.
 void restartTraining(NetworkState& state) {
     console::onError(kUnexpectedCondition);
-    writeWeightsFile("WEIGHTS", state);
-    resetCounters();
+    resetCountersAndWriteWeights(state);
     emptyHistoryFiles();
 }
 

@@ -3,8 +3,11 @@
 #include "demo_fixture.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <random>
 
 namespace demo::testing {
 namespace {
@@ -25,7 +28,7 @@ void makeAllDataFiles() {
 }
 
 TEST_F(DataFiles, FormatsOfStatusAndWeights) {
-    resetCounters();
+    resetCountersAndWriteWeights(standardNetwork());
     EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
 
     NetworkState s = standardNetwork();
@@ -90,9 +93,8 @@ TEST_F(DataFiles, UnreadableStatusChangesNothingInMemory) {
         "",                                  // empty
         "abc\r\n",                           // not a number
         "1,2,3\r\n",                         // too few values
-        "9,1,0,0,0,0,0,0,0\r\n",             // no such pattern
-        "-1,1,0,0,0,0,0,0,0\r\n",
         "1,99999999999,0,0,0,0,0,0,0\r\n",   // beyond 32 bits
+        "40000,1,0,0,0,0,0,0,0\r\n",         // a pattern beyond 16 bits
         "1,1,40000,0,0,0,0,0,0\r\n",         // beyond 16 bits
         "1,1,0,0,x,0,0,0,0\r\n",
     };
@@ -106,11 +108,119 @@ TEST_F(DataFiles, UnreadableStatusChangesNothingInMemory) {
         EXPECT_EQ(s.trainingCycle, 77);
         EXPECT_EQ(s.inputLayerWeight[1][1], 0.0f);
     }
-    writeFile("STATUS", "0,0,0,0,0,0,0,0,0\r\n");
+}
+
+TEST_F(DataFiles, GoodCountersStayInMemoryBesideUnreadableWeights) {
+    writeFile("STATUS", "4,12,1,6,0,0,0,0,3\r\n");
     writeFile("WEIGHTS", "1\r\n2\r\n");
     NetworkState s;
     EXPECT_THROW(readStatusAndWeights(s), console::Failure);
-    EXPECT_EQ(s.inputLayerWeight[1][1], 0.0f);
+    EXPECT_EQ(s.currentPattern, 4);
+    EXPECT_EQ(s.trainingCycle, 12);
+    EXPECT_EQ(s.truthCycle, 3);
+    EXPECT_EQ(s.inputLayerWeight[1][1], 0.0f) << "no weight of the half-read file";
+}
+
+TEST_F(DataFiles, ValuesTheOldReaderAccepted) {
+    struct Case {
+        const char* status;
+        std::int16_t pattern;
+        std::int32_t cycle;
+        std::int16_t trueThis, trueLast;
+    };
+    const Case cases[] = {
+        {"5,100,,7,0,0,0,0,0\r\n", 5, 100, 0, 7},  // an empty item is a zero
+        {"3,20,1,6,,,,,0\r\n", 3, 20, 1, 6},
+        {"9,1,0,0,0,0,0,0,0\r\n", 9, 1, 0, 0},     // past 7: the next run begins a new cycle
+        {"-1,1,0,0,0,0,0,0,0\r\n", -1, 1, 0, 0},
+    };
+    makeAllDataFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        writeFile("STATUS", c.status);
+        NetworkState s;
+        ASSERT_NO_THROW(readStatusAndWeights(s));
+        EXPECT_EQ(s.currentPattern, c.pattern);
+        EXPECT_EQ(s.trainingCycle, c.cycle);
+        EXPECT_EQ(s.trueThisCycle, c.trueThis);
+        EXPECT_EQ(s.trueLastCycle, c.trueLast);
+        EXPECT_EQ(s.inputLayerWeight[1][1], -0.2792767f);
+    }
+}
+
+// Files left by a save of STATUS and WEIGHTS that was cut off, and what the next start makes of them.
+TEST_F(DataFiles, AnInterruptedSaveIsFinishedOrUndone) {
+    struct Case {
+        const char* name;
+        const char* statusTmp;   // nullptr: no such file
+        const char* weightsTmp;
+        const char* status;      // STATUS afterwards
+    };
+    const Case cases[] = {
+        {"cut off while WEIGHTS.TMP was written", nullptr, "1\r\n2", "1,1,0,0,0,0,0,0,0\r\n"},
+        {"cut off while STATUS.TMP was written", "2,", "9\r\n", "1,1,0,0,0,0,0,0,0\r\n"},
+        {"cut off between the two renames", "2,2,0,0,0,0,0,0,0\r\n", nullptr, "2,2,0,0,0,0,0,0,0\r\n"},
+        {"nothing left over", nullptr, nullptr, "1,1,0,0,0,0,0,0,0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeAllDataFiles();
+        writeFile("STATUS", "1,1,0,0,0,0,0,0,0\r\n");
+        const std::string weights = fileText("WEIGHTS");
+        if (c.statusTmp) writeFile("STATUS.TMP", c.statusTmp);
+        if (c.weightsTmp) writeFile("WEIGHTS.TMP", c.weightsTmp);
+        writeFile("WEIGHTS7.TMP", "1\r\n");
+        completeInterruptedSave();
+        EXPECT_EQ(fileText("STATUS"), c.status);
+        EXPECT_EQ(fileText("WEIGHTS"), weights);
+        for (const char* left : {"STATUS.TMP", "WEIGHTS.TMP", "WEIGHTS7.TMP"}) EXPECT_FALSE(exists(left)) << left;
+    }
+}
+
+// A program that saves STATUS and WEIGHTS without pause is killed at random moments; each time
+// the next start must find the two files of one save and no temporary file.
+TEST_F(DataFiles, AKilledSaveLeavesAPairOfOneMoment) {
+    const std::string saver = std::filesystem::absolute(console::findProgram("demo_save_loop"));
+    ASSERT_FALSE(saver.empty());
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<int> moment(0, 12000);  // microseconds after the start
+    int pairs = 0;
+    for (int run = 0; run < 300; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execl(saver.c_str(), saver.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(static_cast<useconds_t>(moment(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself, status " << status;
+
+        completeInterruptedSave();
+        EXPECT_FALSE(exists("STATUS.TMP")) << "run " << run;
+        EXPECT_FALSE(exists("WEIGHTS.TMP")) << "run " << run;
+        if (!exists("STATUS")) continue;  // killed before its first save
+        NetworkState s;
+        ASSERT_NO_THROW(readStatusAndWeights(s)) << "run " << run;
+        ASSERT_EQ(s.inputLayerWeight[1][1], static_cast<float>(s.trainingCycle)) << "run " << run;
+        ASSERT_EQ(s.outputLayerWeight[6][7], static_cast<float>(s.trainingCycle)) << "run " << run;
+        ++pairs;
+    }
+    EXPECT_GT(pairs, 0);
+}
+
+TEST_F(DataFiles, ReplacingTheWeightsResetsTheCountersInTheSameSave) {
+    NetworkState s = standardNetwork();
+    s.trainingCycle = 12686;
+    writeStatusAndWeights(s);
+    for (auto& row : s.inputLayerWeight) for (float& w : row) w = 0.5f;
+    resetCountersAndWriteWeights(s);
+    EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
+    EXPECT_EQ(fileLines("WEIGHTS")[0], ".5");
+    EXPECT_FALSE(exists("STATUS.TMP"));
+    EXPECT_FALSE(exists("WEIGHTS.TMP"));
 }
 
 TEST_F(DataFiles, AWeightsFileThatEndsEarlyLeavesTheWeightsAlone) {

@@ -1,5 +1,7 @@
 #include "demo_fixture.h"
 
+#include <optional>
+
 namespace demo::testing {
 namespace {
 
@@ -104,6 +106,37 @@ TEST_F(MainMenu, TheGatesOpenAfterOnePatternAndAfterFiveCycles) {
     EXPECT_FALSE(mainMenuShown());
 }
 
+TEST_F(MainMenu, CountersReadBeforeUnreadableWeightsOpenTheGraphGate) {
+    writeFile("STATUS", "3,40,0,0,0,0,0,0,0\r\n");
+    writeFile("WEIGHTS", "1\r\n2\r\n");
+    for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"}) writeFile(name, "");
+    type("v5");
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(cellsAt(7, 17, 43), "GRAPHICAL ANALYSIS OF NETWORK TRAINING DATA");
+    EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n") << "rebuilt all the same";
+    EXPECT_EQ(fileLines("WEIGHTS").size(), 62u);
+}
+
+TEST_F(MainMenu, ASeedGivesTheSameRandomNetworkEveryTime) {
+    auto firstStart = [](std::optional<float> seed, double clock, const std::string& keys) {
+        for (const char* name : {"STATUS", "WEIGHTS"}) std::filesystem::remove(name);
+        headless::reset(clock);
+        headless::setIdleLimit(5.0);
+        type(keys);
+        try {
+            runDemonstration({.pace = 0, .randomSeed = seed});
+        } catch (const headless::ScriptEnded&) {
+        }
+        return fileText("WEIGHTS");
+    };
+    const std::string seeded = firstStart(5.0f, 36000.0, "v");
+    ASSERT_EQ(fileLines("WEIGHTS").size(), 62u);
+    EXPECT_EQ(firstStart(5.0f, 50000.0, "v"), seeded) << "another start, another time";
+    EXPECT_EQ(firstStart(5.0f, 50000.0, "v9"), seeded) << "key 9 draws the same network again";
+    EXPECT_NE(firstStart(6.0f, 36000.0, "v"), seeded);
+    EXPECT_NE(firstStart(std::nullopt, 50000.0, "v"), firstStart(std::nullopt, 36000.0, "v")) << "the clock";
+}
+
 TEST_F(MainMenu, KeysTypedWhileTheVersionScreenWasShownAreDiscarded) {
     type("v");
     headless::typeAhead("9X");  // randomise, exit: typed before the menu was drawn
@@ -112,10 +145,11 @@ TEST_F(MainMenu, KeysTypedWhileTheVersionScreenWasShownAreDiscarded) {
     EXPECT_EQ(headless::pendingKeys(), 0u);
 }
 
-// Weights so large that the first exponential overflows, whatever pattern or question is asked.
+// Weights so large that the first exponential overflows even in double precision, whatever pattern
+// or question is asked.
 std::string overflowingWeights() {
     std::string text;
-    for (int n = 0; n < 62; ++n) text += "-100\r\n";
+    for (int n = 0; n < 62; ++n) text += "-1000\r\n";
     return text;
 }
 

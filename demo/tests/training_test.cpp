@@ -5,7 +5,12 @@
 
 #include "demo_fixture.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 
 namespace demo::testing {
 namespace {
@@ -216,14 +221,103 @@ TEST_F(Training, TheCycleCounterStopsARunAtTheEndOfItsRange) {
     EXPECT_TRUE(advancePattern(s));
     EXPECT_EQ(s.currentPattern, 7);
 
-    // A run that cannot begin another cycle stops at once as if a key had been pressed.
+    // A run that cannot begin another cycle stops after patterns 6 and 7, before the key read
+    // after a third step, saves, and says why and what to do.
     s.currentPattern = 5;
     writeStatusAndWeights(s);
     emptyHistoryFiles();
-    keyAfterSteps("q", 10);
+    keyAfterSteps("q", 3);
     runTraining(s, 0);
     EXPECT_EQ(fileText("STATUS").substr(0, 13), "7,2147483647,");
-    EXPECT_EQ(headless::pendingKeys(), 1u) << "stopped after patterns 6 and 7";
+    EXPECT_EQ(cellsAt(12, 22, 40), "LAST TRAINING CYCLE (2147483647) REACHED");
+    EXPECT_EQ(cellsAt(14, 23, 36), "LOAD (7) OR RESET (8, 9) THE WEIGHTS");
+    EXPECT_EQ(codeAt(9, 18), 201) << "in the message box";
+    EXPECT_EQ(headless::pendingKeys(), 0u) << "the key that leaves the message";
+}
+
+TEST_F(Training, APatternNumberPastSevenBeginsANewCycle) {
+    NetworkState s = standardAfter(0);
+    writeStatusAndWeights(s);
+    emptyHistoryFiles();
+    writeFile("STATUS", "9,12,0,0,0,0,0,0,0\r\n");
+    keyAfterSteps("q", 1);
+    runTraining(s, 0);
+    EXPECT_EQ(fileText("STATUS").substr(0, 5), "1,13,");
+}
+
+// A run that fails leaves STATUS and WEIGHTS as they were at its start, and the history files too.
+TEST_F(Training, AFailedRunLeavesTheHistoryAsItFoundIt) {
+    struct Case {
+        const char* name;
+        std::size_t sizeLimit;        // bytes a file may hold (a full disk); 0: no limit
+        bool saveBlocked;             // WEIGHTS.TMP cannot be made: the save at the stop fails
+        const char* message;
+        int column;
+    };
+    const Case cases[] = {
+        {"the fourth append finds the disk full", 2000, false, "WEIGHT SIZES RESULT IN DIVISION BY ZERO", 22},
+        {"the save at the stop fails", 0, true, "UNEXPECTED CONDITION", 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::reset();
+        headless::setIdleLimit(5.0);
+        writeFile("STATUS", "0,0,0,0,0,0,0,0,0\r\n");
+        writeFile("WEIGHTS", weightsText(standardAfter(0)));
+        for (const char* name : kHistoryFiles) writeFile(name, "1\r\n");
+        std::string nearlyFull;
+        while (nearlyFull.size() < 1990) nearlyFull += "0\r\n";
+        writeFile("MAXERR", nearlyFull);  // three more records fit below 2000 bytes, not four
+        std::filesystem::remove_all("WEIGHTS.TMP");
+        if (c.saveBlocked) {
+            std::filesystem::create_directory("WEIGHTS.TMP");
+            writeFile("WEIGHTS.TMP/keep", "");
+        }
+        std::map<std::string, std::string> before;
+        for (const char* name : {"STATUS", "WEIGHTS", "GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"})
+            before[name] = fileText(name);
+
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        if (c.sizeLimit) small.rlim_cur = c.sizeLimit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        type("v2");
+        if (c.saveBlocked) keyAfterSteps("q", 7 * 5);
+        const bool ended = runProgram();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(cellsAt(12, c.column, static_cast<int>(strlen(c.message))), c.message);
+        for (const auto& [name, text] : before) EXPECT_EQ(fileText(name), text) << name;
+        std::filesystem::remove_all("WEIGHTS.TMP");
+    }
+}
+
+TEST_F(Training, APaceHoldsTheRunToItsStepsASecond) {
+    NetworkState s = standardAfter(0);
+    writeStatusAndWeights(s);
+    emptyHistoryFiles();
+    const double start = headless::clock();
+    headless::pushKeys("q", start + 3.0);
+    type("k");  // the truth-cycle message
+    runTraining(s, 0, 100);
+    EXPECT_EQ(fileText("STATUS").substr(0, 5), "6,43,") << "300 steps: 42 cycles and 6 patterns";
+    EXPECT_EQ(headless::clock(), start + 3.0) << "the key is answered when it comes";
+
+    // A pause key is answered at once, in the middle of a wait for the next step; the pause
+    // does not bring the next step forward.
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    const double paced = headless::clock();
+    headless::pushKeys("P", paced + 0.25);
+    headless::pushKeys("p", paced + 0.5);
+    headless::pushKeys("q", paced + 0.75);
+    runTraining(s, 0, 1);
+    EXPECT_EQ(fileText("STATUS").substr(0, 5), "7,43,") << "one step, the next not due before 1 s";
+    EXPECT_EQ(headless::clock(), paced + 0.75);
 }
 
 TEST_F(Training, AMissingDataFileAtTheStartOfARunIsRebuilt) {

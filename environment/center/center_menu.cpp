@@ -71,9 +71,11 @@ std::string programFor(CenterChoice choice) {
 }
 
 CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& programExists) {
-    if (!menuFrameIsDrawn()) launcher::MenuFrame();
+    // Whatever the program before left in the work area (a box after Esc) goes; keys typed
+    // before center started are its own, as START leaves a key typed during its logo.
+    if (menuFrameIsDrawn()) use::clearWorkspace();
+    else launcher::MenuFrame();
     closeMenu();
-    console::flushKeys();
     bool open = false;
     int selected = 0;
     for (;;) {

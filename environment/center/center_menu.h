@@ -11,7 +11,8 @@ enum class CenterChoice { CreateNetwork, TrainNetwork, UseNetwork, Quit };
 // The program each choice starts ("create", "train", "use"; "" for Quit).
 std::string programFor(CenterChoice choice);
 
-// Draws the frame when the screen does not hold it, then runs the menu until an entry is chosen:
+// Blanks the work area of the frame another program left, or draws the frame when the screen does
+// not hold it; then runs the menu until an entry is chosen (keys typed ahead count):
 // the spacebar opens the menu bar, Left/Right (and Home/End) and the entries' initial letters
 // move, Enter selects, Esc closes it. " Help " shows the help text and "Quit" is returned at
 // once; an entry whose program `programExists` denies shows a message and the menu goes on.

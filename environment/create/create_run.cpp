@@ -29,6 +29,19 @@ std::optional<std::string> worksheetFor(const std::string& name) {
     return std::nullopt;
 }
 
+// What a program printed, as one line for a message box: line ends and runs of blanks become
+// one blank.
+std::string asOneLine(const std::string& printed) {
+    std::string line;
+    for (char c : printed) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank) line += c;
+        else if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 // A count typed at a prompt, or nullopt (Esc); an empty or zero answer gives 0.
 std::optional<int> askCount(std::string_view prompt) {
     const std::optional<std::string> answer = askNumber(prompt, 3, false);
@@ -49,7 +62,8 @@ std::optional<std::string> readWholeFile(const std::string& name) {
     return text;
 }
 
-// The records of TRAINDATA, or nullopt after a message.
+// The records of TRAINDATA, or nullopt after a message: getrange's own when it left no range data
+// (no such range, a damaged worksheet, a full disk).
 std::optional<std::vector<std::vector<double>>> extractTrainingRecords(const std::string& worksheet) {
     if (console::findProgram("getrange").empty()) {
         use::showMessage("GETRANGE program not found.");
@@ -59,8 +73,9 @@ std::optional<std::vector<std::vector<double>>> extractTrainingRecords(const std
     std::error_code ignored;
     std::filesystem::remove(kRangeFile, ignored);
     use::clearWorkspace();
+    std::string printed;
     try {
-        console::runCommand("getrange " + worksheet + " traindata traindata");
+        printed = console::runCommand("getrange " + worksheet + " traindata traindata");
     } catch (const console::Failure&) {
         use::showMessage("GETRANGE could not be started.");
         return std::nullopt;
@@ -68,7 +83,8 @@ std::optional<std::vector<std::vector<double>>> extractTrainingRecords(const std
     use::clearWorkspace();
     const std::optional<std::string> text = readWholeFile(kRangeFile);
     if (!text) {
-        use::showMessage(worksheet + " file has no TRAINDATA range.");
+        const std::string said = asOneLine(printed);
+        use::showMessage(said.empty() ? worksheet + " file has no TRAINDATA range." : said);
         return std::nullopt;
     }
     NumberTable table = readNumberTable(*text);
@@ -88,7 +104,7 @@ void createNetworkFile() {
     showStatus("<< CREATE A NETWORK FILE FROM A WORKSHEET'S 'TRAINDATA' RANGE >>");
     use::clearWorkspace();
 
-    const std::optional<std::string> name = use::askFileName("Enter name of the new network file: ");
+    const std::optional<std::string> name = use::askFileName("Enter name of the new network file (no extension): ");
     if (!name) return;
     if (name->empty()) {
         use::showMessage("A network file needs a name.");
@@ -99,13 +115,16 @@ void createNetworkFile() {
         const std::optional<std::string> answer = use::askFileName(networkName + " exists. Type Y to replace it: ");
         if (!answer || *answer != "Y") return;
     }
-    const std::optional<std::string> sheet = use::askFileName("Enter name of worksheet with TRAINDATA range: ");
+    const std::optional<std::string> sheet = use::askFileName("Enter name of TRAINDATA worksheet (no extension): ");
     if (!sheet) return;
     const std::optional<std::string> worksheet = worksheetFor(*sheet);
     if (!worksheet) {
-        use::showMessage(*sheet + ".WKS file not found.");
+        use::showMessage("No worksheet " + *sheet + ".WKS, .WK1, .WRK or .WR1 found.");
         return;
     }
+    // The worksheet and its range are read before the counts are asked.
+    const std::optional<std::vector<std::vector<double>>> records = extractTrainingRecords(*worksheet);
+    if (!records) return;
     const std::optional<int> inputs = askCount("Enter number of input fields: ");
     if (!inputs) return;
     const std::optional<int> outputs = askCount("Enter number of output fields: ");
@@ -113,8 +132,6 @@ void createNetworkFile() {
     const std::optional<int> middle = askCount("Enter number of middle neurons: ");
     if (!middle) return;
 
-    const std::optional<std::vector<std::vector<double>>> records = extractTrainingRecords(*worksheet);
-    if (!records) return;
     const MadeNetwork made =
         makeNetwork(*records, *inputs, *middle, *outputs, seedFromClock(), *name + " made from " + *worksheet);
     if (!made.problem.empty()) {

@@ -4,9 +4,10 @@
 
 namespace environment {
 
-// The dialog in the frame: the network's name, the worksheet, the numbers of input fields,
-// output fields and middle neurons; then GETRANGE extracts TRAINDATA into "traindata.tva" and
-// NAME.NET is written, or a message says why not and nothing is written. Esc at any prompt ends it.
+// The dialog in the frame: the network's name and the worksheet's (both typed without their
+// extension), at once GETRANGE extracts TRAINDATA into "traindata.tva"; then the numbers of input
+// fields, output fields and middle neurons, and NAME.NET is written. Or a message says why not
+// (GETRANGE's own when it left no range data) and nothing is written. Esc at any prompt ends it.
 void createNetworkFile();
 
 // The whole program: createNetworkFile, then center in this program's place.

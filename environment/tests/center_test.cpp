@@ -5,6 +5,7 @@
 #include "launcher/menu_frame.h"
 #include "testkit/headless_test.h"
 #include "testkit/screen.h"
+#include "use/use_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,26 @@ TEST_F(Center, DrawsTheFrameWhenStartedAlone) {
     EXPECT_EQ(shown, testkit::screenText());  // the frame START draws
 }
 
-TEST_F(Center, KeepsTheScreenAnotherProgramLeft) {
+TEST_F(Center, KeepsTheFrameAnotherProgramLeftAndBlanksItsWorkArea) {
     launcher::MenuFrame();
-    console::printAt(10, 5, "left by USE");
+    console::printAt(25, 2, "a notice of its own");
+    // A name box left standing by Esc, its typed name in it.
+    use::drawBox(65);
+    console::printAt(13, 12, "Enter name of trained network file to be used: COL");
+    runUntilScriptEnds(" ");
+    EXPECT_EQ(headless::textAt(25, 2, 19), "a notice of its own");
+    for (int row = 4; row <= 22; ++row) {
+        EXPECT_EQ(headless::rowText(row), std::string(80, ' ')) << row;
+        EXPECT_EQ(console::screen().at(row, 40).attribute & 0x70, 0x30) << row;
+    }
+    EXPECT_EQ(highlightedEntry(), 0);
+}
+
+TEST_F(Center, AKeyTypedBeforeItStartedCounts) {
+    launcher::MenuFrame();
+    headless::typeAhead(" ");
     runUntilScriptEnds("");
-    EXPECT_EQ(headless::textAt(10, 5, 11), "left by USE");
+    EXPECT_EQ(highlightedEntry(), 0);
 }
 
 TEST_F(Center, MovesAlongTheMenuBar) {

@@ -95,11 +95,13 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
         std::string keys;
         const char* message;
     } cases[] = {
-        {"BAD\rNONE\r", "NONE.WKS file not found."},
-        {"BAD\rFIFO\r", "FIFO.WKS file not found."},
-        {"BAD\rNORANGE\r2\r1\r4\r", "NORANGE.WKS file has no TRAINDATA range."},
+        {"BAD\rNONE\r", "No worksheet NONE.WKS, .WK1, .WRK or .WR1 found."},
+        {"BAD\rFIFO\r", "No worksheet FIFO.WKS, .WK1, .WRK or .WR1 found."},
+        {"BAD\rXORT.WK1\r", "No worksheet XORTWK1.WKS, .WK1, .WRK or .WR1 found."},  // "." is not typed
+        // The worksheet and its range are read before the counts are asked.
+        {"BAD\rNORANGE\r", "The range TRAINDATA was not found in the file NORANGE.WKS"},
         {"BAD\rFLAT\r2\r1\r4\r", "Input field 1 has the same value in every TRAINDATA record."},
-        {"BAD\rLABEL\r2\r1\r4\r", "TRAINDATA: Label where a number belongs at row 2, column 1."},
+        {"BAD\rLABEL\r", "TRAINDATA: Label where a number belongs at row 2, column 1."},
         {"BAD\rXOR\r2\r2\r4\r", "TRAINDATA has 3 fields, but 2 inputs and 2 outputs need 4."},
         {"BAD\rXOR\r2\r1\r\r", "The number of middle neurons must lie between 1 and 256."},
         {"BAD\rXOR\r2\r1\r999\r", "The number of middle neurons must lie between 1 and 256."},
@@ -112,6 +114,22 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
     }
     create("BAD\rXOR\r\x1b");  // Esc at a prompt ends the dialog
     EXPECT_FALSE(fs::exists("BAD.NET"));
+}
+
+TEST_F(NetworkMaking, CreateSaysWhatGetrangeSaidWhenItLeftNoRangeData) {
+    // A getrange that finds the range but cannot write its file, as on a full disk.
+    { std::ofstream("getrange") << "#!/bin/sh\necho \"getrange: cannot write $3.tva\" >&2\nexit 1\n"; }
+    fs::permissions("getrange", fs::perms::owner_all);
+    EXPECT_THROW(create("BAD\rXOR\r"), headless::ScriptEnded);
+    EXPECT_NE(messageShown().find("getrange: cannot write traindata.tva"), std::string::npos) << messageShown();
+    EXPECT_FALSE(fs::exists("BAD.NET"));
+}
+
+TEST_F(NetworkMaking, CreateSaysNamesAreTypedWithoutTheirExtension) {
+    for (const char* keys : {"", "BAD\r"}) {
+        EXPECT_THROW(create(keys), headless::ScriptEnded);
+        EXPECT_NE(headless::rowText(13).find("(no extension)"), std::string::npos) << headless::rowText(13);
+    }
 }
 
 TEST_F(NetworkMaking, CreateAsksBeforeReplacingANetworkFile) {

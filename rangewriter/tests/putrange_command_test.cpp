@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +71,19 @@ void makeFixtures(const ScratchDir& dir) {
     writeFile(dir / "bad.tva", "1,1\nx\n");
     writeFile(dir / "big.tva", "4,2\n1,2\n3,4\n5,6\n7,8\n");
     writeFile(dir / "two.tva", "1,2\n1,2\n");
+    // Opened the ordinary way, a FIFO holds the program until something writes into it.
+    for (const char* fifo : {"fifo.tva", "fifo.wk1"}) {
+        if (::mkfifo((dir / fifo).c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
+    }
+    std::filesystem::create_directory(dir / "folder.wk1");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.tva");
+    std::filesystem::create_symlink("/dev/null", dir / "null.wk1");
+}
+
+// The names in the folder.
+std::set<std::string> namesIn(const ScratchDir& dir) {
+    const std::vector<std::string> names = filesIn(dir.path);
+    return {names.begin(), names.end()};
 }
 
 const std::string kLong = std::string(57, 's') + ".wk1";  // 61 characters
@@ -123,6 +140,25 @@ const CommandCase kCases[] = {
      "Error: exists.wk1: already exists.\n", kFailed, {"exists.wk1"}, {}},
     {"existing destination with o", {"src.wk1", "results", "d", "exists.wk1", "/o"}, "", 0, "",
      kBanner, {"exists.wk1"}, {}, true},
+    {"a failed run leaves an existing destination as it was",
+     {"/o", "noeof.wk1", "results", "d", "exists.wk1"}, "", 1,
+     "Error: Disk error, or noeof.wk1: unexpected end of file in merge.\n", kFailed,
+     {"exists.wk1"}, {}},
+    {"range data is a FIFO", {"src.wk1", "results", "fifo.tva", "out"}, "", 1,
+     "Can't open fifo.tva\n", kFailed, {}, {"out.wk1"}},
+    {"range data is a device", {"src.wk1", "results", "zero.tva", "out"}, "", 1,
+     "Can't open zero.tva\n", kFailed, {}, {"out.wk1"}},
+    {"source is a FIFO", {"fifo.wk1", "results", "d", "out"}, "", 1,
+     "Error: fifo.wk1: could not open; new worksheet creation failed.\n", kFailed, {},
+     {"out.wk1"}},
+    {"destination is a FIFO", {"src.wk1", "results", "d", "fifo.wk1"}, "", 1,
+     "Error: fifo.wk1: already exists.\n", kFailed, {}, {}},
+    {"destination is a FIFO with o", {"/o", "src.wk1", "results", "d", "fifo.wk1"}, "", 1,
+     "Error: fifo.wk1: cannot create.\n", kFailed, {}, {}},
+    {"destination is a folder with o", {"/o", "src.wk1", "results", "d", "folder.wk1"}, "", 1,
+     "Error: folder.wk1: cannot create.\n", kFailed, {}, {}},
+    {"destination is a device with o", {"/o", "src.wk1", "results", "d", "null.wk1"}, "", 1,
+     "Error: null.wk1: cannot create.\n", kFailed, {}, {}},
     {"o then n", {"/on", "src.wk1", "results", "d", "exists.wk1"}, "", 1,
      "Error: exists.wk1: already exists.\n", kFailed, {"exists.wk1"}, {}},
     {"destination folder missing", {"src.wk1", "results", "d", "nodir/out"}, "", 1,
@@ -172,6 +208,9 @@ TEST_P(PutrangeCommand, EndsWithItsStatusMessagesAndFiles) {
     const CommandCase& c = GetParam();
     ScratchDir dir;
     makeFixtures(dir);
+    std::set<std::string> expectedNames = namesIn(dir);
+    expectedNames.insert({"stdin.txt", "stdout.txt", "stderr.txt"});
+    expectedNames.insert(c.present.begin(), c.present.end());
     Bytes source = fileBytes(dir / "src.wk1");
     std::vector<std::string> args;
     for (std::string arg : c.args) {
@@ -184,6 +223,8 @@ TEST_P(PutrangeCommand, EndsWithItsStatusMessagesAndFiles) {
     for (const std::string& name : c.absent) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
     EXPECT_EQ(firstDifference(fileBytes(dir / "src.wk1"), source), -1) << "source changed";
     EXPECT_EQ(fileText(dir / "exists.wk1") == kKeep, !c.replacesExisting);
+    // No temporary file, nor anything else the run wrote and gave up.
+    for (const std::string& name : namesIn(dir)) EXPECT_TRUE(expectedNames.count(name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PutrangeCommand, ::testing::ValuesIn(kCases),

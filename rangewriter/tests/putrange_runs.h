@@ -14,7 +14,10 @@ namespace rwtest {
 using namespace testkit;
 using ScratchDir = testkit::ScratchFolder;
 
-// Runs putrange with args in dir, its output in dir/stdout.txt and dir/stderr.txt.
+// The path of the putrange program the tests run.
+const char* putrangeProgram();
+// Runs putrange with args in dir, its output in dir/stdout.txt and dir/stderr.txt; a run that
+// takes longer than a minute is ended (status 124).
 int runPutrangeIn(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input = "");
 

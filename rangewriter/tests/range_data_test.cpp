@@ -227,6 +227,40 @@ TEST(WritePass, FailsWithErrorWhileDerivingOnAWrongDelimiter) {
     EXPECT_EQ(err.str(), "Error: " + (dir / "d.tva") + ": error while deriving.\n");
 }
 
+// Range data larger than the read buffer: whichever cell lies across the buffer's end, both passes
+// read it like any other.
+TEST(WritePass, ReadsCellsAcrossTheEndOfTheReadBuffer) {
+    constexpr int kRows = 1100;
+    constexpr int kPairs = 60;  // of a number and a label per row, 17 bytes a pair
+    ScratchDir dir;
+    // Each shift moves the buffer's end one byte further into the cells, over a whole pair.
+    for (int shift = 0; shift < 17; ++shift) {
+        std::string text = std::to_string(kRows) + "," + std::to_string(2 * kPairs + 1) + "\n";
+        for (int r = 0; r < kRows; ++r) {
+            text += "\"" + std::string(r == 0 ? static_cast<std::size_t>(shift) : 0, 'p') + "\"";
+            for (int p = 0; p < kPairs; ++p) text += ",12345.678,\"ab,c\"";
+            text += "\n";
+        }
+        writeFile(dir / "d.tva", text);
+        RangeDataFile file;
+        RangeDataSummary summary;
+        std::ostringstream err;
+        ASSERT_TRUE(checkRangeData(file, dir / "d.tva", summary, err)) << shift << err.str();
+        EXPECT_EQ(summary.maxRow, kRows - 1);
+        for (int r = 0; r < kRows; ++r) {
+            CellValue v;
+            ASSERT_TRUE(readCellValue(file, false, v, err)) << shift;
+            for (int p = 0; p < kPairs; ++p) {
+                ASSERT_TRUE(readCellValue(file, false, v, err)) << shift;
+                EXPECT_EQ(cellNumber(v), 12345.678) << shift << " row " << r;
+                ASSERT_TRUE(readCellValue(file, p + 1 == kPairs, v, err)) << shift;
+                EXPECT_EQ(cellLabel(v), "ab,c") << shift << " row " << r;
+            }
+        }
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
 TEST(WritePass, GivesNumbersBackAsDoubles) {
     ScratchDir dir;
     writeFile(dir / "d.tva", "1,2\n-2.5,NA\n");

@@ -187,13 +187,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RealReaders,
 
 const std::string kSamples = SAMPLES_DIR;
 
+// The sample is handed to putrange by its short name, copied into the scratch folder: its own
+// path, wherever the clone lies, can be longer than a source name may be.
 TEST(RealSamples, PeynevalGetsNewValuesInAspAndRemarksOnly) {
     std::string sample = kSamples + "/PEYNEVAL.WK1";
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample " << sample;
     ScratchDir dir;
+    writeFile(dir / "PEYNEVAL.WK1", fileBytes(sample));
     writeFile(dir / "asp.tva", "1,1\n42.5\n");
     writeFile(dir / "remarks.tva", "1,1\n\"hello there\"\n");
-    ASSERT_EQ(runPutrangeIn(dir.path, {sample, "asp", "asp", "step"}), 0)
+    ASSERT_EQ(runPutrangeIn(dir.path, {"PEYNEVAL.WK1", "asp", "asp", "step"}), 0)
         << fileText(dir / "stderr.txt");
     ASSERT_EQ(runPutrangeIn(dir.path, {"step.WK1", "REMARKS", "remarks", "final"}), 0)
         << fileText(dir / "stderr.txt");
@@ -222,10 +225,11 @@ TEST(RealSamples, KsbaseWithoutCpiIsRefused) {
     ScratchDir dir;
     writeFile(dir / "d.tva", "1,1\n5\n");
     Bytes original = fileBytes(sample);
-    EXPECT_EQ(runPutrangeIn(dir.path, {sample, "depth", "d", "out"}), 1);
-    EXPECT_EQ(fileText(dir / "stderr.txt"), sample + ": error in CPI area.\n");
+    writeFile(dir / "KSBASE.WK1", original);
+    EXPECT_EQ(runPutrangeIn(dir.path, {"KSBASE.WK1", "depth", "d", "out"}), 1);
+    EXPECT_EQ(fileText(dir / "stderr.txt"), "KSBASE.WK1: error in CPI area.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.WK1"));
-    EXPECT_EQ(fileBytes(sample), original);
+    EXPECT_EQ(fileBytes(dir / "KSBASE.WK1"), original);
 }
 
 }  // namespace

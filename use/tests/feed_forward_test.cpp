@@ -31,13 +31,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{-5.0f, -2.0f, 2.0f, 0},       // below the minimum: the minimum
                     ScaleCase{0.5f, -2.0f, 2.0f, 6250},
                     ScaleCase{1.0f, 0.0f, 3.0f, 3333},
-                    // 10000 x f is 2.5 in single precision, to even; wider it would give 3.
-                    ScaleCase{0.00025f, 0.0f, 1.0f, 2},
+                    // 10000 x f is 2.50000012 exactly but 2.5 once rounded to single precision:
+                    // the exact product is the one rounded.
+                    ScaleCase{0.00025f, 0.0f, 1.0f, 3},
+                    ScaleCase{0.00015f, 0.0f, 3.0f, 1},     // 0.50000002 exactly, 0.5 in single
+                    ScaleCase{0.0f, -3e38f, 3e38f, 5000},   // a width beyond single precision
                     ScaleCase{7.0f, 5.0f, 1.0f, 0}));       // reversed ends: the minimum wins
 
-TEST(ScaleInput, EqualEndsOrOverflowCannotBeScaled) {
+TEST(ScaleInput, EqualEndsCannotBeScaled) {
     EXPECT_FALSE(use::scaleInput(3.0f, 3.0f, 3.0f).has_value());
-    EXPECT_FALSE(use::scaleInput(0.0f, -3e38f, 3e38f).has_value());
 }
 
 TEST(ActivationOf, TransferFunction) {
@@ -80,7 +82,7 @@ TEST(FeedForward, WorkedRecords) {
     ASSERT_TRUE(use::answersOf(n, second, middle, output, answers));
     EXPECT_EQ(middle[0], 4378);
     EXPECT_EQ(output[0], 4381);
-    EXPECT_EQ(answers[0], 4381.0f * 50.0f / 10000.0f - 10.0f);
+    EXPECT_EQ(answers[0], 11.905f);
 }
 
 TEST(FeedForward, WeightsCountInThousandthsCutTowardZero) {
@@ -108,12 +110,31 @@ TEST(FeedForward, SumOutOfThirtyTwoBitsFails) {
     EXPECT_TRUE(use::feedForward(n, input, middle, output));
 }
 
-TEST(Descale, EndsOfTheOutputRange) {
-    EXPECT_EQ(use::descaleOutput(10000, -10.0f, 40.0f), 40.0f);
-    EXPECT_EQ(use::descaleOutput(0, -10.0f, 40.0f), -10.0f);
-    EXPECT_EQ(use::descaleOutput(5000, -1.0f, 0.0f), -0.5f);
-    EXPECT_FALSE(use::descaleOutput(10000, -3e38f, 3e38f).has_value());
+struct DescaleCase {
+    std::int16_t activation;
+    float minimum, maximum;
+    float expected;
+};
+
+class Descale : public testing::TestWithParam<DescaleCase> {};
+
+// The answer is the single-precision value nearest to the exact one: rounding the product, the
+// quotient and the sum each to single precision would leave a spurious last digit
+// (-1.9472001 for -1.9472, -8.940001 for -8.94).
+TEST_P(Descale, OneRoundingOfTheExactAnswer) {
+    const DescaleCase& c = GetParam();
+    EXPECT_EQ(use::descaleOutput(c.activation, c.minimum, c.maximum), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Descale,
+    testing::Values(DescaleCase{10000, -10.0f, 40.0f, 40.0f},  // the ends of the output range
+                    DescaleCase{0, -10.0f, 40.0f, -10.0f},
+                    DescaleCase{5000, -1.0f, 0.0f, -0.5f},
+                    DescaleCase{176, -2.0f, 1.0f, -1.9472f},
+                    DescaleCase{212, -10.0f, 40.0f, -8.94f},
+                    DescaleCase{141, -1.0f, 1.0f, -0.9718f},
+                    DescaleCase{10000, -3e38f, 3e38f, 3e38f}));  // a width beyond single precision
 
 TEST(TestData, CountsAndScaledRecords) {
     NetworkFile n = smallNetwork();

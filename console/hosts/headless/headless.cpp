@@ -97,6 +97,20 @@ void host::waitBriefly() {
     if (state.idleWaited > state.idleLimit) throw headless::ScriptEnded{};
 }
 
+void host::waitFor(double seconds) {
+    if (seconds <= 0) return;
+    double until = state.clock + seconds;
+    if (!state.keys.empty()) {
+        const double due = state.keys.front().notBefore;
+        if (due <= state.clock) return;  // the key waits only for polls
+        if (due < until) until = due;
+    } else {
+        state.idleWaited += until - state.clock;
+        if (state.idleWaited > state.idleLimit) throw headless::ScriptEnded{};
+    }
+    state.clock = until;
+}
+
 double host::secondsSinceMidnight() { return state.clock; }
 bool host::monochrome() { return state.monochrome; }
 bool host::graphicsAvailable() { return state.graphics; }

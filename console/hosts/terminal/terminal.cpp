@@ -6,20 +6,28 @@
 #include "console/host.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <exception>
 #include <langinfo.h>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
 
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
+#include <term.h>
 
 namespace console {
 namespace {
@@ -29,6 +37,7 @@ constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
 // A loop that polls without waiting asks the terminal at most this often; a key is never later
 // than that.
 constexpr auto kPollInterval = std::chrono::milliseconds(1);
+constexpr const char* kNeedsTerminal = "needs a terminal of at least 80 x 25";
 
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, white) as curses colours.
 constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -41,7 +50,12 @@ struct Shown {
 
 struct Terminal {
     SCREEN* screen = nullptr;
+    int input = -1, output = -1;  // descriptors of the terminal
     bool active = false;
+    // The terminal had input when waitBriefly last looked, and nothing has read it since: a
+    // program that leaves keys unread (START during its logo) waits a whole tick instead of
+    // finding the same input again at once.
+    bool inputSeen = false;
     bool monochrome = false;
     bool sixteenColours = false;  // bright colours of their own, else bright = bold
     bool tooSmall = false;
@@ -152,10 +166,11 @@ wchar_t brailleOf(const ScreenModel& model, int row, int column) {
 Shown cellToShow(const ScreenModel& model, int row, int column) {
     const Cell& cell = model.at(row, column);
     if (model.mode != 2) return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), cell.attribute};
-    // The page is two-colour: its text in white over the dots.
-    if (cell.character != ' ' && cell.character != 0 && cell.character != 255)
-        return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), 0x07};
-    return {brailleOf(model, row, column), 0x07};
+    // The page is two-colour, its text in white. A written cell replaced its pixels, as on the PC,
+    // so it shows no dots, a blank included.
+    if (!model.textOnPage[(row - 1) * kColumns + (column - 1)]) return {brailleOf(model, row, column), 0x07};
+    if (cell.character == 0 || cell.character == 255) return {L' ', 0x07};
+    return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), 0x07};
 }
 
 void drawCell(int row, int column, const Shown& shown) {
@@ -173,6 +188,14 @@ void checkSize() {
     bool small = LINES < kRows || COLS < kColumns;
     if (small != term.tooSmall || small) term.redrawAll = true;
     term.tooSmall = small;
+}
+
+// The terminal's size as the kernel has it, taken over when it changed; keys stay unread.
+void noticeResize() {
+    winsize size{};
+    if (::ioctl(term.output, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row != LINES || size.ws_col != COLS) resize_term(size.ws_row, size.ws_col);
+    checkSize();
 }
 
 void showEnlargeRequest() {
@@ -232,6 +255,7 @@ void queueKey(int code, bool isKeyCode) {
 // Reads what the terminal has; with `wait` true blocks up to one clock tick for it.
 void readTerminal(bool wait) {
     if (!term.active) return;
+    term.inputSeen = false;
     if (wait) timeout(kWaitMilliseconds);
     for (;;) {
         wint_t code = 0;
@@ -245,8 +269,44 @@ void readTerminal(bool wait) {
     }
 }
 
+// Blocks until a key or a new size arrives; the program ends when the terminal is gone.
+void waitForKeyOrResize() {
+    timeout(-1);
+    wint_t code = 0;
+    errno = 0;
+    int kind = get_wch(&code);
+    timeout(0);
+    if (kind != ERR) {
+        queueKey(static_cast<int>(code), kind == KEY_CODE_YES);
+        readTerminal(false);
+    } else if (errno != EINTR) {
+        restoreTerminal();
+        std::fputs("The terminal has gone.\n", stderr);
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+// The screen can be shown only on a terminal: both ends one, and TERM naming its kind (startOn
+// checks that curses knows the kind and that it can place the cursor). Otherwise the program
+// would draw into a file or into nothing, and wait for keys that never come.
+void requireTerminal(std::FILE* output, std::FILE* input) {
+    if (!::isatty(fileno(input)))
+        throw std::runtime_error(std::string(kNeedsTerminal) + " (standard input is not a terminal)");
+    if (!::isatty(fileno(output)))
+        throw std::runtime_error(std::string(kNeedsTerminal) + " (standard output is not a terminal)");
+    const char* kind = std::getenv("TERM");
+    if (!kind || !*kind) throw std::runtime_error(std::string(kNeedsTerminal) + " (TERM is not set)");
+}
+
 void startOn(SCREEN* screen, bool monochromeRequested) {
-    if (!screen) throw std::runtime_error("cannot start the terminal (is TERM set?)");
+    std::string named = std::string("TERM=") + std::getenv("TERM");
+    if (!screen) throw std::runtime_error(std::string(kNeedsTerminal) + " (" + named + " is not a terminal known here)");
+    char* addressing = tigetstr("cup");
+    if (addressing == nullptr || addressing == reinterpret_cast<char*>(-1)) {
+        endwin();
+        delscreen(screen);
+        throw std::runtime_error(std::string(kNeedsTerminal) + " (" + named + " cannot place the cursor)");
+    }
     term.screen = screen;
     term.active = true;
     term.monochrome = monochromeRequested;
@@ -259,6 +319,8 @@ void startOn(SCREEN* screen, bool monochromeRequested) {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     timeout(0);
+    // Keys left waiting must not hold up drawing.
+    typeahead(-1);
     curs_set(0);
     setUpColours();
     installHandlers();
@@ -267,9 +329,16 @@ void startOn(SCREEN* screen, bool monochromeRequested) {
 
 }  // namespace
 
+wchar_t terminal::shownCharacter(const ScreenModel& model, int row, int column) {
+    return cellToShow(model, row, column).character;
+}
+
 void terminal::beginOn(std::FILE* output, std::FILE* input, bool monochromeRequested) {
     if (term.active) return;
+    requireTerminal(output, input);
     chooseCharacterSet();
+    term.input = fileno(input);
+    term.output = fileno(output);
     startOn(newterm(nullptr, output, input), monochromeRequested);
 }
 
@@ -281,12 +350,12 @@ void host::present(const ScreenModel& model, bool force) {
     if (!term.active) return;
     auto now = std::chrono::steady_clock::now();
     if (!force && now - term.lastPresent < kFrameInterval) return;
-    readTerminal(false);
+    noticeResize();
     while (term.tooSmall) {
         // The program goes on once the terminal is large enough.
         showEnlargeRequest();
-        readTerminal(true);
-        checkSize();
+        waitForKeyOrResize();
+        noticeResize();
     }
     if (model.version == term.shownVersion && !term.redrawAll) return;
     term.lastPresent = now;
@@ -312,7 +381,7 @@ void host::present(const ScreenModel& model, bool force) {
 std::optional<unsigned char> host::pollKey() {
     if (term.keys.empty()) {
         auto now = std::chrono::steady_clock::now();
-        if (now - term.lastPoll < kPollInterval) return std::nullopt;
+        if (!term.inputSeen && now - term.lastPoll < kPollInterval) return std::nullopt;
         term.lastPoll = now;
         readTerminal(false);
     }
@@ -327,8 +396,27 @@ void host::discardTypedAhead() {
     term.keys.clear();
 }
 
+// Waits for the terminal to have input without reading it: what a program does not read stays
+// on the terminal for the program that comes next.
 void host::waitBriefly() {
-    if (term.keys.empty()) readTerminal(true);
+    if (!term.keys.empty()) return;
+    if (term.inputSeen || !term.active) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMilliseconds));
+        return;
+    }
+    pollfd input{term.input, POLLIN, 0};
+    if (::poll(&input, 1, kWaitMilliseconds) > 0) term.inputSeen = true;
+}
+
+void host::waitFor(double seconds) {
+    if (!term.active || !term.keys.empty() || seconds <= 0) return;
+    readTerminal(false);
+    if (!term.keys.empty()) return;
+    // Curses waits in whole milliseconds; ppoll on the terminal waits as long as asked.
+    const double whole = std::floor(seconds);
+    const timespec wait{static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
+    pollfd input{term.input, POLLIN, 0};
+    if (::ppoll(&input, 1, &wait, nullptr) > 0) readTerminal(false);
 }
 
 double host::secondsSinceMidnight() {

@@ -5,6 +5,8 @@
 #include "demo/screens/frame.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace demo {
 namespace {
@@ -64,6 +66,16 @@ float single(double value) {
     return stored;
 }
 
+// A value through its format at (row, column), then the closing text. Where the overflow form of
+// the format would run into the frame at column 80 (or past it onto the next row), "%" and the
+// display form of the value stand for it.
+void valueAt(int row, int column, std::string_view format, float value, std::string_view closing = "") {
+    std::string shown = console::formatUsing(format, value);
+    if (column + shown.size() + closing.size() > console::kColumns) shown = "%" + console::displayForm(value);
+    console::printAt(row, column, shown);
+    console::printText(closing);
+}
+
 void drawChoicePhase(const CalculationLayout& layout) {
     console::setColour(15, 1, 0);
     drawTitleLines();
@@ -109,12 +121,12 @@ void drawCalculation(const CalculationLayout& layout, int n, const NeuronsBelow&
         console::printAt(row, 8, "(");
         usingAt(row, 9, "#", static_cast<float>(j));
         console::printText(")");
-        usingAt(row, 21, "#.########", below.transfer[j]);
-        usingAt(row, 42, "+##.########", below.weight[j]);
-        usingAt(row, 65, "+##.########", vectorValue);
+        valueAt(row, 21, "#.########", below.transfer[j]);
+        valueAt(row, 42, "+##.########", below.weight[j]);
+        valueAt(row, 65, "+##.########", vectorValue);
     }
     console::printAt(15, 51, "SUM      =");
-    usingAt(15, 65, "+##.########", vectorSum);
+    valueAt(15, 65, "+##.########", vectorSum);
 
     console::printAt(17, 4, layout.neuronText);
     console::printUsing("#", static_cast<float>(n));
@@ -123,21 +135,17 @@ void drawCalculation(const CalculationLayout& layout, int n, const NeuronsBelow&
     const std::string lead(24, ' ');
     const double s = vectorSum;
     console::printAt(18, 14, lead + "=  1 / ( 1 + 1 / EXP (");
-    usingAt(18, 61, "+####.####", vectorSum);
-    console::printText(" ))");
+    valueAt(18, 61, "+####.####", vectorSum, " ))");
     console::printAt(19, 14, lead + "=  1 / ( 1 + 1 / (");
-    usingAt(19, 58, "+#####.######", single(std::exp(s)));
-    console::printText(" ))");
+    valueAt(19, 58, "+#####.######", single(std::exp(s)), " ))");
     console::printAt(20, 14, lead + "=  1 / ( 1");
     console::printAt(20, 49, "+");
-    usingAt(20, 51, "#######.######", single(1.0 / std::exp(s)));
-    console::printText(" )");
+    valueAt(20, 51, "#######.######", single(1.0 / std::exp(s)), " )");
     console::printAt(21, 14, lead + "=  1 / (");
-    usingAt(21, 47, "######.######", single(std::exp(-s) + 1.0));
-    console::printText(" )");
+    valueAt(21, 47, "######.######", single(std::exp(-s) + 1.0), " )");
     console::printAt(22, 14, lead + "=");
     // The same function as the forward pass, so the result is the neuron's value of screen 1.
-    usingAt(22, 41, "#.#####", transfer(vectorSum));
+    valueAt(22, 41, "#.#####", transfer(vectorSum));
 }
 
 template <typename Below>

@@ -3,7 +3,9 @@
 #include "demo/screens/frame.h"
 #include "demo/screens/passive/tests/screen_fixture.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace demo {
 namespace {
@@ -192,6 +194,51 @@ TEST_F(NumericalAnalysis, OutputCalculationTakesSixRowsAndNeuronsSixAndSeven) {
     headless::pushKeys("6k");
     OutputTransferCalculation(state);
     EXPECT_TRUE(showsAt(17, 4, "OUTPUT NEURON (6)"));
+}
+
+// Values whose fixed overflow form would run past the frame show "%" and their display form; a
+// value whose overflow form ends inside the frame keeps it.
+TEST_F(NumericalAnalysis, OverflowingValuesNeverBreakTheFrame) {
+    struct Shown {
+        int row, column;
+        std::string text;
+    };
+    struct Case {
+        const char* name;
+        int neuron;
+        float weight;        // outputLayerWeight[1][neuron]
+        float bias;          // outputLayerWeight[6][neuron]
+        std::vector<Shown> shown;
+    };
+    const double sum = -78.4f;
+    const double big = 123.4567f * 0.5f;
+    const Case cases[] = {
+        {"output neuron 7, vector sum -78.4", 7, 0.0f, -78.4f,
+         {{20, 51, "%" + console::displayForm(static_cast<float>(1.0 / std::exp(sum))) + " )"},
+          {21, 47, "%" + console::displayForm(static_cast<float>(std::exp(-sum) + 1.0)) + " )"},
+          {19, 58, "    +0.000000 ))"},
+          {22, 41, "0.00000"}}},
+        {"output layer weight (1,1) 123.4567", 1, 123.4567f, 0.0f,
+         {{8, 42, "%+123.45670319"},
+          {19, 58, "%" + console::displayForm(static_cast<float>(std::exp(big))) + " ))"},
+          {20, 51, "      0.000000 )"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkState state = stateAfterPattern(1);
+        state.middleTransfer[1] = 0.5f;
+        state.outputLayerWeight[1][c.neuron] = c.weight;
+        state.outputLayerWeight[6][c.neuron] = c.bias;
+        headless::pushKeys(std::to_string(c.neuron) + "k");
+        OutputTransferCalculation(state);
+        for (const Shown& s : c.shown) EXPECT_TRUE(showsAt(s.row, s.column, s.text)) << s.row;
+        for (int row = 6; row <= 22; ++row) {
+            EXPECT_EQ(codeAt(row, 1), row == 7 || row == 14 || row == 16 ? 199 : 186) << row;
+            EXPECT_EQ(codeAt(row, 80), row == 7 || row == 14 || row == 16 ? 182 : 186) << row;
+        }
+        EXPECT_EQ(codeAt(23, 1), 200);
+        EXPECT_TRUE(blankBetween(23, 81, 80));
+    }
 }
 
 TEST_F(NumericalAnalysis, PromptsIgnoreOtherKeysAndLeaveOnEsc) {

@@ -1,0 +1,112 @@
+// The full-screen programs as built, started the ways a person or a script may start them:
+// without a terminal they refuse at once; on a terminal too small they wait, asleep, for it to
+// grow.
+#include "console/tests/pty_session.h"
+#include "testkit/files.h"
+#include "testkit/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ptytest::Launch;
+using ptytest::Session;
+
+const fs::path kPrograms = ORVALE_PROGRAM_FOLDER;
+const char* const kFullScreenPrograms[] = {"orvale2", "start", "center", "use", "create", "train"};
+constexpr const char* kNeedsTerminal = "needs a terminal of at least 80 x 25";
+
+class FullScreenPrograms : public testing::Test {
+protected:
+    Launch launchOf(const std::string& program) const {
+        Launch launch;
+        launch.program = (kPrograms / program).string();
+        launch.folder = folder_.path;
+        return launch;
+    }
+
+    const testkit::ScratchFolder folder_{"full-screen"};
+};
+
+TEST_F(FullScreenPrograms, WithoutATerminalTheySaySoAndEnd) {
+    const struct {
+        const char* situation;
+        void (*arrange)(Launch&);
+    } situations[] = {
+        {"standard input not a terminal", [](Launch& l) { l.inputFromNothing = true; }},
+        {"standard output not a terminal", [](Launch& l) { l.outputToPipe = true; }},
+        {"TERM unset", [](Launch& l) { l.environment = {"TERM"}; }},
+        {"TERM naming no known terminal", [](Launch& l) { l.environment = {"TERM=no-such-terminal"}; }},
+        {"TERM naming a terminal without cursor addressing", [](Launch& l) { l.environment = {"TERM=dumb"}; }},
+    };
+    int tried = 0;
+    for (const char* program : kFullScreenPrograms) {
+        if (!fs::exists(kPrograms / program)) continue;
+        for (const auto& s : situations) {
+            SCOPED_TRACE(std::string(program) + ", " + s.situation);
+            Launch launch = launchOf(program);
+            s.arrange(launch);
+            Session run(launch);
+            ASSERT_TRUE(run.started());
+            int status = run.waitForExit(20.0);
+            EXPECT_NE(status, -1) << "still running";
+            EXPECT_NE(status, 0);
+            EXPECT_NE(run.error().find(kNeedsTerminal), std::string::npos) << run.error();
+            ++tried;
+        }
+    }
+    if (tried == 0) GTEST_SKIP() << "no full-screen program built in " << kPrograms;
+}
+
+// The state letter of a process (R running, S sleeping, ...), from /proc.
+char stateOf(pid_t pid) {
+    const std::string text = testkit::fileText("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+// Context switches and processor time of a process, from /proc.
+std::string activityOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line, switches;
+    while (std::getline(status, line))
+        if (line.find("ctxt_switches") != std::string::npos) switches += line + "\n";
+    const std::string text = testkit::fileText("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field, times;
+    for (int k = 3; k <= 15 && fields >> field; ++k)
+        if (k >= 14) times += field + " ";
+    return switches + "times " + times;
+}
+
+TEST_F(FullScreenPrograms, ATerminalTooSmallIsWaitedForAsleep) {
+    if (!fs::exists(kPrograms / "center")) GTEST_SKIP() << "center not built";
+    Launch launch = launchOf("center");
+    launch.rows = 10;
+    launch.columns = 40;
+    Session run(launch);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitFor("Please enlarge the terminal", 20.0)) << run.output() << run.error();
+    // Waiting on the terminal, it neither runs nor wakes while nothing happens.
+    for (int k = 0; k < 100 && stateOf(run.pid()) != 'S'; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string before = activityOf(run.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(activityOf(run.pid()), before);
+
+    run.resize(25, 80);
+    ASSERT_TRUE(run.waitFor("PRESS SPACEBAR", 20.0)) << run.output();
+    run.type(" q\r");
+    EXPECT_EQ(run.waitForExit(20.0), 0) << run.error();
+}
+
+}  // namespace
