@@ -1,6 +1,7 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 
+#include "testkit/command_line.h"
 #include "testkit/headless_test.h"
 
 #include <gtest/gtest.h>
@@ -175,15 +176,11 @@ TEST(Start, CommandLine) {
     };
     for (const OptionCase& c : cases) {
         headless::reset();
-        std::vector<std::string> words = {"test"};
-        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
+        testkit::CommandLine commandLine("test", c.arguments);
         int status = -1;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        bool goesOn = console::start(static_cast<int>(words.size()), argv.data(), {"TEST", "1.5", "A test."}, status);
+        bool goesOn = console::start(commandLine.argc(), commandLine.argv(), {"TEST", "1.5", "A test."}, status);
         std::string output = ::testing::internal::GetCapturedStdout();
         std::string error = ::testing::internal::GetCapturedStderr();
         std::string line = c.arguments.empty() ? "" : c.arguments[0];
@@ -227,14 +224,10 @@ TEST(Start, ProgramOptions) {
                              taken = value;
                              return true;
                          }}};
-        std::vector<std::string> words = {"test"};
-        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
+        testkit::CommandLine commandLine("test", c.arguments);
         int status = -1;
         ::testing::internal::CaptureStderr();
-        bool goesOn = console::start(static_cast<int>(words.size()), argv.data(), info, status);
+        bool goesOn = console::start(commandLine.argc(), commandLine.argv(), info, status);
         std::string error = ::testing::internal::GetCapturedStderr();
         std::string line = c.arguments[0];
         EXPECT_EQ(goesOn, c.goesOn) << line;

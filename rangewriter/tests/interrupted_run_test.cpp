@@ -2,6 +2,7 @@
 // destination's name there is afterwards the old file (or none) or the complete new one, never a
 // part of it, and a run that could tidy up leaves no temporary file behind.
 #include "rangewriter/tests/putrange_runs.h"
+#include "testkit/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -90,18 +91,15 @@ struct RunFolder {
 
 // Starts putrange with args (paths absolute), its output dropped.
 pid_t startPutrange(const std::vector<std::string>& args) {
-    std::vector<std::string> words{putrangeProgram()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    testkit::CommandLine commandLine(putrangeProgram(), args);
+    char** argv = commandLine.argv();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) throw std::runtime_error("cannot start putrange");
     return pid;
