@@ -68,9 +68,17 @@ TEST_F(MainMenu, TheGatesRefuseUntilThereIsSomethingToAnalyse) {
     headless::setIdleLimit(5.0);
     type("v4");
     EXPECT_FALSE(runProgram());
-    EXPECT_EQ(cellsAt(12, 22, 39), "NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL");
-    EXPECT_EQ(cellsAt(14, 22, 39), "NETWORK TRAINED ON AT LEAST ONE PATTERN");
-    EXPECT_EQ(codeAt(9, 18), 201);
+    EXPECT_EQ(testkit::screenRows(9, 17), testkit::drawn(R"(
+                 ╔═════════════════════════════════════════════╗
+                 ║                                             ║
+                 ║                                             ║
+                 ║   NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL   ║
+                 ║                                             ║
+                 ║   NETWORK TRAINED ON AT LEAST ONE PATTERN   ║
+                 ║                                             ║
+                 ║                                             ║
+                 ╚═════════════════════════════════════════════╝
+)"));
     EXPECT_EQ(background(13, 30), 1);
 
     writeFile("STATUS", "0,4,0,0,0,0,0,0,0\r\n");
@@ -78,8 +86,17 @@ TEST_F(MainMenu, TheGatesRefuseUntilThereIsSomethingToAnalyse) {
     headless::setIdleLimit(5.0);
     type("v5");
     EXPECT_FALSE(runProgram());
-    EXPECT_EQ(cellsAt(12, 23, 37), "GRAPHICAL FUNCTIONS UNAVAILABLE UNTIL");
-    EXPECT_EQ(cellsAt(14, 23, 36), " AFTER AT LEAST FIVE TRAINING CYCLES");
+    EXPECT_EQ(testkit::screenRows(9, 17), testkit::drawn(R"(
+                 ╔═════════════════════════════════════════════╗
+                 ║                                             ║
+                 ║                                             ║
+                 ║    GRAPHICAL FUNCTIONS UNAVAILABLE UNTIL    ║
+                 ║                                             ║
+                 ║     AFTER AT LEAST FIVE TRAINING CYCLES     ║
+                 ║                                             ║
+                 ║                                             ║
+                 ╚═════════════════════════════════════════════╝
+)"));
 
     // A key ends the message and the menu comes back.
     headless::reset();
