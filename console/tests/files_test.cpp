@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <csignal>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
