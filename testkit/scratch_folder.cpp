@@ -33,12 +33,13 @@ InScratchFolder::~InScratchFolder() {
 }
 
 void enterScratchFolderForTheProcess(const std::string& prefix) {
-    static const std::string kFolder = [&prefix] {
-        std::string made = freshFolder(prefix);
-        std::filesystem::current_path(made);
+    // Never destroyed: the exit handler that removes the folder runs after static destructors.
+    static const std::string* const kFolder = [&prefix] {
+        auto* made = new std::string(freshFolder(prefix));
+        std::filesystem::current_path(*made);
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(kFolder, ignored);
+            std::filesystem::remove_all(*kFolder, ignored);
         });
         return made;
     }();

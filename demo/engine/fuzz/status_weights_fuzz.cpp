@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.inputLayerWeight[1][1] = 0.25f;
     const demo::NetworkState before = state;
     try {
+        // Any 16-bit pattern number is read as it stands: a training step starts a new cycle
+        // from one outside 1-7.
         demo::readStatusAndWeights(state);
-        if (state.currentPattern < 0 || state.currentPattern > demo::kPatterns) std::abort();
     } catch (const console::Failure&) {
         if (!sameWeights(state, before)) std::abort();
     }
