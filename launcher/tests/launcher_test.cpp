@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
+#include "environment/screens/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST_F(Start, FrameCells) {
     EXPECT_EQ(background(24, 79), 7);
     EXPECT_EQ(foreground(24, 30), 0);
 
-    EXPECT_EQ(headless::rowText(25), std::string(launcher::kNoticeLine));
+    EXPECT_EQ(headless::rowText(25), std::string(environment::kNoticeLine));
     EXPECT_EQ(foreground(25, 80), 15);
     EXPECT_EQ(background(25, 1), 4);
 
