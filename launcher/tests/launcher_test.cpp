@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +124,43 @@ TEST_F(Start, FrameCells) {
     EXPECT_EQ(console::screen().cursorColumn, 1);
     EXPECT_EQ(console::screen().foreground, 0);
     EXPECT_EQ(console::screen().background, 0);
+}
+
+TEST_F(Start, MonochromeTitleScreenAsAPicture) {
+    headless::reset(36000.0);
+    headless::setMonochrome(true);
+    headless::setIdleLimit(10.0);
+    EXPECT_THROW(launcher::runStart(), headless::ScriptEnded);
+    const std::vector<std::string> picture = {
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "           ╔════════════════════════════════════════════════════════╗           ",
+        "           ║                                                        ║           ",
+        "           ║   THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT    ║           ",
+        "           ║                                                        ║           ",
+        "           ║                     is a product of                    ║           ",
+        "           ║                                                        ║           ",
+        "           ║             NOWHERE NEURAL WORKS COMPANY               ║           ",
+        "           ║                                                        ║           ",
+        "           ║                    12 Figment Lane                     ║           ",
+        "           ║                                                        ║           ",
+        "           ║               Fablewood, Nowhereland                   ║           ",
+        "           ║                                                        ║           ",
+        "           ║                     (555) 555-0142                     ║           ",
+        "           ║                                                        ║           ",
+        "           ╚════════════════════════════════════════════════════════╝           ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+    };
+    std::vector<std::string> shown;
+    for (int row = 1; row <= 25; ++row) shown.push_back(headless::rowText(row));
+    EXPECT_EQ(shown, picture);
 }
 
 TEST_F(Start, MonochromeTitleWaitsForAFreshKey) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 namespace headless = console::headless;
@@ -132,6 +135,21 @@ TEST_F(Boxes, MessageBoxUntilAKey) {
     EXPECT_EQ(headless::pendingKeys(), 0u);
     EXPECT_EQ(cell(11, 8).character, 0);
     EXPECT_EQ(background(13, 40), 3);
+}
+
+TEST_F(Boxes, MessageBoxAsAPicture) {
+    EXPECT_THROW(environment::showMessage("Network feedforward results stored in RESULTS.WKS file."),
+                 headless::ScriptEnded);
+    const std::vector<std::string> picture = {
+        "       ╔═════════════════════════════════════════════════════════════╗          ",
+        "       ║                                                             ║          ",
+        "       ║   Network feedforward results stored in RESULTS.WKS file.   ║          ",
+        "       ║                                                             ║          ",
+        "       ╚═════════════════════════════════════════════════════════════╝          ",
+    };
+    std::vector<std::string> shown;
+    for (int row = 11; row <= 15; ++row) shown.push_back(headless::rowText(row));
+    EXPECT_EQ(shown, picture);
 }
 
 TEST_F(Boxes, LongMessageIsBrokenIntoTwoLinesInsideTheScreen) {
