@@ -136,6 +136,19 @@ void host::waitBriefly() {
     web.lastYield = emscripten_get_now();
 }
 
+void host::waitFor(double seconds) {
+    if (!web.active || keyWaiting() || seconds <= 0) return;
+    const double until = emscripten_get_now() + seconds * 1000.0;
+    const int wholeMilliseconds = static_cast<int>(seconds * 1000.0);
+    if (wholeMilliseconds > 0) {
+        web_wait(wholeMilliseconds);
+        web.lastYield = emscripten_get_now();
+    }
+    // The browser times its waits in whole milliseconds; what is left of one is spent here.
+    while (!keyWaiting() && emscripten_get_now() < until) {
+    }
+}
+
 double host::secondsSinceMidnight() { return web.midnightAtOrigin + emscripten_get_now() / 1000.0; }
 
 bool host::monochrome() { return web.monochrome; }
