@@ -12,7 +12,8 @@ inline constexpr char kTopLeft = '\xC9';
 inline constexpr char kTopRight = '\xBB';
 inline constexpr char kBottomLeft = '\xC8';
 inline constexpr char kBottomRight = '\xBC';
-inline constexpr char kFullBlock = '\xDB';  // the typing cursor
+inline constexpr char kFullBlock = '\xDB';  // the typing cursor, a bar's filled part
+inline constexpr char kLightShade = '\xB0';  // a bar's empty part
 
 // `count` copies of the character.
 inline std::string cells(int count, char code) { return std::string(static_cast<std::size_t>(count), code); }

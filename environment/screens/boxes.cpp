@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "environment/screens/box_characters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace environment {

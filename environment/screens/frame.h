@@ -3,6 +3,7 @@
 // 24 the status line, 25 the notice line.
 #pragma once
 
+#include <iterator>
 #include <string_view>
 
 namespace environment {
@@ -23,7 +24,7 @@ struct MenuEntry {
 };
 inline constexpr MenuEntry kMenuEntries[] = {
     {"Create Network File", 4}, {"Train Network", 28}, {"Use Network", 46}, {"Quit", 62}, {" Help ", 73}};
-inline constexpr int kMenuEntryCount = 5;
+inline constexpr int kMenuEntryCount = static_cast<int>(std::size(kMenuEntries));
 
 // Draws the frame: red title bar (row 1), white menu bar (row 2), double rules (rows 3 and 23)
 // around the cyan work area, the white status line (row 24) and the red notice line (row 25).

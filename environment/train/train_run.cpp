@@ -1,6 +1,7 @@
 #include "environment/train/train_run.h"
 
 #include "console/console.h"
+#include "environment/screens/box_characters.h"
 #include "environment/screens/boxes.h"
 #include "environment/screens/frame.h"
 #include "environment/getrange/range_reading.h"
@@ -71,9 +72,9 @@ void drawProgress(const TrainingProgress& progress, double startError) {
     const double share = startError > 0 ? std::clamp(progress.averageError / startError, 0.0, 1.0) : 0.0;
     const int filled = static_cast<int>(std::lround(share * kBarWidth));
     console::setColour(14, 3);
-    console::printAt(16, kBarColumn, std::string(static_cast<std::size_t>(filled), '\xDB'));
+    console::printAt(16, kBarColumn, box::cells(filled, box::kFullBlock));
     console::setColour(1, 3);
-    console::printAt(16, kBarColumn + filled, std::string(static_cast<std::size_t>(kBarWidth - filled), '\xB0'));
+    console::printAt(16, kBarColumn + filled, box::cells(kBarWidth - filled, box::kLightShade));
 }
 
 // The network named at the prompt, read and checked, or nullopt after a message (or Esc).
