@@ -3,18 +3,22 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 
+#include "testkit/headless_test.h"
+#include "testkit/screen.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 namespace headless = console::headless;
 
-const console::Cell& cell(int row, int column) { return console::screen().at(row, column); }
-int foreground(int row, int column) { return console::foregroundOf(cell(row, column).attribute); }
-int background(int row, int column) { return console::backgroundOf(cell(row, column).attribute); }
+using testkit::background;
+using testkit::cellAt;
+using testkit::foreground;
 
-TEST(UseScreens, BannerKeepsTheEndsOfTheStatusLine) {
-    headless::reset();
+using UseScreens = testkit::HeadlessTest;
+
+TEST_F(UseScreens, BannerKeepsTheEndsOfTheStatusLine) {
     console::setColour(1, 5);
     console::printAt(24, 1, "<");
     console::printAt(24, 80, ">");
@@ -23,7 +27,7 @@ TEST(UseScreens, BannerKeepsTheEndsOfTheStatusLine) {
               "<< TEST DATA WORKSHEET MUST HAVE 'TESTDATA' AND 'RESULTS' RANGES  >>");
     EXPECT_EQ(foreground(24, 2), 0);
     EXPECT_EQ(background(24, 79), 7);
-    EXPECT_EQ(cell(24, 1).character, '<');  // the ends are left as they are
+    EXPECT_EQ(cellAt(24, 1).character, '<');  // the ends are left as they are
     EXPECT_EQ(background(24, 80), 5);
 }
 

@@ -3,6 +3,9 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 
+#include "testkit/headless_test.h"
+#include "testkit/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,13 +14,6 @@
 namespace {
 
 namespace headless = console::headless;
-
-// The screen as text, row by row.
-std::vector<std::string> screenRows() {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= 25; ++row) rows.push_back(headless::rowText(row));
-    return rows;
-}
 
 // One plane of the colours, row by row: a hex digit per cell.
 std::vector<std::string> colourRows(bool background) {
@@ -34,44 +30,37 @@ std::vector<std::string> colourRows(bool background) {
     return rows;
 }
 
-class Frame : public testing::Test {
-protected:
-    void SetUp() override {
-        headless::reset();
-        headless::setIdleLimit(1.0);
-    }
-};
+using Frame = testkit::HeadlessTest;
 
 TEST_F(Frame, WholeScreenAsStartLeavesIt) {
     environment::drawMenuFrame();
-    const std::vector<std::string> picture = {
-        "               THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT                ",
-        "   Create Network File     Train Network     Use Network     Quit        Help   ",
-        "════════════════════════════════════════════════════════════════════════════════",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "                                                                                ",
-        "════════════════════════════════════════════════════════════════════════════════",
-        "                       << PRESS SPACEBAR TO ACCESS MENU >>                      ",
-        " (C) NOWHERE NEURAL WORKS COMPANY   12 Figment Lane, Fablewood   (555) 555-0142 ",
-    };
-    EXPECT_EQ(screenRows(), picture);
+    EXPECT_EQ(testkit::screenText(), testkit::drawn(R"(
+               THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT
+   Create Network File     Train Network     Use Network     Quit        Help
+════════════════════════════════════════════════════════════════════════════════
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+════════════════════════════════════════════════════════════════════════════════
+                       << PRESS SPACEBAR TO ACCESS MENU >>
+ (C) NOWHERE NEURAL WORKS COMPANY   12 Figment Lane, Fablewood   (555) 555-0142
+)"));
     // Red title and notice, white menu bar and status line with black ends, cyan work area.
     const std::vector<std::string> backgrounds = {
         "44444444444444444444444444444444444444444444444444444444444444444444444444444444",

@@ -3,32 +3,18 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 
-#include <gtest/gtest.h>
+#include "testkit/headless_test.h"
+#include "testkit/screen.h"
 
-#include <string_view>
+#include <gtest/gtest.h>
 
 namespace {
 
 namespace headless = console::headless;
 
-class Logo : public testing::Test {
-protected:
-    void SetUp() override {
-        headless::reset();
-        headless::setIdleLimit(1.0);
-    }
-};
-
-int pixelsIn(int x0, int y0, int x1, int y1) {
-    int count = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) count += console::screen().pixel(x, y) ? 1 : 0;
-    return count;
-}
-
-bool showsAt(int row, int column, std::string_view text) {
-    return headless::textAt(row, column, static_cast<int>(text.size())) == text;
-}
+using Logo = testkit::HeadlessTest;
+using testkit::pixelsIn;
+using testkit::showsAt;
 
 TEST_F(Logo, LauncherLogoReturnsAtOnceWithThePageUp) {
     headless::pushKeys("k");
