@@ -31,7 +31,7 @@ command -v taskset > /dev/null || { echo "taskset (util-linux) is needed" >&2; e
 mkdir -p "$build"
 log=$build/side-by-side-build.log
 if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF &&
-       cmake --build "$build" -j8 --target demo_bench environment_training_bench fann_bench putrange_bench putrange; } \
+       cmake --build "$build" -j8 --target demo_bench environment_training_bench bench_fann rangewriter_bench putrange; } \
      > "$log" 2>&1; then
   cat "$log" >&2
   exit 1
@@ -53,9 +53,9 @@ measure() {
 }
 echo "Measuring on core $core ..." >&2
 measure demo_bench "$step_filter|$plain_loop_filter|TrainingRunWithStatusScreen"
-measure fann_bench .
+measure bench_fann .
 measure environment_training_bench .
-measure putrange_bench 'BM_CopyWithCp|BM_PutrangeProgram'
+measure rangewriter_bench 'BM_CopyWithCp|BM_PutrangeProgram'
 
 named() {
   local name

@@ -1,12 +1,14 @@
 #include "launcher/launcher.h"
 
 #include "console/console.h"
-#include "demo/screens/passive/passive_screens.h"
+#include "environment/screens/box_characters.h"
+#include "environment/screens/boxes.h"
+#include "environment/screens/frame.h"
+#include "environment/screens/logo.h"
+#include "environment/screens/waits.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace launcher {
 
@@ -18,16 +20,12 @@ constexpr const char* kMakerLines[] = {"NOWHERE NEURAL WORKS COMPANY", "12 Figme
 constexpr int kMakerColumns[] = {26, 33, 28, 34};
 
 constexpr unsigned kMonochromeVideoBits = 0x30;
-constexpr double kSecondsPerDay = 86400.0;
 
-std::string cells(int count, char code) { return std::string(static_cast<std::size_t>(count), code); }
-
-// Seconds since `start`, also when the clock has passed midnight since (it restarts at 0).
-double secondsSince(std::int32_t start) {
-    double elapsed = console::timer() - static_cast<double>(start);
-    if (elapsed < -1.0) elapsed += kSecondsPerDay;
-    return elapsed;
-}
+// The credits box: rows 5-19, columns 12-69.
+constexpr int kCreditsTop = 5;
+constexpr int kCreditsBottom = 19;
+constexpr int kCreditsLeft = 12;
+constexpr int kCreditsWidth = 58;
 
 }  // namespace
 
@@ -36,22 +34,13 @@ void EnvironmentCreditsScreen() {
     console::setColour(15, 0, 0);
     console::clearScreen();
     console::setColour(15, 4, 0);
-    for (int row = 5; row <= 19; ++row) {
-        console::locate(row, 12);
-        console::printText(cells(58, ' '), console::Ending::LineEnd);
+    for (int row = kCreditsTop; row <= kCreditsBottom; ++row) {
+        console::locate(row, kCreditsLeft);
+        console::printText(environment::box::cells(kCreditsWidth, ' '), console::Ending::LineEnd);
     }
-    console::locate(5, 12);
-    console::printText("\xC9" + cells(56, '\xCD') + "\xBB", console::Ending::LineEnd);
-    for (int row = 6; row <= 18; ++row) {
-        console::locate(row, 12);
-        console::printText("\xBA", console::Ending::LineEnd);
-        console::locate(row, 69);
-        console::printText("\xBA", console::Ending::LineEnd);
-    }
-    console::locate(19, 12);
-    console::printText("\xC8" + cells(56, '\xCD') + "\xBC", console::Ending::LineEnd);
+    environment::drawDoubleFrame(kCreditsTop, kCreditsLeft, kCreditsBottom, kCreditsWidth);
     console::locate(7, 16);
-    console::printText(kEnvironmentTitle, console::Ending::LineEnd);
+    console::printText(environment::kEnvironmentTitle, console::Ending::LineEnd);
     console::locate(9, 34);
     console::printText("is a product of", console::Ending::LineEnd);
     for (int k = 0; k < 4; ++k) {
@@ -59,23 +48,21 @@ void EnvironmentCreditsScreen() {
         console::printText(kMakerLines[k], console::Ending::LineEnd);
     }
     console::locate(23, 1);
-    while (!console::readKey().empty()) {
-    }
+    environment::discardWaitingKeys();
     console::waitKey();
     console::setColour(15, 0, 0);
     console::clearScreen();
 }
 
-
 int runStart() {
     console::clearScreen();
     bool monochrome = console::equipmentVideoBits() == kMonochromeVideoBits;
-    auto splashStart = static_cast<std::int32_t>(console::roundHalfEven(console::timer()));
+    const double splashStart = environment::clockSecond();
     if (monochrome) EnvironmentCreditsScreen();
-    else demo::LogoScreen(demo::LogoForm::Launcher);
+    else environment::drawLogo();
     // A key typed during the logo is left for center.
-    while (secondsSince(splashStart) < kSplashSeconds) console::idle();
-    MenuFrame();
+    environment::idleUntil(splashStart, kSplashSeconds);
+    environment::drawMenuFrame();
     console::locate(24, 1);
     try {
         console::runProgram("center");

@@ -2,8 +2,6 @@
 // the environment's permanent frame, then the menu program "center" in START's place.
 #pragma once
 
-#include "launcher/menu_frame.h"
-
 namespace launcher {
 
 // How long the title screen stays up, in seconds.

@@ -5,6 +5,7 @@
 #include "use/input_file.h"
 #include "use/network_file.h"
 #include "console/file_names.h"
+#include "environment/screens/boxes.h"
 #include "use/test_data.h"
 #include "use/use_screens.h"
 
@@ -17,6 +18,10 @@
 #include <vector>
 
 namespace use {
+
+using environment::askFileName;
+using environment::clearWorkspace;
+using environment::showMessage;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Trains ORVALE2's network natively for a number of pattern steps from the standard weights, as
 // the main menu's keys "8" and "2" do, and leaves the data files in the current folder:
-// standard_steps STEPS. The browser tests compare them with the files the page kept.
+// web_standard_steps STEPS. The browser tests compare them with the files the page kept.
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "demo/engine/data_files.h"
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long steps = argc == 2 ? std::strtol(argv[1], &end, 10) : 0;
     if (argc != 2 || *end != '\0' || steps < 1) {
-        std::fprintf(stderr, "Usage: standard_steps STEPS (a number of pattern steps, 1 or more)\n");
+        std::fprintf(stderr, "Usage: web_standard_steps STEPS (a number of pattern steps, 1 or more)\n");
         return 2;
     }
     console::headless::reset();
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         console::headless::pushKeys("k");
         demo::runTraining(state, 0);
     } catch (const console::Failure& failure) {
-        std::fprintf(stderr, "standard_steps: %s\n", failure.what());
+        std::fprintf(stderr, "web_standard_steps: %s\n", failure.what());
         return 1;
     }
     return 0;

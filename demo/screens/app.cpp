@@ -40,7 +40,7 @@ Place afterFileReading(Demonstration& app) {
     app.state.awaitingTraining = "YES";
     // The files are read: a failure from here on must not rebuild them.
     console::onError(kUnexpectedCondition);
-    if (app.monochromeDisplay == 0) LogoScreen(LogoForm::ClosingWait);
+    if (app.monochromeDisplay == 0) LogoScreen();
     VersionScreen();
     return Place::MainMenu;
 }
@@ -131,7 +131,7 @@ Place handleFailure(Demonstration& app, int handler) {
 
 void leave(const Demonstration& app) {
     CreditsScreen();
-    if (app.monochromeDisplay == 0) LogoScreen(LogoForm::ClosingWait);
+    if (app.monochromeDisplay == 0) LogoScreen();
     console::clearScreen();
 }
 

@@ -1,9 +1,8 @@
 #include "environment/center/center_menu.h"
 
 #include "console/console.h"
-#include "environment/frame/environment_frame.h"
-#include "launcher/menu_frame.h"
-#include "use/use_screens.h"
+#include "environment/screens/boxes.h"
+#include "environment/screens/frame.h"
 
 #include <cctype>
 
@@ -73,8 +72,8 @@ std::string programFor(CenterChoice choice) {
 CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& programExists) {
     // Whatever the program before left in the work area (a box after Esc) goes; keys typed
     // before center started are its own, as START leaves a key typed during its logo.
-    if (menuFrameIsDrawn()) use::clearWorkspace();
-    else launcher::MenuFrame();
+    if (menuFrameIsDrawn()) clearWorkspace();
+    else drawMenuFrame();
     closeMenu();
     bool open = false;
     int selected = 0;
@@ -110,7 +109,7 @@ CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& progra
             if (program.empty() || programExists(program)) return choice;
             std::string upper = program;
             for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            use::showMessage(upper + " program not found.");
+            showMessage(upper + " program not found.");
             openMenu(selected);
         }
     }
@@ -129,7 +128,7 @@ int runCenter() {
         try {
             console::runProgram(programFor(choice));
         } catch (const console::Failure& failure) {
-            use::showMessage(failure.what());
+            showMessage(failure.what());
         }
     }
 }

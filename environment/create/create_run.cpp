@@ -2,11 +2,10 @@
 
 #include "console/console.h"
 #include "console/file_names.h"
-#include "environment/frame/environment_frame.h"
-#include "launcher/menu_frame.h"
+#include "environment/screens/boxes.h"
+#include "environment/screens/frame.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
-#include "use/use_screens.h"
 
 #include <cerrno>
 #include <cmath>
@@ -66,30 +65,30 @@ std::optional<std::string> readWholeFile(const std::string& name) {
 // (no such range, a damaged worksheet, a full disk).
 std::optional<std::vector<std::vector<double>>> extractTrainingRecords(const std::string& worksheet) {
     if (console::findProgram("getrange").empty()) {
-        use::showMessage("GETRANGE program not found.");
+        showMessage("GETRANGE program not found.");
         return std::nullopt;
     }
     // A file left by an earlier run must not pass for this worksheet's range.
     std::error_code ignored;
     std::filesystem::remove(kRangeFile, ignored);
-    use::clearWorkspace();
+    clearWorkspace();
     std::string printed;
     try {
         printed = console::runCommand("getrange " + worksheet + " traindata traindata");
     } catch (const console::Failure&) {
-        use::showMessage("GETRANGE could not be started.");
+        showMessage("GETRANGE could not be started.");
         return std::nullopt;
     }
-    use::clearWorkspace();
+    clearWorkspace();
     const std::optional<std::string> text = readWholeFile(kRangeFile);
     if (!text) {
         const std::string said = asOneLine(printed);
-        use::showMessage(said.empty() ? worksheet + " file has no TRAINDATA range." : said);
+        showMessage(said.empty() ? worksheet + " file has no TRAINDATA range." : said);
         return std::nullopt;
     }
     NumberTable table = readNumberTable(*text);
     if (!table.problem.empty()) {
-        use::showMessage("TRAINDATA: " + table.problem);
+        showMessage("TRAINDATA: " + table.problem);
         return std::nullopt;
     }
     return std::move(table.rows);
@@ -100,26 +99,26 @@ std::uint32_t seedFromClock() { return static_cast<std::uint32_t>(std::lround(co
 }  // namespace
 
 void createNetworkFile() {
-    if (!menuFrameIsDrawn()) launcher::MenuFrame();
+    if (!menuFrameIsDrawn()) drawMenuFrame();
     showStatus("<< CREATE A NETWORK FILE FROM A WORKSHEET'S 'TRAINDATA' RANGE >>");
-    use::clearWorkspace();
+    clearWorkspace();
 
-    const std::optional<std::string> name = use::askFileName("Enter name of the new network file (no extension): ");
+    const std::optional<std::string> name = askFileName("Enter name of the new network file (no extension): ");
     if (!name) return;
     if (name->empty()) {
-        use::showMessage("A network file needs a name.");
+        showMessage("A network file needs a name.");
         return;
     }
     const std::string networkName = *name + ".NET";
     if (findFileIgnoringCase(networkName)) {
-        const std::optional<std::string> answer = use::askFileName(networkName + " exists. Type Y to replace it: ");
+        const std::optional<std::string> answer = askFileName(networkName + " exists. Type Y to replace it: ");
         if (!answer || *answer != "Y") return;
     }
-    const std::optional<std::string> sheet = use::askFileName("Enter name of TRAINDATA worksheet (no extension): ");
+    const std::optional<std::string> sheet = askFileName("Enter name of TRAINDATA worksheet (no extension): ");
     if (!sheet) return;
     const std::optional<std::string> worksheet = worksheetFor(*sheet);
     if (!worksheet) {
-        use::showMessage("No worksheet " + *sheet + ".WKS, .WK1, .WRK or .WR1 found.");
+        showMessage("No worksheet " + *sheet + ".WKS, .WK1, .WRK or .WR1 found.");
         return;
     }
     // The worksheet and its range are read before the counts are asked.
@@ -135,15 +134,15 @@ void createNetworkFile() {
     const MadeNetwork made =
         makeNetwork(*records, *inputs, *middle, *outputs, seedFromClock(), *name + " made from " + *worksheet);
     if (!made.problem.empty()) {
-        use::showMessage(made.problem);
+        showMessage(made.problem);
         return;
     }
     const std::string problem = saveNetworkFile(findFileIgnoringCase(networkName).value_or(networkName), made.network);
     if (!problem.empty()) {
-        use::showMessage(networkName + " not written: " + problem + ".");
+        showMessage(networkName + " not written: " + problem + ".");
         return;
     }
-    use::showMessage(networkName + " created with " + std::to_string(made.network.patternCount) +
+    showMessage(networkName + " created with " + std::to_string(made.network.patternCount) +
                      " records. Train it next.");
 }
 

@@ -5,12 +5,12 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "Usage: make_sample FOLDER\n";
+        std::cerr << "Usage: environment_make_sample FOLDER\n";
         return 1;
     }
     const std::string problem = environment::writeColourSample(argv[1]);
     if (!problem.empty()) {
-        std::cerr << "make_sample: " << problem << "\n";
+        std::cerr << "environment_make_sample: " << problem << "\n";
         return 1;
     }
     return 0;

@@ -1,11 +1,10 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "environment/center/center_menu.h"
-#include "environment/frame/environment_frame.h"
-#include "launcher/menu_frame.h"
+#include "environment/screens/boxes.h"
+#include "environment/screens/frame.h"
 #include "testkit/headless_test.h"
 #include "testkit/screen.h"
-#include "use/use_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +48,15 @@ TEST_F(Center, DrawsTheFrameWhenStartedAlone) {
     EXPECT_EQ(highlightedEntry(), -1);
     const std::string shown = testkit::screenText();
     headless::reset();
-    launcher::MenuFrame();
+    environment::drawMenuFrame();
     EXPECT_EQ(shown, testkit::screenText());  // the frame START draws
 }
 
 TEST_F(Center, KeepsTheFrameAnotherProgramLeftAndBlanksItsWorkArea) {
-    launcher::MenuFrame();
+    environment::drawMenuFrame();
     console::printAt(25, 2, "a notice of its own");
     // A name box left standing by Esc, its typed name in it.
-    use::drawBox(65);
+    environment::drawBox(65);
     console::printAt(13, 12, "Enter name of trained network file to be used: COL");
     runUntilScriptEnds(" ");
     EXPECT_EQ(headless::textAt(25, 2, 19), "a notice of its own");
@@ -69,7 +68,7 @@ TEST_F(Center, KeepsTheFrameAnotherProgramLeftAndBlanksItsWorkArea) {
 }
 
 TEST_F(Center, AKeyTypedBeforeItStartedCounts) {
-    launcher::MenuFrame();
+    environment::drawMenuFrame();
     headless::typeAhead(" ");
     runUntilScriptEnds("");
     EXPECT_EQ(highlightedEntry(), 0);

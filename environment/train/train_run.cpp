@@ -1,12 +1,12 @@
 #include "environment/train/train_run.h"
 
 #include "console/console.h"
-#include "environment/frame/environment_frame.h"
-#include "launcher/menu_frame.h"
+#include "environment/screens/box_characters.h"
+#include "environment/screens/boxes.h"
+#include "environment/screens/frame.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/training.h"
 #include "use/number_text.h"
-#include "use/use_screens.h"
 
 #include <algorithm>
 #include <charconv>
@@ -48,7 +48,7 @@ std::string percentText(double value) {
 }
 
 void drawProgressLabels(const std::string& networkName, const NetworkFile& n, double target, double tolerance) {
-    use::clearWorkspace();
+    clearWorkspace();
     console::setColour(15, 3);
     console::printAt(5, 4, "Training " + networkName + ": " + std::to_string(n.inputCount) + " inputs, " +
                                std::to_string(n.middleCount) + " middle neurons, " + std::to_string(n.outputCount) +
@@ -72,33 +72,33 @@ void drawProgress(const TrainingProgress& progress, double startError) {
     const double share = startError > 0 ? std::clamp(progress.averageError / startError, 0.0, 1.0) : 0.0;
     const int filled = static_cast<int>(std::lround(share * kBarWidth));
     console::setColour(14, 3);
-    console::printAt(16, kBarColumn, std::string(static_cast<std::size_t>(filled), '\xDB'));
+    console::printAt(16, kBarColumn, box::cells(filled, box::kFullBlock));
     console::setColour(1, 3);
-    console::printAt(16, kBarColumn + filled, std::string(static_cast<std::size_t>(kBarWidth - filled), '\xB0'));
+    console::printAt(16, kBarColumn + filled, box::cells(kBarWidth - filled, box::kLightShade));
 }
 
 // The network named at the prompt, read and checked, or nullopt after a message (or Esc).
 std::optional<std::pair<std::string, NetworkFile>> networkToTrain() {
-    const std::optional<std::string> name = use::askFileName("Enter name of network file to be trained: ");
+    const std::optional<std::string> name = askFileName("Enter name of network file to be trained: ");
     if (!name) return std::nullopt;
     const std::string networkName = *name + ".NET";
     const std::optional<std::string> path = findFileIgnoringCase(networkName);
     if (!path) {
-        use::showMessage(networkName + " file not found.  You must CREATE it first.");
+        showMessage(networkName + " file not found.  You must CREATE it first.");
         return std::nullopt;
     }
     std::optional<NetworkFile> network = use::readNetworkFile(*path);
     if (!network) {
-        use::showMessage(networkName + " is not a readable network file.");
+        showMessage(networkName + " is not a readable network file.");
         return std::nullopt;
     }
     const std::string problem = checkNetwork(*network);
     if (!problem.empty()) {
-        use::showMessage(networkName + " cannot be trained: " + problem + ".");
+        showMessage(networkName + " cannot be trained: " + problem + ".");
         return std::nullopt;
     }
     if (network->patternCount == 0) {
-        use::showMessage(networkName + " holds no records to train on.");
+        showMessage(networkName + " holds no records to train on.");
         return std::nullopt;
     }
     return std::pair{*path, std::move(*network)};
@@ -107,9 +107,9 @@ std::optional<std::pair<std::string, NetworkFile>> networkToTrain() {
 }  // namespace
 
 void trainNetworkFile() {
-    if (!menuFrameIsDrawn()) launcher::MenuFrame();
+    if (!menuFrameIsDrawn()) drawMenuFrame();
     showStatus("<< TRAIN A NETWORK FILE ON THE RECORDS IT HOLDS >>");
-    use::clearWorkspace();
+    clearWorkspace();
     std::optional<std::pair<std::string, NetworkFile>> chosen = networkToTrain();
     if (!chosen) return;
     auto& [path, network] = *chosen;
@@ -144,10 +144,10 @@ void trainNetworkFile() {
 
     const std::string problem = saveNetworkFile(path, run.network);
     if (!problem.empty()) {
-        use::showMessage(shownName + " not saved: " + problem + ".");
+        showMessage(shownName + " not saved: " + problem + ".");
         return;
     }
-    use::showMessage(shownName + " saved after cycle " + std::to_string(progress.cycle) + ", average error " +
+    showMessage(shownName + " saved after cycle " + std::to_string(progress.cycle) + ", average error " +
                      percentText(progress.averageError) + ".");
 }
 

@@ -4,12 +4,9 @@
 
 namespace demo {
 
-enum class LogoForm {
-    ClosingWait,  // ORVALE2: about two seconds, keys discarded, back to the text screen
-    Launcher,     // START: returns at once with the page left up
-};
-
-void LogoScreen(LogoForm form);
+// The suite's logo for about two seconds; keys typed meanwhile are discarded; back to the text
+// screen.
+void LogoScreen();
 void VersionScreen();
 void CreditsScreen();
 void IntroductionScreen();

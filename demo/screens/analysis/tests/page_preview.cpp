@@ -2,8 +2,8 @@
 //   demo_page_preview logo      the logo
 //   demo_page_preview 1 ... 6   the history graph of that menu key, from the files in the current folder
 #include "demo/screens/analysis/analysis_screens.h"
-#include "demo/screens/passive/passive_screens.h"
 #include "demo/screens/passive/tests/screen_fixture.h"
+#include "environment/screens/logo.h"
 
 #include <iostream>
 #include <string>
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     console::headless::reset();
     console::headless::setIdleLimit(0.1);
     if (what == "logo") {
-        demo::LogoScreen(demo::LogoForm::Launcher);
+        environment::drawLogo();
     } else if (what.size() == 1 && what[0] >= '1' && what[0] <= '6') {
         try {
             demo::HistoryGraph(static_cast<demo::HistorySeries>(what[0] - '0'));

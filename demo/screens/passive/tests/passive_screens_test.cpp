@@ -27,7 +27,7 @@ TEST_F(PassiveScreens, LogoWaitsTwoSecondsFromTheRoundedClock) {
         SCOPED_TRACE(c.startClock);
         headless::reset(c.startClock);
         headless::setIdleLimit(10.0);  // a wait that never ends fails the test
-        LogoScreen(LogoForm::ClosingWait);
+        LogoScreen();
         const double elapsed = headless::clock() - c.startClock;
         EXPECT_GE(elapsed, 1.5);
         EXPECT_LE(elapsed, 2.5);
@@ -39,43 +39,8 @@ TEST_F(PassiveScreens, LogoWaitsTwoSecondsFromTheRoundedClock) {
 TEST_F(PassiveScreens, KeysDoNotShortenTheLogo) {
     headless::pushKeys("ab", headless::clock() + 0.5);
     const double before = headless::clock();
-    LogoScreen(LogoForm::ClosingWait);
+    LogoScreen();
     EXPECT_GE(headless::clock() - before, 1.5);
-}
-
-TEST_F(PassiveScreens, LauncherLogoReturnsAtOnceWithThePageUp) {
-    headless::pushKeys("k");
-    const double before = headless::clock();
-    LogoScreen(LogoForm::Launcher);
-    EXPECT_EQ(headless::clock(), before);
-    EXPECT_EQ(headless::pendingKeys(), 1u);
-    EXPECT_EQ(console::screen().mode, 2);
-}
-
-TEST_F(PassiveScreens, LogoDrawsEightFilledDiscsJoinedByTwelveLines) {
-    LogoScreen(LogoForm::Launcher);
-    const auto& page = console::screen();
-    for (int x : {235, 320, 405})
-        for (int y : {50, 85}) {
-            EXPECT_TRUE(page.pixel(x, y)) << x << "," << y;
-            // Circles are drawn for the page's tall pixels: 15 across, about 6 up and down.
-            EXPECT_TRUE(page.pixel(x + 10, y + 2)) << "disc filled at " << x << "," << y;
-            EXPECT_TRUE(page.pixel(x - 10, y - 2)) << "disc filled at " << x << "," << y;
-            EXPECT_FALSE(page.pixel(x + 14, y + 14)) << "disc too large at " << x << "," << y;
-        }
-    for (int x : {235, 320}) EXPECT_TRUE(page.pixel(x + 10, 121));
-    EXPECT_EQ(pixelsIn(390, 105, 420, 135), 0) << "no disc at the bottom right";
-
-    // Midpoints of the crossing lines, each well outside every disc.
-    struct Mid { int x, y; };
-    for (const Mid& m : {Mid{362, 67}, Mid{277, 67}, Mid{320, 67}, Mid{362, 102}, Mid{277, 102},
-                         Mid{320, 102}})
-        EXPECT_GT(pixelsIn(m.x - 1, m.y - 1, m.x + 1, m.y + 1), 0) << m.x << "," << m.y;
-    EXPECT_EQ(pixelsIn(430, 30, 639, 199), 0) << "nothing right of the picture";
-
-    EXPECT_TRUE(showsAt(16, 50, "(R)"));
-    EXPECT_TRUE(showsAt(4, 28, "TEACHING MACHINES TO LEARN"));
-    EXPECT_TRUE(showsAt(19, 28, "THE ORVALE NEURAL NETWORK"));
 }
 
 // The box of the version and credits screens is bright white on blue, on black.
