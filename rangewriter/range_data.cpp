@@ -1,5 +1,7 @@
 #include "rangewriter/range_data.h"
 
+#include "console/file_names.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -447,7 +449,7 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
     // Range data as large as the benchmark's 8192 rows lies whole in the buffer, so the write pass
     // reads it from there instead of from the file again.
     constexpr std::size_t kWholeFileBuffer = 1024 * 1024;
-    if (locateFile(file.name, path) != FileLookup::Found ||
+    if (console::locateFile(file.name, path) != console::FileLookup::Found ||
         !openReader(file.in, path, kWholeFileBuffer)) {
         err << "Can't open " << file.name << "\n";
         return false;

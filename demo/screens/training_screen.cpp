@@ -78,7 +78,7 @@ std::string fiveDecimals(float value) { return console::formatUsing("#.#####", v
 
 // The live part of the status screen: the bars and the counters of each pattern step.
 struct StatusPanel {
-    int monochromeDisplay = 0;
+    bool monochromeDisplay = false;
     std::string bars = std::string(20, ' ') + std::string(20, kBlock);
     Shown<int> inputBar[kColours + 1], outputBar[kOutputs + 1], targetBar[kOutputs + 1];
     Shown<std::int32_t> cycle, truth;
@@ -88,7 +88,7 @@ struct StatusPanel {
     Shown<int> targetName;
     Shown<Line> answerName;
 
-    int onDisplay(int colour) const { return monochromeDisplay == 1 && colour == 9 ? 7 : colour; }
+    int onDisplay(int colour) const { return monochromeDisplay && colour == 9 ? 7 : colour; }
 
     void showBars(const NetworkState& s, int p) {
         const std::string_view blocks(bars);
@@ -258,7 +258,7 @@ std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
 
 // The run from its first pattern step to the save at its stop; true when it stopped because the
 // cycle counter is at the end of its range.
-bool trainUntilStopped(NetworkState& s, int monochromeDisplay, int pace) {
+bool trainUntilStopped(NetworkState& s, bool monochromeDisplay, int pace) {
     openHistoryFiles();
     StatusPanel panel;
     panel.monochromeDisplay = monochromeDisplay;
@@ -299,10 +299,10 @@ void showTruthMessage() {
 
 }  // namespace
 
-void runTraining(NetworkState& s, int monochromeDisplay, int pace) {
+void runTraining(NetworkState& s, bool monochromeDisplay, int pace) {
     drawStatusScreen();
-    s.truthSavedThisRun = "NO";
-    s.awaitingTraining = "NO";
+    s.truthSavedThisRun = false;
+    s.awaitingTraining = false;
     completeInterruptedSave();
     try {
         console::onError(kTrainingRebuild);
@@ -329,8 +329,8 @@ void runTraining(NetworkState& s, int monochromeDisplay, int pace) {
         throw;
     }
     if (lastCycleReached) showLastCycleMessage();
-    if (s.truthSavedThisRun == "YES") showTruthMessage();
-    s.truthSavedThisRun = "NO";
+    if (s.truthSavedThisRun) showTruthMessage();
+    s.truthSavedThisRun = false;
 }
 
 }  // namespace demo
