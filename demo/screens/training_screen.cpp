@@ -5,6 +5,7 @@
 #include "demo/engine/training.h"
 #include "demo/screens/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -80,7 +81,8 @@ std::string fiveDecimals(float value) { return console::formatUsing("#.#####", v
 struct StatusPanel {
     bool monochromeDisplay = false;
     std::string bars = std::string(20, ' ') + std::string(20, kBlock);
-    Shown<int> inputBar[kColours + 1], outputBar[kOutputs + 1], targetBar[kOutputs + 1];
+    Shown<bool> inputBar[kColours + 1], targetBar[kOutputs + 1];
+    Shown<int> outputBar[kOutputs + 1];
     Shown<std::int32_t> cycle, truth;
     Shown<std::int16_t> trueThis, trueLast;
     Shown<float> average, maximum;
@@ -90,20 +92,24 @@ struct StatusPanel {
 
     int onDisplay(int colour) const { return monochromeDisplay && colour == 9 ? 7 : colour; }
 
+    // A bar that is full or empty: width blocks at (row, column), or as many blanks.
+    void showOnOffBar(Shown<bool>& shown, bool on, int row, int column, std::size_t width, int colour) {
+        if (shown.changesTo(on)) paint(row, column, std::string_view(bars).substr(on ? 20 : 0, width), colour, 0);
+    }
+
+    // A transfer value's bar: 20 places, the value rounded to twentieths filled with blocks.
+    void showLevelBar(Shown<int>& shown, float value, int row, int column, int colour) {
+        const int n = std::clamp(static_cast<int>(std::floor(value * 20.0f + 0.5f)), 0, 20);
+        if (shown.changesTo(n)) paint(row, column, std::string_view(bars).substr(n, 20), colour, 0);
+    }
+
     void showBars(const NetworkState& s, int p) {
-        const std::string_view blocks(bars);
         for (int o = 1; o <= kOutputs; ++o) {
             const int row = barRow(o);
             const int colour = onDisplay(kColourNames[o].colour);
-            if (o <= kColours) {
-                const int on = s.inputTransfer[o] == 1.0f ? 1 : 0;
-                if (inputBar[o].changesTo(on)) paint(row, 9, blocks.substr(on ? 20 : 0, 19), colour, 0);
-            }
-            int n = static_cast<int>(std::floor(s.outputTransfer[o] * 20.0f + 0.5f));
-            n = n < 0 ? 0 : (n > 20 ? 20 : n);
-            if (outputBar[o].changesTo(n)) paint(row, 31, blocks.substr(n, 20), colour, 0);
-            const int on = s.patternTarget[p][o] == 1.0f ? 1 : 0;
-            if (targetBar[o].changesTo(on)) paint(row, 59, blocks.substr(on ? 20 : 0, 20), colour, 0);
+            if (o <= kColours) showOnOffBar(inputBar[o], s.inputTransfer[o] == 1.0f, row, 9, 19, colour);
+            showLevelBar(outputBar[o], s.outputTransfer[o], row, 31, colour);
+            showOnOffBar(targetBar[o], s.patternTarget[p][o] == 1.0f, row, 59, 20, colour);
         }
     }
 
