@@ -1,7 +1,9 @@
 #include "console/list_input.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 namespace console {
@@ -39,6 +41,22 @@ bool normaliseNumber(const std::string& token, std::string& normalised) {
     return exponentDigits > 0 && at == token.size();
 }
 
+// The double of a normalised token (NUL-terminated at `last`). Where the C++ library has no
+// floating-point from_chars (emscripten's), strtod reads the same digits in the C locale.
+std::errc readDouble(const char* first, [[maybe_unused]] const char* last, double& value, const char*& end) {
+#if defined(__cpp_lib_to_chars)
+    auto [stop, error] = std::from_chars(first, last, value);
+    end = stop;
+    return error;
+#else
+    char* stop = nullptr;
+    errno = 0;
+    value = std::strtod(first, &stop);
+    end = stop;
+    return errno == ERANGE ? std::errc::result_out_of_range : std::errc();
+#endif
+}
+
 }  // namespace
 
 bool parseNumber(const std::string& token, double& value) {
@@ -46,7 +64,8 @@ bool parseNumber(const std::string& token, double& value) {
     if (!normaliseNumber(token, normalised)) return false;
     const char* first = normalised.data();
     const char* last = first + normalised.size();
-    auto [end, error] = std::from_chars(first, last, value);
+    const char* end = nullptr;
+    const std::errc error = readDouble(first, last, value, end);
     if (error == std::errc::result_out_of_range) {
         // Out of range one way or the other: a negative exponent means too small, read as zero.
         std::size_t e = normalised.find('e');

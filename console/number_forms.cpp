@@ -5,7 +5,9 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -106,6 +108,32 @@ std::string unsignedForm(float magnitude) {
     return out + tail;
 }
 
+// The digits of `magnitude` rounded half up at `decimals` places, as exactDecimal and
+// roundHalfUpAt give them (leading zeros of the integral part dropped), worked out in double
+// precision where that is exact: a float is an integer of 24 bits times a power of 2, so times
+// 10^decimals (5^decimals times a power of 2) it is exact up to 12 decimals, and below 2^52 its
+// integral and fractional parts are too. False where it is not.
+bool roundedDigitsInDouble(float magnitude, int decimals, std::string& integral, std::string& fraction) {
+    constexpr double kPowersOfTen[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    if (decimals > 12) return false;
+    const double scaled = static_cast<double>(magnitude) * kPowersOfTen[decimals];
+    if (!(scaled < 0x1p52)) return false;
+    const double whole = std::floor(scaled);
+    const std::uint64_t rounded = static_cast<std::uint64_t>(whole) + (scaled - whole >= 0.5 ? 1 : 0);
+    const std::uint64_t unit = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
+    char buffer[24];
+    const std::uint64_t integralPart = rounded / unit;
+    integral.clear();
+    if (integralPart > 0) integral.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, integralPart).ptr);
+    fraction.clear();
+    if (decimals > 0) {
+        char* end = std::to_chars(buffer, buffer + sizeof buffer, rounded % unit).ptr;
+        fraction.assign(static_cast<std::size_t>(decimals - (end - buffer)), '0');
+        fraction.append(buffer, static_cast<std::size_t>(end - buffer));
+    }
+    return true;
+}
+
 bool negative(float value) { return value < 0.0f; }
 
 }  // namespace
@@ -132,12 +160,15 @@ std::string formatUsing(std::string_view format, float value) {
     std::string sign = plus ? (minus ? "-" : "+") : (minus ? "-" : "");
     if (std::isnan(value) || std::isinf(value)) return "%" + sign + unsignedForm(std::fabs(value));
 
-    Decimal d = exactDecimal(std::fabs(value));
-    roundHalfUpAt(d, d.point + after);
-    std::string integral = d.digits.substr(0, d.point);
-    std::string fraction = d.digits.substr(d.point);
-    std::size_t first = integral.find_first_not_of('0');
-    integral = first == std::string::npos ? "" : integral.substr(first);
+    std::string integral, fraction;
+    if (!roundedDigitsInDouble(std::fabs(value), after, integral, fraction)) {
+        Decimal d = exactDecimal(std::fabs(value));
+        roundHalfUpAt(d, d.point + after);
+        integral = d.digits.substr(0, d.point);
+        fraction = d.digits.substr(d.point);
+        std::size_t first = integral.find_first_not_of('0');
+        integral = first == std::string::npos ? "" : integral.substr(first);
+    }
     // With no decimals shown the zero is the number's only digit: it is never dropped.
     if (integral.empty() && after == 0) integral = "0";
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 struct FormCase {
@@ -98,3 +102,25 @@ TEST(NumberForms, RoundingUsesTheExactBinaryValueHalfUp) {
 }
 
 }  // namespace
+
+// Every field format the programs use, over floats of every magnitude and over the values nearest
+// to the rounding points of five decimals, hashed: a change of one character in one of them shows.
+TEST(NumberForms, FieldFormatsOfManyValuesAreUnchanged) {
+    const char* formats[] = {"#",          "####",           "#.####",        "#.#####",
+                             "+#.####",    "+#.##########",  "+##.########",  "#.########",
+                             "+####.####", "+#####.######",  "#######.######", "######.######"};
+    std::vector<float> values;
+    for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 65537)
+        values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+    for (int k = 0; k < 20000; ++k) {
+        const float half = static_cast<float>((k * 50 + 0.5) * 1e-5);  // near 0.0000050, 0.0005050, ...
+        for (int step = -2; step <= 2; ++step)
+            values.push_back(std::bit_cast<float>(std::bit_cast<std::uint32_t>(half) + step));
+    }
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (const char* format : formats)
+        for (float value : values)
+            for (char c : console::formatUsing(format, value) + "|")
+                hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+    EXPECT_EQ(hash, 0xccfeef6bd322f682u) << std::hex << "0x" << hash;
+}

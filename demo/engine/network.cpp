@@ -1,6 +1,7 @@
 #include "demo/engine/network.h"
 
 #include "console/console.h"
+#include "demo/engine/exponential.h"
 
 #include <cfloat>
 #include <cmath>
@@ -57,11 +58,19 @@ constexpr float kStandardOutputWeights[kMiddleWithBias][kOutputs] = {
 
 }  // namespace
 
+// Where the single-precision exponential overflows (a vector sum below about -88.7), the neuron is
+// worked out in double precision and its value rounded to single: a tiny value, or 0. Only an
+// exponential beyond double's range (a sum below about -709), or a NaN, is a failure.
+float transferInDouble(float vectorSum) {
+    const double e = std::exp(-static_cast<double>(vectorSum));
+    if (!(e <= DBL_MAX)) overflow();
+    return static_cast<float>(1.0 / (e + 1.0));
+}
+
 float transfer(float vectorSum) {
-    float e = std::exp(-vectorSum);
-    // Catches infinity and NaN alike: neither may become a transfer value.
-    if (!(e <= FLT_MAX)) overflow();
-    return 1.0f / (e + 1.0f);
+    const float e = exponential(-vectorSum);
+    if (e <= FLT_MAX) return 1.0f / (e + 1.0f);
+    return transferInDouble(vectorSum);
 }
 
 void loadPatternTable(NetworkState& state) {
@@ -82,11 +91,40 @@ void loadPatternTable(NetworkState& state) {
     }
 }
 
-// The two steps below keep every sum and product in the order of the rules. They work on four
-// neurons at a time (a row of a table is two groups of four, or two overlapping ones for the five
-// middle neurons); every lane is a neuron of its own and no lane mixes with another, so the results
-// are exactly those of one neuron after the other. Element 0 of each row is unused and stays 0.
+// The pattern step keeps every sum and product in the order of the rules. It works on whole rows
+// of neurons at a time; every lane is a neuron of its own and no lane mixes with another, so the
+// results are exactly those of one neuron after the other. Element 0 of each row is unused and
+// stays 0. Two versions: the baseline's, four lanes at a time with the single-value exponential,
+// and one for machines with AVX2 and FMA, eight lanes at a time with the eight-lane exponential
+// and the two steps in one pass. Both give the same bits.
 namespace {
+
+// True when every exponential of a layer is a value: an overflow (or a NaN) sends the layer
+// through transfer() neuron by neuron, which stores the neurons before a failing one.
+template <std::size_t N>
+bool allValues(const float (&exponentials)[N]) {
+    bool values = true;
+    for (float e : exponentials) values = values && e <= FLT_MAX;
+    return values;
+}
+
+// middleSum[1..5], outputSum[1..7]: the layer's vector sums.
+void middleLayerNeuronByNeuron(NetworkState& s, const float* middleSum) {
+    for (int m = 1; m <= kMiddle; ++m) {
+        s.middleVectorSum[m] = middleSum[m];
+        s.middleTransfer[m] = transfer(middleSum[m]);
+    }
+}
+
+void outputLayerNeuronByNeuron(NetworkState& s, int p, const float* outputSum) {
+    for (int o = 1; o <= kOutputs; ++o) {
+        s.outputVectorSum[o] = outputSum[o];
+        s.outputTransfer[o] = transfer(outputSum[o]);
+        s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
+    }
+}
+
+namespace baseline {
 
 using Lanes = float __attribute__((vector_size(16)));
 
@@ -100,13 +138,6 @@ inline void store(float* at, Lanes v) { __builtin_memcpy(at, &v, sizeof v); }
 // The row of the five middle neurons (elements 0-5): elements 0-3 and 2-5.
 constexpr int kSecondMiddleGroup = 2;
 
-// The exponential of the transfer function, with its overflow (or a NaN) reported.
-inline float checkedExp(float negativeSum) {
-    const float e = std::exp(negativeSum);
-    if (!(e <= FLT_MAX)) overflow();
-    return e;
-}
-
 // 1 / (e + 1) lane by lane; an infinite e gives 0 (for the unused element 0).
 inline Lanes transferOf(Lanes exponentials) {
     const Lanes one{1.0f, 1.0f, 1.0f, 1.0f};
@@ -114,8 +145,6 @@ inline Lanes transferOf(Lanes exponentials) {
 }
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-}  // namespace
 
 void feedForward(NetworkState& s, int p) {
     for (int c = 1; c <= kColours; ++c) s.inputTransfer[c] = s.patternInput[p][c];
@@ -128,16 +157,21 @@ void feedForward(NetworkState& s, int p) {
         sumHigh = in * load(&s.inputLayerWeight[i][kSecondMiddleGroup]) + sumHigh;
     }
     const float middleSum[kMiddle + 1] = {0.0f, sumLow[1], sumLow[2], sumLow[3], sumHigh[2], sumHigh[3]};
-    const Lanes middleLow = transferOf(Lanes{kInfinity, checkedExp(-middleSum[1]), checkedExp(-middleSum[2]),
-                                             checkedExp(-middleSum[3])});
-    const Lanes middleHigh =
-        transferOf(Lanes{checkedExp(-middleSum[4]), checkedExp(-middleSum[5]), kInfinity, kInfinity});
-    for (int m = 1; m <= kMiddle; ++m) s.middleVectorSum[m] = middleSum[m];
-    s.middleTransfer[1] = middleLow[1];
-    s.middleTransfer[2] = middleLow[2];
-    s.middleTransfer[3] = middleLow[3];
-    s.middleTransfer[4] = middleHigh[0];
-    s.middleTransfer[5] = middleHigh[1];
+    const float middleExp[kMiddle] = {exponential(-middleSum[1]), exponential(-middleSum[2]),
+                                      exponential(-middleSum[3]), exponential(-middleSum[4]),
+                                      exponential(-middleSum[5])};
+    if (allValues(middleExp)) {
+        const Lanes middleLow = transferOf(Lanes{kInfinity, middleExp[0], middleExp[1], middleExp[2]});
+        const Lanes middleHigh = transferOf(Lanes{middleExp[3], middleExp[4], kInfinity, kInfinity});
+        for (int m = 1; m <= kMiddle; ++m) s.middleVectorSum[m] = middleSum[m];
+        s.middleTransfer[1] = middleLow[1];
+        s.middleTransfer[2] = middleLow[2];
+        s.middleTransfer[3] = middleLow[3];
+        s.middleTransfer[4] = middleHigh[0];
+        s.middleTransfer[5] = middleHigh[1];
+    } else {
+        middleLayerNeuronByNeuron(s, middleSum);
+    }
     s.middleTransfer[6] = 1.0f;
 
     Lanes outLow{}, outHigh{};
@@ -146,16 +180,22 @@ void feedForward(NetworkState& s, int p) {
         outLow = middle * load(&s.outputLayerWeight[m][0]) + outLow;
         outHigh = middle * load(&s.outputLayerWeight[m][4]) + outHigh;
     }
-    const Lanes transferLow = transferOf(
-        Lanes{kInfinity, checkedExp(-outLow[1]), checkedExp(-outLow[2]), checkedExp(-outLow[3])});
-    const Lanes transferHigh = transferOf(Lanes{checkedExp(-outHigh[0]), checkedExp(-outHigh[1]),
-                                                checkedExp(-outHigh[2]), checkedExp(-outHigh[3])});
-    store(&s.outputVectorSum[0], outLow);
-    store(&s.outputVectorSum[4], outHigh);
-    store(&s.outputTransfer[0], transferLow);
-    store(&s.outputTransfer[4], transferHigh);
-    store(&s.outputError[0], load(&s.patternTarget[p][0]) - transferLow);
-    store(&s.outputError[4], load(&s.patternTarget[p][4]) - transferHigh);
+    const float outputSum[kOutputs + 1] = {0.0f,       outLow[1],  outLow[2],  outLow[3],
+                                           outHigh[0], outHigh[1], outHigh[2], outHigh[3]};
+    float outputExp[kOutputs];
+    for (int o = 1; o <= kOutputs; ++o) outputExp[o - 1] = exponential(-outputSum[o]);
+    if (allValues(outputExp)) {
+        const Lanes transferLow = transferOf(Lanes{kInfinity, outputExp[0], outputExp[1], outputExp[2]});
+        const Lanes transferHigh = transferOf(Lanes{outputExp[3], outputExp[4], outputExp[5], outputExp[6]});
+        store(&s.outputVectorSum[0], outLow);
+        store(&s.outputVectorSum[4], outHigh);
+        store(&s.outputTransfer[0], transferLow);
+        store(&s.outputTransfer[4], transferHigh);
+        store(&s.outputError[0], load(&s.patternTarget[p][0]) - transferLow);
+        store(&s.outputError[4], load(&s.patternTarget[p][4]) - transferHigh);
+    } else {
+        outputLayerNeuronByNeuron(s, p, outputSum);
+    }
     s.outputVectorSum[0] = 0.0f;
 }
 
@@ -206,6 +246,184 @@ void adjustWeights(NetworkState& s) {
         store(&weights[0], weightsFirst);
         store(&weights[kSecondMiddleGroup], weightsSecond);
     }
+}
+
+void patternStep(NetworkState& s, int p) {
+    baseline::feedForward(s, p);
+    baseline::adjustWeights(s);
+}
+
+}  // namespace baseline
+
+#if defined(__x86_64__)
+
+namespace avx2 {
+
+#define ORVALE_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
+
+// A row of six (the five middle neurons and element 0) as one load and one store of four and of
+// two, so that the next step's loads meet this step's stores whole.
+ORVALE_AVX2 __m256 loadSix(const float* at) {
+    const __m128 high = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 4)));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(at)), high, 1);
+}
+ORVALE_AVX2 void storeSix(float* at, __m256 v) {
+    _mm_storeu_ps(at, _mm256_castps256_ps128(v));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 4), _mm_castps_si128(_mm256_extractf128_ps(v, 1)));
+}
+ORVALE_AVX2 __m256i firstLanes(int count) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+ORVALE_AVX2 __m256 lane(__m256 v, int n) { return _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(n)); }
+ORVALE_AVX2 __m256 negated(__m256 v) { return _mm256_xor_ps(v, _mm256_set1_ps(-0.0f)); }
+ORVALE_AVX2 bool allValues(__m256 exponentials) {
+    return _mm256_movemask_ps(_mm256_cmp_ps(exponentials, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ)) == 0xff;
+}
+// 1 / (e + 1).
+ORVALE_AVX2 __m256 transferOf(__m256 exponentials) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    return _mm256_div_ps(one, _mm256_add_ps(exponentials, one));
+}
+
+// What the weight changes take from the forward pass.
+struct Forward {
+    float in[kInputs + 1];
+    __m256 middle;  // lane 0: 0, lanes 1-5: the middle neurons, lane 6: the bias neuron's 1.0
+    __m256 out;     // lane 0: 0, lanes 1-7: the output neurons
+    __m256 error;
+};
+
+ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
+    Forward f;
+    f.in[0] = 0.0f;
+    for (int c = 1; c <= kColours; ++c) f.in[c] = s.inputTransfer[c] = s.patternInput[p][c];
+    f.in[4] = s.inputTransfer[4] = 1.0f;
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+
+    __m256 sum = zero;
+    for (int i = 1; i <= kInputs; ++i)
+        sum = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(f.in[i]), loadSix(&s.inputLayerWeight[i][0])), sum);
+    const __m256 middleExp = exponentialLanes(negated(sum));
+    if (allValues(middleExp)) [[likely]] {
+        storeSix(&s.middleVectorSum[0], sum);
+        // Lanes 0 and 7 are 0, lane 6 the bias neuron.
+        f.middle = _mm256_blend_ps(transferOf(middleExp), _mm256_setr_ps(0, 0, 0, 0, 0, 0, 1, 0), 0b11000001);
+        storeSix(&s.middleTransfer[0], f.middle);
+        s.middleTransfer[6] = 1.0f;
+    } else {
+        float middleSum[8];
+        _mm256_storeu_ps(middleSum, sum);
+        middleLayerNeuronByNeuron(s, middleSum);
+        s.middleTransfer[6] = 1.0f;
+        f.middle = _mm256_maskload_ps(&s.middleTransfer[0], firstLanes(kMiddleWithBias + 1));
+    }
+
+    __m256 out = zero;
+    for (int m = 1; m <= kMiddle; ++m)
+        out = _mm256_add_ps(_mm256_mul_ps(lane(f.middle, m), _mm256_loadu_ps(&s.outputLayerWeight[m][0])), out);
+    out = _mm256_add_ps(_mm256_mul_ps(one, _mm256_loadu_ps(&s.outputLayerWeight[kMiddleWithBias][0])), out);
+    const __m256 outputExp = exponentialLanes(negated(out));
+    if (allValues(outputExp)) [[likely]] {
+        f.out = _mm256_blend_ps(transferOf(outputExp), zero, 0b00000001);
+        f.error = _mm256_sub_ps(_mm256_loadu_ps(&s.patternTarget[p][0]), f.out);
+        _mm256_storeu_ps(&s.outputVectorSum[0], out);
+        _mm256_storeu_ps(&s.outputTransfer[0], f.out);
+        _mm256_storeu_ps(&s.outputError[0], f.error);
+    } else {
+        float outputSum[kOutputs + 1];
+        _mm256_storeu_ps(outputSum, out);
+        outputLayerNeuronByNeuron(s, p, outputSum);
+        f.out = _mm256_loadu_ps(&s.outputTransfer[0]);
+        f.error = _mm256_loadu_ps(&s.outputError[0]);
+    }
+    s.outputVectorSum[0] = 0.0f;
+    return f;
+}
+
+ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    // (1 - out) x 4 x error, the factors of each output's changes that do not depend on m.
+    const __m256 lead = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, f.out), _mm256_set1_ps(4.0f)), f.error);
+    for (int m = 1; m <= kMiddleWithBias; ++m) {
+        const __m256 middle = m == kMiddleWithBias ? one : lane(f.middle, m);
+        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lead, middle), f.out);
+        _mm256_storeu_ps(&s.outputLayerChange[m][0], change);
+        _mm256_storeu_ps(&s.outputLayerWeight[m][0], _mm256_add_ps(_mm256_loadu_ps(&s.outputLayerWeight[m][0]), change));
+    }
+    // Each middle neuron's share of the error, its seven changes times 4/7 summed in order: the
+    // same changes worked out across the middle neurons, one output at a time.
+    const __m256 fourSevenths = _mm256_set1_ps(0.5714286f);
+    __m256 sumWeights = _mm256_setzero_ps();
+    for (int o = 1; o <= kOutputs; ++o) {
+        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lane(lead, o), f.middle), lane(f.out, o));
+        sumWeights = _mm256_add_ps(sumWeights, _mm256_mul_ps(change, fourSevenths));
+    }
+    storeSix(&s.sumWeights[0], sumWeights);
+    // (1 - middle) x sum of weight changes, the factors of each middle neuron's changes that do not depend on i.
+    const __m256 middleLead = _mm256_mul_ps(_mm256_sub_ps(one, f.middle), sumWeights);
+    for (int i = 1; i <= kInputs; ++i) {
+        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(middleLead, _mm256_set1_ps(f.in[i])), f.middle);
+        storeSix(&s.inputLayerChange[i][0], change);
+        storeSix(&s.inputLayerWeight[i][0], _mm256_add_ps(loadSix(&s.inputLayerWeight[i][0]), change));
+    }
+}
+
+__attribute__((target("avx2,fma"))) void feedForward(NetworkState& s, int p) { forward(s, p); }
+
+__attribute__((target("avx2,fma"))) void adjustWeights(NetworkState& s) {
+    Forward f;
+    for (int i = 0; i <= kInputs; ++i) f.in[i] = s.inputTransfer[i];
+    const __m256 middle = _mm256_maskload_ps(&s.middleTransfer[0], firstLanes(kMiddleWithBias + 1));
+    f.middle = _mm256_blend_ps(middle, _mm256_setzero_ps(), 0b00000001);
+    f.out = _mm256_loadu_ps(&s.outputTransfer[0]);
+    f.error = _mm256_loadu_ps(&s.outputError[0]);
+    adjust(s, f);
+}
+
+__attribute__((target("avx2,fma"))) void patternStep(NetworkState& s, int p) { adjust(s, forward(s, p)); }
+
+#undef ORVALE_AVX2
+
+}  // namespace avx2
+
+#endif
+
+struct StepVersion {
+    void (*feedForward)(NetworkState&, int);
+    void (*adjustWeights)(NetworkState&);
+    void (*patternStep)(NetworkState&, int);
+};
+
+constexpr StepVersion kBaselineStep{baseline::feedForward, baseline::adjustWeights, baseline::patternStep};
+#if defined(__x86_64__)
+constexpr StepVersion kAvx2FmaStep{avx2::feedForward, avx2::adjustWeights, avx2::patternStep};
+
+bool machineHasAvx2Fma() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+#else
+constexpr StepVersion kAvx2FmaStep = kBaselineStep;  // never chosen
+
+bool machineHasAvx2Fma() { return false; }
+#endif
+
+const StepVersion* step = machineHasAvx2Fma() ? &kAvx2FmaStep : &kBaselineStep;
+
+}  // namespace
+
+void feedForward(NetworkState& s, int p) { step->feedForward(s, p); }
+void adjustWeights(NetworkState& s) { step->adjustWeights(s); }
+void patternStep(NetworkState& s, int p) { step->patternStep(s, p); }
+
+StepInstructions stepInstructions() {
+    return step == &kAvx2FmaStep ? StepInstructions::Avx2Fma : StepInstructions::Baseline;
+}
+
+bool useStepInstructions(StepInstructions instructions) {
+    if (instructions == StepInstructions::Avx2Fma && !machineHasAvx2Fma()) return false;
+    step = instructions == StepInstructions::Avx2Fma ? &kAvx2FmaStep : &kBaselineStep;
+    return true;
 }
 
 int winningOutput(const Vec<kOutputs>& values) {

@@ -62,10 +62,19 @@ struct NetworkState {
 // Fills patternInput and patternTarget from the seven pattern records.
 void loadPatternTable(NetworkState& state);
 // The forward pass of pattern p (1..7) with the current weights; sets every neuron value and
-// outputError. Throws console::Failure(Arithmetic) when an exponential overflows.
+// outputError. Throws console::Failure(Arithmetic) when an exponential overflows (see transfer),
+// leaving every neuron before the failing one stored and the failing one's vector sum.
 void feedForward(NetworkState& state, int p);
 // Adds the weight changes for the pattern just fed forward to the weights.
 void adjustWeights(NetworkState& state);
+// feedForward and then adjustWeights, in one pass.
+void patternStep(NetworkState& state, int p);
+// The instructions of the pattern step: the baseline's, or AVX2 with FMA where the machine has
+// them (chosen at start). Both give the same bits.
+enum class StepInstructions { Baseline, Avx2Fma };
+StepInstructions stepInstructions();
+// Makes the pattern step use these instructions; false, changing nothing, when the machine lacks them.
+bool useStepInstructions(StepInstructions instructions);
 // The answer neuron of values[1..7]: the largest value, ties to the higher index.
 int winningOutput(const Vec<kOutputs>& values);
 // The seven output transfer values for a colour combination (0.0 / 1.0 each), computed with each
@@ -78,7 +87,9 @@ void setStandardWeights(NetworkState& state);
 void randomizeWeights(NetworkState& state);
 // Sets both change tables to 0.0.
 void clearWeightChanges(NetworkState& state);
-// The transfer function 1 / (EXP(-s) + 1); throws console::Failure(Arithmetic) on overflow.
+// The transfer function 1 / (EXP(-s) + 1). Where the single-precision exponential overflows it is
+// worked out in double precision and rounded to single; throws console::Failure(Arithmetic) only
+// where double precision overflows too (s below about -709) or s is not a number.
 float transfer(float vectorSum);
 
 }  // namespace demo

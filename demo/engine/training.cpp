@@ -19,8 +19,7 @@ bool advancePattern(NetworkState& state) {
 StepOutcome trainPatternStep(NetworkState& s) {
     StepOutcome out;
     out.pattern = s.currentPattern;
-    feedForward(s, out.pattern);
-    adjustWeights(s);
+    patternStep(s, out.pattern);
 
     out.answer = winningOutput(s.outputTransfer);
     out.correct = out.answer == out.pattern;

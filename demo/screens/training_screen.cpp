@@ -5,7 +5,8 @@
 #include "demo/engine/training.h"
 #include "demo/screens/frame.h"
 
-#include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,7 +16,7 @@ namespace demo {
 namespace {
 
 struct ColourName {
-    const char* name;
+    std::string_view name;
     int colour;
 };
 
@@ -24,7 +25,7 @@ constexpr ColourName kColourNames[kOutputs + 1] = {
     {"      ", 15}, {"BLUE  ", 9}, {"RED   ", 4}, {"YELLOW", 14}, {"VIOLET", 5},
     {"GREEN ", 2},  {"ORANGE", 12}, {"BROWN ", 6}};
 
-constexpr const char* kCombinations[kPatterns + 1] = {
+constexpr std::string_view kCombinations[kPatterns + 1] = {
     "",
     "  BLUE +     +        GIVES ",
     "       + RED +        GIVES ",
@@ -33,6 +34,9 @@ constexpr const char* kCombinations[kPatterns + 1] = {
     "  BLUE +     + YELLOW GIVES ",
     "       + RED + YELLOW GIVES ",
     "  BLUE + RED + YELLOW GIVES "};
+
+constexpr std::size_t kNameLength = 6;
+constexpr std::size_t kCombinationLength = 28;
 
 // The row of output o's bars; rows 8, 10, 12 also carry the input bars of colours 1-3.
 constexpr int barRow(int o) { return 6 + 2 * o; }
@@ -44,16 +48,46 @@ std::uint8_t attributeOf(int foreground, int background) {
                                      (foreground >= 16 ? 0x80 : 0));
 }
 
-// Writes the text at (row, column) in the colours straight into the model's cells, as printText
-// would leave them. The status panel changes at every pattern step, millions of times a second;
-// its texts never reach column 80, so no cursor rule applies.
-void paint(int row, int column, std::string_view text, int foreground, int background) {
-    console::ScreenModel& model = console::mutableScreen();
-    const std::uint8_t attribute = attributeOf(foreground, background);
-    console::Cell* cell = &model.at(row, column);
-    for (char character : text) *cell++ = {static_cast<std::uint8_t>(character), attribute};
-    ++model.version;
-}
+// Writes straight into the model's cells, as printText would leave them. The status panel changes
+// at every pattern step, millions of times a second; its texts never reach column 80, so no cursor
+// rule applies. The model's version moves once, when the painter is done and anything was written.
+class Painter {
+public:
+    Painter() = default;
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    ~Painter() {
+        if (painted_) ++model_.version;
+    }
+
+    void text(int row, int column, std::string_view text, int foreground, int background) {
+        const std::uint8_t attribute = attributeOf(foreground, background);
+        console::Cell* cell = &model_.at(row, column);
+        for (std::size_t k = 0; k < text.size(); ++k) cell[k] = {static_cast<std::uint8_t>(text[k]), attribute};
+        painted_ = true;
+    }
+    template <std::size_t count>
+    void cells(int row, int column, const console::Cell* from) {
+        std::memcpy(&model_.at(row, column), from, count * sizeof(console::Cell));
+        painted_ = true;
+    }
+    // Leaves cursor and colours where drawing all of the panel would have left them.
+    void leaveCursor(int row, int column, int foreground, int background) {
+        if (model_.foreground == foreground && model_.background == background && model_.cursorRow == row &&
+            model_.cursorColumn == column && !model_.pendingWrap)
+            return;
+        model_.foreground = foreground;
+        model_.background = background;
+        model_.cursorRow = row;
+        model_.cursorColumn = column;
+        model_.pendingWrap = false;
+        painted_ = true;
+    }
+
+private:
+    console::ScreenModel& model_ = console::mutableScreen();
+    bool painted_ = false;
+};
 
 // What an item of the panel shows now, so that an unchanged item costs one comparison.
 template <typename T>
@@ -74,13 +108,66 @@ struct Line {
     int pattern, answer, colour;
 };
 
-std::string display(long long value) { return console::displayForm(value); }
+// The display form of a counter (console::displayForm), without building strings.
+struct DisplayForm {
+    char text[24];
+    std::size_t length;
+
+    explicit DisplayForm(long long value) {
+        char* at = text;
+        if (value >= 0) *at++ = ' ';
+        at = std::to_chars(at, text + sizeof text - 1, value).ptr;
+        *at++ = ' ';
+        length = static_cast<std::size_t>(at - text);
+    }
+    operator std::string_view() const { return {text, length}; }
+};
+
+DisplayForm display(long long value) { return DisplayForm(value); }
 std::string fiveDecimals(float value) { return console::formatUsing("#.#####", value); }
+
+// Twenty blanks and then twenty blocks in a bar row's colour: a bar of n blocks from the right
+// edge is the twenty cells from n on.
+using BarCells = std::array<console::Cell, 40>;
+
+BarCells barCells(int colour) {
+    BarCells cells;
+    for (int k = 0; k < 40; ++k) cells[k] = {static_cast<std::uint8_t>(k < 20 ? ' ' : kBlock), attributeOf(colour, 0)};
+    return cells;
+}
+
+// The cells of a fixed-width text in a colour, kept from the last time it was asked for: the
+// panel's names and combination lines come back pattern after pattern in the same colours.
+template <std::size_t length>
+struct TextCells {
+    int key = -1;
+    std::array<console::Cell, length> cells{};
+
+    // Fills cells from `at` on with the text in the colour.
+    void fill(std::size_t at, std::string_view text, int colour) {
+        for (std::size_t k = 0; k < text.size(); ++k)
+            cells[at + k] = {static_cast<std::uint8_t>(text[k]), attributeOf(colour, 0)};
+    }
+    // True when the cells must be filled for this key (and records it).
+    bool stale(int newKey) {
+        if (key == newKey) return false;
+        key = newKey;
+        return true;
+    }
+};
+
+// The output bar of a transfer value: INT(value x 20 + 0.5) blocks, 0 to 20.
+int barLength(float transfer) {
+    const float scaled = transfer * 20.0f + 0.5f;
+    if (!(scaled >= 1.0f)) return 0;  // NaN included
+    return scaled >= 20.0f ? 20 : static_cast<int>(scaled);
+}
 
 // The live part of the status screen: the bars and the counters of each pattern step.
 struct StatusPanel {
     bool monochromeDisplay = false;
-    std::string bars = std::string(20, ' ') + std::string(20, kBlock);
+    BarCells bars[kOutputs + 1];  // by output, once the display is known
+    bool barsReady = false;
     Shown<bool> inputBar[kColours + 1], targetBar[kOutputs + 1];
     Shown<int> outputBar[kOutputs + 1];
     Shown<std::int32_t> cycle, truth;
@@ -89,55 +176,68 @@ struct StatusPanel {
     Shown<Line> line;
     Shown<int> targetName;
     Shown<Line> answerName;
+    TextCells<kCombinationLength + kNameLength> lineCells[kPatterns + 1];  // combination and answer
+    TextCells<kNameLength> targetCells[kPatterns + 1], answerCells[kOutputs + 1];
 
     int onDisplay(int colour) const { return monochromeDisplay && colour == 9 ? 7 : colour; }
 
-    // A bar that is full or empty: width blocks at (row, column), or as many blanks.
-    void showOnOffBar(Shown<bool>& shown, bool on, int row, int column, std::size_t width, int colour) {
-        if (shown.changesTo(on)) paint(row, column, std::string_view(bars).substr(on ? 20 : 0, width), colour, 0);
-    }
-
-    // A transfer value's bar: 20 places, the value rounded to twentieths filled with blocks.
-    void showLevelBar(Shown<int>& shown, float value, int row, int column, int colour) {
-        const int n = std::clamp(static_cast<int>(std::floor(value * 20.0f + 0.5f)), 0, 20);
-        if (shown.changesTo(n)) paint(row, column, std::string_view(bars).substr(n, 20), colour, 0);
-    }
-
     void showBars(const NetworkState& s, int p) {
+        if (!barsReady) {
+            for (int o = 1; o <= kOutputs; ++o) bars[o] = barCells(onDisplay(kColourNames[o].colour));
+            barsReady = true;
+        }
+        Painter paint;
         for (int o = 1; o <= kOutputs; ++o) {
             const int row = barRow(o);
-            const int colour = onDisplay(kColourNames[o].colour);
-            if (o <= kColours) showOnOffBar(inputBar[o], s.inputTransfer[o] == 1.0f, row, 9, 19, colour);
-            showLevelBar(outputBar[o], s.outputTransfer[o], row, 31, colour);
-            showOnOffBar(targetBar[o], s.patternTarget[p][o] == 1.0f, row, 59, 20, colour);
+            const console::Cell* cells = bars[o].data();
+            if (o <= kColours) showOnOffBar<19>(paint, inputBar[o], s.inputTransfer[o] == 1.0f, row, 9, cells);
+            const int n = barLength(s.outputTransfer[o]);
+            if (outputBar[o].changesTo(n)) paint.cells<20>(row, 31, cells + n);
+            showOnOffBar<20>(paint, targetBar[o], s.patternTarget[p][o] == 1.0f, row, 59, cells);
         }
+    }
+
+    // A bar that is full or empty: width blocks at (row, column), or as many blanks.
+    template <std::size_t width>
+    static void showOnOffBar(Painter& paint, Shown<bool>& shown, bool on, int row, int column,
+                             const console::Cell* cells) {
+        if (shown.changesTo(on)) paint.cells<width>(row, column, cells + (on ? 20 : 0));
     }
 
     void showStatus(const NetworkState& s, const StepOutcome& out) {
-        if (cycle.changesTo(s.trainingCycle)) paint(18, 20, display(s.trainingCycle), 15, 0);
+        Painter paint;
+        if (cycle.changesTo(s.trainingCycle)) paint.text(18, 20, display(s.trainingCycle), 15, 0);
         const ColourName& answer = kColourNames[out.answer];
         const int answerColour = onDisplay(answer.colour);
-        if (out.correct && trueThis.changesTo(out.trueThisCycle)) paint(20, 20, display(out.trueThisCycle), 15, 0);
+        if (out.correct && trueThis.changesTo(out.trueThisCycle)) paint.text(20, 20, display(out.trueThisCycle), 15, 0);
         if (out.lastCycleShown) {
-            if (trueLast.changesTo(out.trueLastCycle)) paint(21, 20, display(out.trueLastCycle), 15, 0);
-            if (average.changesTo(out.averageError)) paint(22, 21, fiveDecimals(out.averageError), 15, 0);
-            if (maximum.changesTo(out.maximumError)) paint(23, 21, fiveDecimals(out.maximumError), 15, 0);
+            if (trueLast.changesTo(out.trueLastCycle)) paint.text(21, 20, display(out.trueLastCycle), 15, 0);
+            if (average.changesTo(out.averageError)) paint.text(22, 21, fiveDecimals(out.averageError), 15, 0);
+            if (maximum.changesTo(out.maximumError)) paint.text(23, 21, fiveDecimals(out.maximumError), 15, 0);
         }
-        if (s.truthCycle != 0 && truth.changesTo(s.truthCycle)) paint(24, 20, display(s.truthCycle), 15, 0);
+        if (s.truthCycle != 0 && truth.changesTo(s.truthCycle)) paint.text(24, 20, display(s.truthCycle), 15, 0);
         const int lineColour = out.correct ? answerColour : 15;
         if (line.changesTo({out.pattern, out.answer, lineColour})) {
-            paint(22, 32, kCombinations[out.pattern], lineColour, 0);
-            paint(22, 60, answer.name, lineColour, 0);
+            auto& cells = lineCells[out.pattern];
+            if (cells.stale(out.answer * 32 + lineColour)) {
+                cells.fill(0, kCombinations[out.pattern], lineColour);
+                cells.fill(kCombinationLength, answer.name, lineColour);
+            }
+            paint.cells<kCombinationLength + kNameLength>(22, 32, cells.cells.data());
         }
         if (targetName.changesTo(out.pattern)) {
+            auto& cells = targetCells[out.pattern];
             const ColourName& target = kColourNames[out.pattern];
-            paint(22, 70, target.name, target.colour, 0);
-            paint(17, 21, target.name, target.colour, 0);
+            if (cells.stale(target.colour)) cells.fill(0, target.name, target.colour);
+            paint.cells<kNameLength>(22, 70, cells.cells.data());
+            paint.cells<kNameLength>(17, 21, cells.cells.data());
         }
-        if (answerName.changesTo({0, out.answer, answerColour})) paint(19, 21, answer.name, answerColour, 0);
-        // Leave cursor and colours where drawing all of the panel would have left them.
-        console::setColour(answerColour, 0);
-        console::locate(19, 27);
+        if (answerName.changesTo({0, out.answer, answerColour})) {
+            auto& cells = answerCells[out.answer];
+            if (cells.stale(answerColour)) cells.fill(0, answer.name, answerColour);
+            paint.cells<kNameLength>(19, 21, cells.cells.data());
+        }
+        paint.leaveCursor(19, 27, answerColour, 0);
     }
 };
 

@@ -186,12 +186,19 @@ TEST_F(DataFiles, AKilledSaveLeavesAPairOfOneMoment) {
     std::uniform_int_distribution<int> moment(0, 12000);  // microseconds after the start
     int pairs = 0;
     for (int run = 0; run < 300; ++run) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::dup2(started[1], STDOUT_FILENO);
             ::execl(saver.c_str(), saver.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        ::close(started[1]);
+        char ready = 0;
+        (void)::read(started[0], &ready, 1);  // the saver's start, however slow, is not the moment
+        ::close(started[0]);
         ::usleep(static_cast<useconds_t>(moment(random)));
         ::kill(child, SIGKILL);
         int status = 0;

@@ -131,10 +131,11 @@ TEST_F(MainMenu, KeysTypedWhileTheVersionScreenWasShownAreDiscarded) {
     EXPECT_EQ(headless::pendingKeys(), 0u);
 }
 
-// Weights so large that the first exponential overflows, whatever pattern or question is asked.
+// Weights so large that the first exponential overflows even in double precision, whatever pattern
+// or question is asked.
 std::string overflowingWeights() {
     std::string text;
-    for (int n = 0; n < 62; ++n) text += "-100\r\n";
+    for (int n = 0; n < 62; ++n) text += "-1000\r\n";
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "demo/engine/network.h"
+#include "demo/tests/plain_pattern_step.h"
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace demo {
 namespace {
@@ -85,66 +87,46 @@ TEST(Arithmetic, TheTrainedNetworkIsRight) {
     }
 }
 
-// The rules written out neuron by neuron, as an independent reference for the pattern step.
-void referenceStep(NetworkState& s, int p) {
-    for (int c = 1; c <= 3; ++c) s.inputTransfer[c] = s.patternInput[p][c];
-    s.inputTransfer[4] = 1.0f;
-    for (int m = 1; m <= 5; ++m) {
-        float sum = 0;
-        for (int i = 1; i <= 4; ++i) sum = s.inputTransfer[i] * s.inputLayerWeight[i][m] + sum;
-        s.middleVectorSum[m] = sum;
-        s.middleTransfer[m] = 1.0f / (std::exp(-sum) + 1.0f);
-    }
-    s.middleTransfer[6] = 1.0f;
-    for (int o = 1; o <= 7; ++o) {
-        float sum = 0;
-        for (int m = 1; m <= 6; ++m) sum = s.middleTransfer[m] * s.outputLayerWeight[m][o] + sum;
-        s.outputVectorSum[o] = sum;
-        s.outputTransfer[o] = 1.0f / (std::exp(-sum) + 1.0f);
-        s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
-    }
-    for (int o = 1; o <= 7; ++o)
-        for (int m = 1; m <= 6; ++m) {
-            s.outputLayerChange[m][o] =
-                (1 - s.outputTransfer[o]) * 4 * s.outputError[o] * s.middleTransfer[m] * s.outputTransfer[o];
-            s.outputLayerWeight[m][o] += s.outputLayerChange[m][o];
-        }
-    for (int m = 1; m <= 5; ++m) {
-        float sum = 0;
-        for (int o = 1; o <= 7; ++o) sum = sum + s.outputLayerChange[m][o] * 0.5714286f;
-        s.sumWeights[m] = sum;
-    }
-    for (int m = 1; m <= 5; ++m)
-        for (int i = 1; i <= 4; ++i) {
-            s.inputLayerChange[i][m] =
-                (1 - s.middleTransfer[m]) * s.sumWeights[m] * s.inputTransfer[i] * s.middleTransfer[m];
-            s.inputLayerWeight[i][m] += s.inputLayerChange[i][m];
-        }
-}
-
 TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
-    NetworkState fast = withPatterns();
-    for (int i = 1; i <= kInputs; ++i)
-        for (int m = 1; m <= kMiddle; ++m) fast.inputLayerWeight[i][m] = 0.1f * i - 0.07f * m;
-    for (int m = 1; m <= kMiddleWithBias; ++m)
-        for (int o = 1; o <= kOutputs; ++o) fast.outputLayerWeight[m][o] = 0.05f * m - 0.03f * o;
-    NetworkState reference = fast;
-    for (int n = 0; n < 20000; ++n) {
-        const int p = n % kPatterns + 1;
-        feedForward(fast, p);
-        adjustWeights(fast);
-        referenceStep(reference, p);
-        ASSERT_EQ(fast.outputTransfer, reference.outputTransfer) << "step " << n;
-        ASSERT_EQ(fast.outputError, reference.outputError) << "step " << n;
-        ASSERT_EQ(fast.middleVectorSum, reference.middleVectorSum) << "step " << n;
-        ASSERT_EQ(fast.middleTransfer, reference.middleTransfer) << "step " << n;
-        ASSERT_EQ(fast.outputVectorSum, reference.outputVectorSum) << "step " << n;
-        ASSERT_EQ(fast.sumWeights, reference.sumWeights) << "step " << n;
-        ASSERT_EQ(fast.inputLayerChange, reference.inputLayerChange) << "step " << n;
-        ASSERT_EQ(fast.outputLayerChange, reference.outputLayerChange) << "step " << n;
-        ASSERT_EQ(fast.inputLayerWeight, reference.inputLayerWeight) << "step " << n;
-        ASSERT_EQ(fast.outputLayerWeight, reference.outputLayerWeight) << "step " << n;
+    struct Way {
+        StepInstructions instructions;
+        bool onePass;  // patternStep, not feedForward and adjustWeights
+    };
+    const StepInstructions chosen = stepInstructions();
+    for (const Way& way : {Way{StepInstructions::Baseline, false}, Way{StepInstructions::Baseline, true},
+                           Way{StepInstructions::Avx2Fma, false}, Way{StepInstructions::Avx2Fma, true}}) {
+        SCOPED_TRACE(std::string(way.instructions == StepInstructions::Baseline ? "baseline" : "AVX2 and FMA") +
+                     (way.onePass ? ", one pass" : ", two steps"));
+        if (!useStepInstructions(way.instructions)) continue;  // not on this machine
+        NetworkState fast = withPatterns();
+        for (int i = 1; i <= kInputs; ++i)
+            for (int m = 1; m <= kMiddle; ++m) fast.inputLayerWeight[i][m] = 0.1f * i - 0.07f * m;
+        for (int m = 1; m <= kMiddleWithBias; ++m)
+            for (int o = 1; o <= kOutputs; ++o) fast.outputLayerWeight[m][o] = 0.05f * m - 0.03f * o;
+        NetworkState reference = fast;
+        for (int n = 0; n < 20000; ++n) {
+            const int p = n % kPatterns + 1;
+            if (way.onePass) {
+                patternStep(fast, p);
+            } else {
+                feedForward(fast, p);
+                adjustWeights(fast);
+            }
+            plainPatternStep(reference, p);
+            ASSERT_EQ(fast.inputTransfer, reference.inputTransfer) << "step " << n;
+            ASSERT_EQ(fast.outputTransfer, reference.outputTransfer) << "step " << n;
+            ASSERT_EQ(fast.outputError, reference.outputError) << "step " << n;
+            ASSERT_EQ(fast.middleVectorSum, reference.middleVectorSum) << "step " << n;
+            ASSERT_EQ(fast.middleTransfer, reference.middleTransfer) << "step " << n;
+            ASSERT_EQ(fast.outputVectorSum, reference.outputVectorSum) << "step " << n;
+            ASSERT_EQ(fast.sumWeights, reference.sumWeights) << "step " << n;
+            ASSERT_EQ(fast.inputLayerChange, reference.inputLayerChange) << "step " << n;
+            ASSERT_EQ(fast.outputLayerChange, reference.outputLayerChange) << "step " << n;
+            ASSERT_EQ(fast.inputLayerWeight, reference.inputLayerWeight) << "step " << n;
+            ASSERT_EQ(fast.outputLayerWeight, reference.outputLayerWeight) << "step " << n;
+        }
     }
+    useStepInstructions(chosen);
 }
 
 TEST(Arithmetic, WinningOutputGoesToTheHigherOfEqualValues) {
@@ -159,19 +141,120 @@ TEST(Arithmetic, WinningOutputGoesToTheHigherOfEqualValues) {
     for (const Case& c : cases) EXPECT_EQ(winningOutput(c.values), c.answer);
 }
 
-TEST(Arithmetic, AnOverflowingExponentialIsAFailureNotAValue) {
+// Where the single-precision exponential overflows, the neuron is worked out in double precision;
+// only past double's range (or for a NaN) is it a failure.
+TEST(Arithmetic, AnExponentialBeyondDoublePrecisionIsAFailureNotAValue) {
     EXPECT_EQ(transfer(200.0f), 1.0f);
     EXPECT_EQ(transfer(0.0f), 0.5f);
     EXPECT_GT(transfer(-80.0f), 0.0f);
-    try {
-        transfer(-100.0f);
-        FAIL() << "no failure";
-    } catch (const console::Failure& failure) {
-        EXPECT_EQ(failure.kind, console::FailureKind::Arithmetic);
+    EXPECT_GT(transfer(-100.0f), 0.0f);
+    EXPECT_EQ(transfer(-700.0f), 0.0f);
+    for (float sum : {-710.0f, -1000.0f, std::nanf("")}) {
+        SCOPED_TRACE(sum);
+        try {
+            transfer(sum);
+            FAIL() << "no failure";
+        } catch (const console::Failure& failure) {
+            EXPECT_EQ(failure.kind, console::FailureKind::Arithmetic);
+        }
     }
     NetworkState s = withPatterns();
     s.outputLayerWeight[6][3] = -1000.0f;
     EXPECT_THROW(feedForward(s, 1), console::Failure);
+}
+
+// The neuron of a vector sum past the single-precision exponential's bound, in double precision.
+float inDouble(float vectorSum) {
+    return static_cast<float>(1.0 / (std::exp(-static_cast<double>(vectorSum)) + 1.0));
+}
+
+TEST(Arithmetic, ASumPastTheSinglePrecisionBoundTrainsOnInDoublePrecision) {
+    // A middle neuron with a strong negative bias weight; output neurons fed by their bias weight alone.
+    struct Case {
+        bool middleLayer;
+        int neuron;
+        float biasWeight;
+    };
+    const Case cases[] = {{true, 3, -100.0f}, {false, 5, -95.0f}, {false, 2, -104.0f}, {false, 7, -400.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.middleLayer ? "middle " : "output ") + std::to_string(c.neuron));
+        NetworkState s = withPatterns();
+        setStandardWeights(s);
+        if (c.middleLayer) {
+            s.inputLayerWeight[4][c.neuron] = c.biasWeight;
+        } else {
+            for (int m = 1; m <= kMiddle; ++m) s.outputLayerWeight[m][c.neuron] = 0.0f;
+            s.outputLayerWeight[6][c.neuron] = c.biasWeight;
+        }
+        for (int n = 0; n < 700; ++n) {
+            const int p = n % kPatterns + 1;
+            NetworkState reference = s;
+            plainForward(reference, p);
+            ASSERT_NO_THROW(feedForward(s, p)) << "step " << n;
+            const float sum = c.middleLayer ? s.middleVectorSum[c.neuron] : s.outputVectorSum[c.neuron];
+            const float value = c.middleLayer ? s.middleTransfer[c.neuron] : s.outputTransfer[c.neuron];
+            ASSERT_LT(sum, -88.8f) << "step " << n;
+            ASSERT_EQ(value, inDouble(sum)) << "step " << n;
+            if (!c.middleLayer) {
+                // The other outputs are those of single precision.
+                for (int o = 1; o <= kOutputs; ++o) {
+                    if (o != c.neuron) {
+                        ASSERT_EQ(s.outputTransfer[o], reference.outputTransfer[o]) << o;
+                    }
+                }
+                ASSERT_EQ(s.outputError[c.neuron], s.patternTarget[p][c.neuron] - value);
+            }
+            adjustWeights(s);
+        }
+    }
+}
+
+// A failing exponential stops the forward pass where the rules stop it: every neuron before the
+// failing one holds this step's values, the failing one its vector sum, the rest what they held.
+TEST(Arithmetic, AnOverflowLeavesTheNeuronsBeforeItStored) {
+    struct Case {
+        const char* weight;
+        float* (*at)(NetworkState&);
+        float value;
+        bool middleLayer;
+        int failing;
+    };
+    const Case cases[] = {
+        {"inputLayerWeight[4][3]", [](NetworkState& s) { return &s.inputLayerWeight[4][3]; }, -1000.0f, true, 3},
+        {"outputLayerWeight[6][5]", [](NetworkState& s) { return &s.outputLayerWeight[6][5]; }, -1000.0f, false, 5},
+    };
+    const float before = 7.0f;  // a value no neuron computes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        NetworkState s = withPatterns();
+        setStandardWeights(s);
+        *c.at(s) = c.value;
+        NetworkState reference = s;
+        plainForward(reference, 1);
+        s.middleVectorSum.fill(before);
+        s.middleTransfer.fill(before);
+        s.outputVectorSum.fill(before);
+        s.outputTransfer.fill(before);
+        s.outputError.fill(before);
+        EXPECT_THROW(feedForward(s, 1), console::Failure);
+
+        const int storedMiddle = c.middleLayer ? c.failing - 1 : kMiddle;
+        const int storedOutputs = c.middleLayer ? 0 : c.failing - 1;
+        for (int m = 1; m <= kMiddle; ++m) {
+            SCOPED_TRACE(m);
+            const bool sumStored = m <= storedMiddle || (c.middleLayer && m == c.failing);
+            EXPECT_EQ(s.middleVectorSum[m], sumStored ? reference.middleVectorSum[m] : before);
+            EXPECT_EQ(s.middleTransfer[m], m <= storedMiddle ? transfer(reference.middleVectorSum[m]) : before);
+        }
+        for (int o = 1; o <= kOutputs; ++o) {
+            SCOPED_TRACE(o);
+            const bool sumStored = o <= storedOutputs || (!c.middleLayer && o == c.failing);
+            EXPECT_EQ(s.outputVectorSum[o], sumStored ? reference.outputVectorSum[o] : before);
+            const float value = o <= storedOutputs ? transfer(reference.outputVectorSum[o]) : before;
+            EXPECT_EQ(s.outputTransfer[o], value);
+            EXPECT_EQ(s.outputError[o], o <= storedOutputs ? s.patternTarget[1][o] - value : before);
+        }
+    }
 }
 
 TEST(Arithmetic, PriorWeightsAreThoseOfTheLastForwardPass) {

@@ -1,11 +1,15 @@
 #include "environment/network/training.h"
 
+#include "environment/network/activation.h"
+#include "environment/network/avx2_clone.h"
 #include "use/feed_forward.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace environment {
 namespace {
@@ -15,18 +19,86 @@ namespace {
 constexpr double kSlopeFloor = 0.01;
 constexpr double kScale = use::kStoredWeightScale;
 
-std::int32_t storedWeight(double master) { return static_cast<std::int32_t>(std::llround(master)); }
+// One value per neuron of a layer, or per neuron and the bias neuron.
+template <typename T>
+using LayerValues = std::array<T, kMaxLayerSize + 1>;
 
-// Scales back the weights into each neuron whose absolute sum passed the training limit.
-void keepWithinBounds(std::vector<double>& master, int fanIn, int neurons) {
-    const double limit = kTrainingWeightSum * kScale;
-    for (int n = 0; n < neurons; ++n) {
-        double sum = 0;
-        for (int k = 0; k < fanIn; ++k) sum += std::fabs(master[std::size_t(k) * neurons + n]);
-        if (sum <= limit) continue;
-        const double factor = limit / sum;
-        for (int k = 0; k < fanIn; ++k) master[std::size_t(k) * neurons + n] *= factor;
+// std::llround for a master weight within the training bound (after any scaling back), so well
+// inside 32 bits.
+std::int32_t storedWeight(double master) {
+    const auto whole = static_cast<std::int32_t>(master);
+    const double rest = master - whole;
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
+std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
+    std::vector<std::int32_t> terms(stored.size());
+    std::transform(stored.begin(), stored.end(), terms.begin(), [](std::int32_t w) { return w / use::kWeightDivisor; });
+    return terms;
+}
+
+// One layer of USE's feed-forward (use::feedForward) from the weight terms ([from][to] order):
+// the same integer sums added in another order, which cannot change them while they stay within
+// 32 bits, as checkNetwork and the training bound make sure.
+void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int32_t> sums) {
+    const std::size_t neurons = sums.size();
+    std::int32_t* __restrict sum = sums.data();
+    for (std::size_t n = 0; n < neurons; ++n) sum[n] = terms[n] * from[0];
+    for (std::size_t k = 1; k < from.size(); ++k) {
+        const std::int32_t activation = from[k];
+        const std::int32_t* __restrict row = terms.data() + k * neurons;
+        for (std::size_t n = 0; n < neurons; ++n) sum[n] += row[n] * activation;
     }
+}
+
+void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int16_t> to) {
+    LayerValues<std::int32_t> sums;
+    layerSums(terms, from, std::span(sums).first(to.size()));
+    activationsOf(std::span(sums).first(to.size()), to);
+}
+
+// `middle` holds H + 1 values, the last the bias neuron's 10000.
+void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, std::span<std::int16_t> middle,
+                 std::span<std::int16_t> outputs) {
+    feedLayer(run.middleTerm, inputs, middle.first(middle.size() - 1));
+    feedLayer(run.outputTerm, middle, outputs);
+}
+
+// The weight changes of one layer for one record: every weight from the activations `from` to
+// the neurons of `delta` moves by its change, step x delta + momentum x last change; a neuron
+// whose absolute weights then sum past the training limit has them scaled back. Then the terms
+// of the next feed-forward are rounded from the masters (the stored weights at the end of the
+// cycle).
+void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
+                 std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
+    const std::size_t neurons = delta.size();
+    LayerValues<double> steps, absoluteSum;
+    for (std::size_t k = 0; k < from.size(); ++k) steps[k] = run.learningRate * (from[k] / 10000.0) * kScale;
+    const double* __restrict deltas = delta.data();
+    for (std::size_t k = 0; k < from.size(); ++k) {
+        const double step = steps[k];
+        double* __restrict weight = master.data() + k * neurons;
+        double* __restrict last = change.data() + k * neurons;
+        for (std::size_t n = 0; n < neurons; ++n) {
+            last[n] = step * deltas[n] + run.momentum * last[n];
+            weight[n] += last[n];
+            // 0 + |w| is |w|, so the first row starts the sums.
+            absoluteSum[n] = (k == 0 ? 0.0 : absoluteSum[n]) + std::fabs(weight[n]);
+        }
+    }
+    const double limit = kTrainingWeightSum * kScale;
+    for (std::size_t n = 0; n < neurons; ++n) {
+        if (absoluteSum[n] <= limit) continue;
+        const double factor = limit / absoluteSum[n];
+        for (std::size_t k = 0; k < from.size(); ++k) master[k * neurons + n] *= factor;
+    }
+    const double* __restrict masters = master.data();
+    std::int32_t* __restrict terms = term.data();
+    for (std::size_t k = 0; k < master.size(); ++k) terms[k] = storedWeight(masters[k]) / use::kWeightDivisor;
+}
+
+void storeWeights(const std::vector<double>& master, std::vector<std::int32_t>& stored) {
+    std::transform(master.begin(), master.end(), stored.begin(), storedWeight);
 }
 
 std::vector<std::int16_t> inputsWithBias(const NetworkFile& n) {
@@ -39,50 +111,82 @@ std::vector<std::int16_t> inputsWithBias(const NetworkFile& n) {
     return inputs;
 }
 
-void storeWeights(TrainingRun& run) {
-    std::transform(run.middleMaster.begin(), run.middleMaster.end(), run.network.middleWeight.begin(), storedWeight);
-    std::transform(run.outputMaster.begin(), run.outputMaster.end(), run.network.outputWeight.begin(), storedWeight);
+std::span<const std::int16_t> scaledInputs(const TrainingRun& run, int p) {
+    const std::size_t width = std::size_t(run.network.inputCount) + 1;
+    return {run.scaledInputs.data() + std::size_t(p) * width, width};
 }
 
 void adjustForRecord(TrainingRun& run, int p) {
     const NetworkFile& n = run.network;
-    const int I = n.inputCount, H = n.middleCount, O = n.outputCount;
-    const std::span<const std::int16_t> inputs{run.scaledInputs.data() + std::size_t(p) * (I + 1), std::size_t(I) + 1};
+    const int H = n.middleCount, O = n.outputCount;
+    const std::span<const std::int16_t> inputs = scaledInputs(run, p);
     const std::span<const std::int16_t> targets = recordTargets(n, p);
-    // The bound kept below holds every sum in range, so the feed-forward cannot fail here.
-    use::feedForward(n, inputs, run.middleActivation, run.outputActivation);
+    feedForward(run, inputs, run.middleActivation, run.outputActivation);
 
-    run.outputDelta.resize(O);
-    run.middleDelta.resize(H);
     for (int j = 0; j < O; ++j) {
         const double answer = run.outputActivation[j] / 10000.0;
         run.outputDelta[j] = (targets[j] / 10000.0 - answer) * (answer * (1 - answer) + kSlopeFloor);
     }
+    LayerValues<double> shares;
     for (int h = 0; h < H; ++h) {
+        // The shares first, all at once; then their sum, in order.
+        for (int j = 0; j < O; ++j) shares[j] = run.outputDelta[j] * (run.outputMaster[std::size_t(h) * O + j] / kScale);
         double back = 0;
-        for (int j = 0; j < O; ++j) back += run.outputDelta[j] * (run.outputMaster[std::size_t(h) * O + j] / kScale);
+        for (int j = 0; j < O; ++j) back += shares[j];
         const double a = run.middleActivation[h] / 10000.0;
         run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
     }
-    for (int h = 0; h <= H; ++h) {
-        const double step = run.learningRate * (run.middleActivation[h] / 10000.0) * kScale;
-        for (int j = 0; j < O; ++j) {
-            const std::size_t k = std::size_t(h) * O + j;
-            run.outputChange[k] = step * run.outputDelta[j] + run.momentum * run.outputChange[k];
-            run.outputMaster[k] += run.outputChange[k];
+    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange, run.outputTerm);
+    adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange, run.middleTerm);
+}
+
+// Records are fed forward a group at a time, a layer of the whole group at once, so that the
+// activations of many neurons are worked out together.
+constexpr std::size_t kGroupValues = 4096;
+
+WITH_AVX2_CLONE TrainingProgress measure(const TrainingRun& run, double tolerancePercent) {
+    const NetworkFile& n = run.network;
+    TrainingProgress progress;
+    progress.cycle = n.extraLong;
+    progress.recordCount = n.patternCount;
+    const std::size_t H = n.middleCount, O = n.outputCount;
+    const std::size_t group = kGroupValues / std::max(H + 1, O);
+    std::array<std::int32_t, kGroupValues> sums;
+    std::array<std::int16_t, kGroupValues> activations, middle, outputs;
+    const double tolerance = tolerancePercent * 100.0;  // in activation units
+    double total = 0;
+    for (std::size_t first = 0; first < std::size_t(n.patternCount); first += group) {
+        const std::size_t count = std::min(group, std::size_t(n.patternCount) - first);
+        for (std::size_t r = 0; r < count; ++r)
+            layerSums(run.middleTerm, scaledInputs(run, int(first + r)), std::span(sums).subspan(r * H, H));
+        activationsOf(std::span(sums).first(count * H), std::span(activations).first(count * H));
+        for (std::size_t r = 0; r < count; ++r) {
+            for (std::size_t h = 0; h < H; ++h) middle[r * (H + 1) + h] = activations[r * H + h];
+            middle[r * (H + 1) + H] = use::kFullActivation;
+            layerSums(run.outputTerm, std::span(middle).subspan(r * (H + 1), H + 1), std::span(sums).subspan(r * O, O));
+        }
+        activationsOf(std::span(sums).first(count * O), std::span(outputs).first(count * O));
+        for (std::size_t r = 0; r < count; ++r) {
+            const std::span<const std::int16_t> targets = recordTargets(n, int(first + r));
+            bool within = true;
+            for (std::size_t j = 0; j < O; ++j) {
+                const double error = std::abs(targets[j] - outputs[r * O + j]);
+                total += error;
+                progress.maximumError = std::max(progress.maximumError, error / 100.0);
+                within = within && error <= tolerance;
+            }
+            if (within) ++progress.withinTolerance;
         }
     }
-    for (int i = 0; i <= I; ++i) {
-        const double step = run.learningRate * (inputs[i] / 10000.0) * kScale;
-        for (int h = 0; h < H; ++h) {
-            const std::size_t k = std::size_t(i) * H + h;
-            run.middleChange[k] = step * run.middleDelta[h] + run.momentum * run.middleChange[k];
-            run.middleMaster[k] += run.middleChange[k];
-        }
-    }
-    keepWithinBounds(run.outputMaster, H + 1, O);
-    keepWithinBounds(run.middleMaster, I + 1, H);
-    storeWeights(run);
+    const double answers = double(n.patternCount) * n.outputCount;
+    progress.averageError = answers > 0 ? total / answers / 100.0 : 0;
+    return progress;
+}
+
+WITH_AVX2_CLONE void adjustForEveryRecord(TrainingRun& run) {
+    for (int p = 0; p < run.network.patternCount; ++p) adjustForRecord(run, p);
+    storeWeights(run.middleMaster, run.network.middleWeight);
+    storeWeights(run.outputMaster, run.network.outputWeight);
 }
 
 }  // namespace
@@ -95,45 +199,34 @@ TrainingRun startTraining(const NetworkFile& network) {
     run.outputMaster.assign(network.outputWeight.begin(), network.outputWeight.end());
     run.middleChange.assign(run.middleMaster.size(), 0.0);
     run.outputChange.assign(run.outputMaster.size(), 0.0);
+    run.middleTerm = termsOf(network.middleWeight);
+    run.outputTerm = termsOf(network.outputWeight);
     run.middleActivation.assign(std::size_t(network.middleCount) + 1, 0);
+    run.middleActivation.back() = use::kFullActivation;
     run.outputActivation.assign(std::size_t(network.outputCount), 0);
+    run.middleDelta.assign(std::size_t(network.middleCount), 0.0);
+    run.outputDelta.assign(std::size_t(network.outputCount), 0.0);
     run.scaledInputs = inputsWithBias(network);
     return run;
 }
 
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent) {
-    for (int p = 0; p < run.network.patternCount; ++p) adjustForRecord(run, p);
+    adjustForEveryRecord(run);
     if (run.network.extraLong < std::numeric_limits<std::int32_t>::max()) ++run.network.extraLong;
-    const TrainingProgress progress = measureNetwork(run.network, tolerancePercent);
+    const TrainingProgress progress = measure(run, tolerancePercent);
     run.network.extraReal[0] = static_cast<float>(progress.averageError);
     run.network.extraReal[1] = static_cast<float>(progress.maximumError);
     return progress;
 }
 
-TrainingProgress measureNetwork(const NetworkFile& n, double tolerancePercent) {
-    TrainingProgress progress;
-    progress.cycle = n.extraLong;
-    progress.recordCount = n.patternCount;
-    std::vector<std::int16_t> middle(std::size_t(n.middleCount) + 1), outputs(std::size_t(n.outputCount));
-    const std::vector<std::int16_t> inputs = inputsWithBias(n);
-    const double tolerance = tolerancePercent * 100.0;  // in activation units
-    double total = 0;
-    for (int p = 0; p < n.patternCount; ++p) {
-        use::feedForward(n, {inputs.data() + std::size_t(p) * (n.inputCount + 1), std::size_t(n.inputCount) + 1}, middle,
-                         outputs);
-        const std::span<const std::int16_t> targets = recordTargets(n, p);
-        bool within = true;
-        for (int j = 0; j < n.outputCount; ++j) {
-            const double error = std::abs(targets[j] - outputs[j]);
-            total += error;
-            progress.maximumError = std::max(progress.maximumError, error / 100.0);
-            within = within && error <= tolerance;
-        }
-        if (within) ++progress.withinTolerance;
-    }
-    const double answers = double(n.patternCount) * n.outputCount;
-    progress.averageError = answers > 0 ? total / answers / 100.0 : 0;
-    return progress;
+TrainingProgress measureNetwork(const NetworkFile& network, double tolerancePercent) {
+    assert(checkNetwork(network).empty());
+    TrainingRun run;
+    run.network = network;
+    run.middleTerm = termsOf(network.middleWeight);
+    run.outputTerm = termsOf(network.outputWeight);
+    run.scaledInputs = inputsWithBias(network);
+    return measure(run, tolerancePercent);
 }
 
 }  // namespace environment

@@ -17,14 +17,17 @@ struct TrainingProgress {
     int recordCount = 0;
 };
 
-// The run: the network whose stored weights are always the rounded master weights, the master
-// weights (in stored units) that the small steps accumulate in, and their last changes.
+// The run: the network, whose stored weights are the rounded master weights after every cycle;
+// the master weights (in stored units) that the small steps accumulate in and their last changes;
+// and the rounded masters divided by 10000 cut toward zero, the terms USE's feed-forward
+// multiplies, kept up to date after every record.
 struct TrainingRun {
     NetworkFile network;
     double learningRate = 0.5;
     double momentum = 0.9;
     std::vector<double> middleMaster, outputMaster;
     std::vector<double> middleChange, outputChange;
+    std::vector<std::int32_t> middleTerm, outputTerm;
     std::vector<std::int16_t> middleActivation, outputActivation;
     std::vector<double> middleDelta, outputDelta;
     std::vector<std::int16_t> scaledInputs;  // every record's inputs and the bias input, I + 1 each
@@ -41,7 +44,7 @@ TrainingRun startTraining(const NetworkFile& network);
 // the network as it stands. `tolerancePercent` decides which records count as answered.
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent);
 
-// Measures the network on its stored records without changing it.
+// Measures a network that checkNetwork accepts on its stored records without changing it.
 TrainingProgress measureNetwork(const NetworkFile& network, double tolerancePercent);
 
 }  // namespace environment

@@ -162,6 +162,49 @@ TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
     }
 }
 
+// FNV-1a over the stored weights and the reported errors: any change in the order or rounding of
+// the training arithmetic shows as a different fingerprint.
+std::uint64_t fingerprint(const TrainingRun& run, const TrainingProgress& progress) {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const void* data, std::size_t size) {
+        for (std::size_t k = 0; k < size; ++k) hash = (hash ^ static_cast<const unsigned char*>(data)[k]) * 1099511628211ull;
+    };
+    mix(run.network.middleWeight.data(), run.network.middleWeight.size() * sizeof(std::int32_t));
+    mix(run.network.outputWeight.data(), run.network.outputWeight.size() * sizeof(std::int32_t));
+    for (double error : {progress.averageError, progress.maximumError}) mix(&error, sizeof error);
+    mix(&progress.withinTolerance, sizeof progress.withinTolerance);
+    return hash;
+}
+
+TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
+    const struct {
+        int inputs, middle, outputs, records;
+        double learningRate;
+        int cycles;
+        std::uint64_t fingerprint;
+    } cases[] = {
+        {2, 4, 1, 4, 0.5, 300, 6079782237923364909u},
+        {3, 5, 7, 7, 0.5, 200, 12630614568816535993u},
+        {20, 30, 5, 40, 0.5, 30, 2347373533537880047u},
+        {4, 6, 2, 9, 60.0, 50, 11157487661255899577u},  // reckless: weights scaled back at the bound
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<double>> rows;
+        for (int r = 0; r < c.records; ++r) {
+            std::vector<double> row;
+            for (int f = 0; f < c.inputs + c.outputs; ++f) row.push_back(((r + 1) * (f + 3) * 7919 + r * r) % 101 - 50.0);
+            rows.push_back(row);
+        }
+        MadeNetwork made = makeNetwork(rows, c.inputs, c.middle, c.outputs, 7, "T");
+        ASSERT_EQ(made.problem, "");
+        TrainingRun run = startTraining(made.network);
+        run.learningRate = c.learningRate;
+        TrainingProgress progress;
+        for (int cycle = 0; cycle < c.cycles; ++cycle) progress = trainCycle(run, 10.0);
+        EXPECT_EQ(fingerprint(run, progress), c.fingerprint) << c.inputs << "-" << c.middle << "-" << c.outputs;
+    }
+}
+
 TEST(Training, ScalesBackWeightsThatReachTheBound) {
     NetworkFile n = makeNetwork(kExclusiveOr, 2, 2, 1, 9, "XOR").network;
     for (std::int32_t& w : n.middleWeight) w = 700000000;  // 3 x 70 = 210 into each middle neuron

@@ -1,0 +1,50 @@
+// The live status screen as training runs of many lengths leave it, hashed: every cell with its
+// colours, the cursor and the colours set, from weights whose answers change often, on both
+// displays. A run ends right after its last step's drawing, so each stop shows one step's screen.
+#include "demo/engine/data_files.h"
+#include "demo/screens/training_screen.h"
+
+#include "demo_fixture.h"
+
+#include <cstdint>
+#include <random>
+
+namespace demo::testing {
+namespace {
+
+using StatusScreen = DemoTest;
+
+std::uint64_t screenHash(std::uint64_t hash) {
+    const console::ScreenModel& model = console::screen();
+    auto add = [&hash](int value) { hash = (hash ^ static_cast<std::uint32_t>(value)) * 0x100000001b3; };
+    for (const console::Cell& cell : model.cells) add(cell.character | cell.attribute << 8);
+    for (int value : {model.cursorRow, model.cursorColumn, model.foreground, model.background, model.mode}) add(value);
+    return hash;
+}
+
+TEST_F(StatusScreen, TheScreensOfManyStepsAreUnchanged) {
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (bool monochrome : {false, true}) {
+        NetworkState s;
+        loadPatternTable(s);
+        std::mt19937 generator(7);
+        auto draw = [&] { return static_cast<float>(generator() >> 8) * 0x1p-22f - 2.0f; };  // [-2, 2)
+        for (int i = 1; i <= kInputs; ++i)
+            for (int m = 1; m <= kMiddle; ++m) s.inputLayerWeight[i][m] = draw();
+        for (int m = 1; m <= kMiddleWithBias; ++m)
+            for (int o = 1; o <= kOutputs; ++o) s.outputLayerWeight[m][o] = draw();
+        s.truthCycle = 1;  // reached long ago: no truth message covers the screen at a stop
+        writeStatusAndWeights(s);
+        emptyHistoryFiles();
+        for (long steps : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 333, 2000, 9001}) {
+            SCOPED_TRACE(steps);
+            keyAfterSteps("q", steps);
+            runTraining(s, monochrome);
+            hash = screenHash(hash);
+        }
+    }
+    EXPECT_EQ(hash, 0x7dab441edcd1ef49u) << std::hex << "0x" << hash;
+}
+
+}  // namespace
+}  // namespace demo::testing

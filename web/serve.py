@@ -1,0 +1,71 @@
+"""Serves a page built by scripts/build-web: only its .html, .js and .wasm, the page at "/".
+
+    serve.py FOLDER [PORT]    (default port 8000, on this machine only)
+"""
+import functools
+import http.server
+import os
+import sys
+
+PAGE = "orvale2"
+SERVED = {"/": PAGE + ".html", "/" + PAGE + ".html": PAGE + ".html",
+          "/" + PAGE + ".js": PAGE + ".js", "/" + PAGE + ".wasm": PAGE + ".wasm"}
+
+
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8"}
+
+    def send_head(self):
+        path = self.path.split("?", 1)[0].split("#", 1)[0]
+        if path not in SERVED:
+            self.send_error(404, "Not part of the page")
+            return None
+        self.path = "/" + SERVED[path]
+        return super().send_head()
+
+    def end_headers(self):
+        # A rebuilt page is fetched again, never taken from the cache.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+
+
+class QuietPageHandler(PageHandler):
+    def log_message(self, format, *args):
+        pass
+
+
+def make_server(folder, port, host="127.0.0.1", quiet=False):
+    handler = functools.partial(QuietPageHandler if quiet else PageHandler, directory=folder)
+    return http.server.ThreadingHTTPServer((host, port), handler)
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    folder = sys.argv[1]
+    port = sys.argv[2] if len(sys.argv) == 3 else "8000"
+    if not port.isdigit() or not 0 < int(port) < 65536:
+        print(f"serve.py: {port!r} is not a port number (1-65535)", file=sys.stderr)
+        return 2
+    port = int(port)
+    if not os.path.isfile(os.path.join(folder, PAGE + ".html")):
+        print(f"serve.py: no {PAGE}.html in {folder}: run scripts/build-web first", file=sys.stderr)
+        return 1
+    try:
+        server = make_server(folder, port)
+    except OSError as error:
+        print(f"serve.py: cannot serve on port {port}: {error.strerror}", file=sys.stderr)
+        return 1
+    print(f"ORVALE2 is at http://localhost:{port}/ (Ctrl-C stops the server)", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
