@@ -2,12 +2,14 @@
 #include "console/file_names.h"
 #include "console/hosts/headless/headless.h"
 
+#include "testkit/files.h"
+#include "testkit/headless_test.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <csignal>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,30 +20,12 @@ namespace fs = std::filesystem;
 using console::FailureKind;
 using console::FileMode;
 
+using testkit::fileText;
+using testkit::writeFile;
+
 // Each test works in a fresh folder of its own, as the programs work in the current directory.
-class Files : public ::testing::Test {
+class Files : public testkit::HeadlessTest {
 protected:
-    void SetUp() override {
-        console::headless::reset();
-        previous = fs::current_path();
-        folder = fs::temp_directory_path() / ("console-files-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
-    void TearDown() override {
-        console::headless::reset();
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
-    static void writeFile(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-    static std::string readFile(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     static FailureKind failureOf(auto&& action) {
         try {
             action();
@@ -51,7 +35,6 @@ protected:
         ADD_FAILURE() << "no failure";
         return FailureKind::FileIo;
     }
-    fs::path previous, folder;
 };
 
 TEST_F(Files, WrittenLinesInTheWrittenForm) {
@@ -61,11 +44,11 @@ TEST_F(Files, WrittenLinesInTheWrittenForm) {
     console::writeValues(1, {3LL, 2LL});
     console::writeValues(1, {std::string("a, b"), 1.25f, -0.0f, 1.234568e12f});
     console::close(1);
-    EXPECT_EQ(readFile("OUT"), ".5\r\n-3\r\n3,2\r\n\"a, b\",1.25,0,1.234568E+12\r\n");
+    EXPECT_EQ(fileText("OUT"), ".5\r\n-3\r\n3,2\r\n\"a, b\",1.25,0,1.234568E+12\r\n");
     console::open("OUT", FileMode::Append, 2);
     console::writeValues(2, {7LL});
     console::closeAll();
-    EXPECT_EQ(readFile("OUT"), ".5\r\n-3\r\n3,2\r\n\"a, b\",1.25,0,1.234568E+12\r\n7\r\n");
+    EXPECT_EQ(fileText("OUT"), ".5\r\n-3\r\n3,2\r\n\"a, b\",1.25,0,1.234568E+12\r\n7\r\n");
 }
 
 TEST_F(Files, RoundTrip) {
@@ -178,7 +161,7 @@ TEST_F(Files, NamesIgnoreCaseWhenOneFileMatches) {
     console::open("Status", FileMode::Append, 1);
     console::writeValues(1, {2LL});
     console::close(1);
-    EXPECT_EQ(readFile("status"), "1\r\n2\r\n");
+    EXPECT_EQ(fileText("status"), "1\r\n2\r\n");
     EXPECT_FALSE(fs::exists("Status"));
     // Two candidates: no guess.
     writeFile("WEIGHTS", "");
@@ -202,7 +185,7 @@ TEST_F(Files, AnAppendedLineIsWrittenWholeOrNotAtAll) {
     console::open("HISTORY", FileMode::Append, 1);
     console::writeValues(1, {3LL});
     // Each line is on the disk once it is written, not at the close.
-    EXPECT_EQ(readFile("HISTORY"), "1\r\n2\r\n3\r\n");
+    EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n");
 
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -215,10 +198,10 @@ TEST_F(Files, AnAppendedLineIsWrittenWholeOrNotAtAll) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(failure, FailureKind::FileIo);
-    EXPECT_EQ(readFile("HISTORY"), "1\r\n2\r\n3\r\n");
+    EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n");
     console::writeValues(1, {4LL});
     console::close(1);
-    EXPECT_EQ(readFile("HISTORY"), "1\r\n2\r\n3\r\n4\r\n");
+    EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n4\r\n");
 }
 
 TEST_F(Files, LongFilesCrossTheBuffer) {

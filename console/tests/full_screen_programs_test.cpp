@@ -2,6 +2,8 @@
 // without a terminal they refuse at once; on a terminal too small they wait, asleep, for it to
 // grow.
 #include "console/tests/pty_session.h"
+#include "testkit/files.h"
+#include "testkit/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +27,14 @@ constexpr const char* kNeedsTerminal = "needs a terminal of at least 80 x 25";
 
 class FullScreenPrograms : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/full-screen-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     Launch launchOf(const std::string& program) const {
         Launch launch;
         launch.program = (kPrograms / program).string();
-        launch.folder = folder_.string();
+        launch.folder = folder_.path;
         return launch;
     }
 
-    fs::path folder_;
+    const testkit::ScratchFolder folder_{"full-screen"};
 };
 
 TEST_F(FullScreenPrograms, WithoutATerminalTheySaySoAndEnd) {
@@ -74,8 +69,7 @@ TEST_F(FullScreenPrograms, WithoutATerminalTheySaySoAndEnd) {
 
 // The state letter of a process (R running, S sleeping, ...), from /proc.
 char stateOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = testkit::fileText("/proc/" + std::to_string(pid) + "/stat");
     std::size_t paren = text.rfind(')');
     return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
 }
@@ -86,8 +80,7 @@ std::string activityOf(pid_t pid) {
     std::string line, switches;
     while (std::getline(status, line))
         if (line.find("ctxt_switches") != std::string::npos) switches += line + "\n";
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = testkit::fileText("/proc/" + std::to_string(pid) + "/stat");
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string field, times;
     for (int k = 3; k <= 15 && fields >> field; ++k)

@@ -1,6 +1,9 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 
+#include "testkit/command_line.h"
+#include "testkit/headless_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,21 +19,8 @@ namespace fs = std::filesystem;
 namespace headless = console::headless;
 
 // Each test works in a fresh folder; the test programs are found beside the running test.
-class Programs : public ::testing::Test {
+class Programs : public testkit::HeadlessTest {
 protected:
-    void SetUp() override {
-        headless::reset();
-        previous = fs::current_path();
-        folder = fs::temp_directory_path() / ("console-programs-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
     static bool startFails(const std::string& command) {
         try {
             console::runCommand(command);
@@ -39,7 +29,6 @@ protected:
         }
         return false;
     }
-    fs::path previous, folder;
 };
 
 TEST_F(Programs, FindProgramIgnoresCaseAndTheExtension) {
@@ -187,15 +176,11 @@ TEST(Start, CommandLine) {
     };
     for (const OptionCase& c : cases) {
         headless::reset();
-        std::vector<std::string> words = {"test"};
-        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
+        testkit::CommandLine commandLine("test", c.arguments);
         int status = -1;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        bool goesOn = console::start(static_cast<int>(words.size()), argv.data(), {"TEST", "1.5", "A test."}, status);
+        bool goesOn = console::start(commandLine.argc(), commandLine.argv(), {"TEST", "1.5", "A test."}, status);
         std::string output = ::testing::internal::GetCapturedStdout();
         std::string error = ::testing::internal::GetCapturedStderr();
         std::string line = c.arguments.empty() ? "" : c.arguments[0];
@@ -239,14 +224,10 @@ TEST(Start, ProgramOptions) {
                              taken = value;
                              return true;
                          }}};
-        std::vector<std::string> words = {"test"};
-        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
+        testkit::CommandLine commandLine("test", c.arguments);
         int status = -1;
         ::testing::internal::CaptureStderr();
-        bool goesOn = console::start(static_cast<int>(words.size()), argv.data(), info, status);
+        bool goesOn = console::start(commandLine.argc(), commandLine.argv(), info, status);
         std::string error = ::testing::internal::GetCapturedStderr();
         std::string line = c.arguments[0];
         EXPECT_EQ(goesOn, c.goesOn) << line;

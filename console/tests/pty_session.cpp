@@ -1,5 +1,7 @@
 #include "console/tests/pty_session.h"
 
+#include "testkit/command_line.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -36,12 +38,8 @@ void closeQuietly(int& descriptor) {
         if (equals == std::string::npos) ::unsetenv(setting.c_str());
         else ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
-    std::vector<std::string> words = {launch.program};
-    words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execv(launch.program.c_str(), argv.data());
+    testkit::CommandLine commandLine(launch.program, launch.arguments);
+    ::execv(launch.program.c_str(), commandLine.argv());
     ::_exit(127);
 }
 

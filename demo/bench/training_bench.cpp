@@ -4,19 +4,15 @@
 #include "console/hosts/headless/headless.h"
 #include "demo/engine/data_files.h"
 #include "demo/screens/training_screen.h"
+#include "testkit/scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
 void TrainingRunWithStatusScreen(benchmark::State& bench) {
-    const auto home = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvale2-bench-XXXXXX").string();
-    const std::filesystem::path folder = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(folder);
+    const testkit::InScratchFolder folder("orvale2-bench");
     console::headless::reset();
 
     demo::NetworkState s;
@@ -34,8 +30,6 @@ void TrainingRunWithStatusScreen(benchmark::State& bench) {
         console::headless::reset();
     }
     bench.SetItemsProcessed(bench.iterations() * steps);
-    std::filesystem::current_path(home);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(TrainingRunWithStatusScreen)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

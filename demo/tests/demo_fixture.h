@@ -1,38 +1,31 @@
-// A fresh temporary folder and a fresh headless console for each test, with helpers to script keys
-// and to read the data files the demonstration leaves.
+// A fresh scratch folder and a fresh headless console for each test (the test kit's), with helpers
+// to script keys and to run the demonstration.
 #pragma once
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "demo/screens/app.h"
-
-#include <gtest/gtest.h>
+#include "testkit/files.h"
+#include "testkit/headless_test.h"
+#include "testkit/screen.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace demo::testing {
 
 namespace headless = console::headless;
+using testkit::background;
+using testkit::cellsAt;
+using testkit::codeAt;
+using testkit::fileLines;
+using testkit::fileText;
+using testkit::foreground;
+using testkit::writeFile;
 
-class DemoTest : public ::testing::Test {
+class DemoTest : public testkit::HeadlessTest {
 public:
-    void SetUp() override {
-        home_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvale2-test-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        std::filesystem::current_path(folder_);
-        headless::reset();
-        headless::setIdleLimit(5.0);
-    }
-    void TearDown() override {
-        console::closeAll();
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(folder_);
-    }
+    DemoTest() : HeadlessTest(5.0) {}
 
     // Keys for the screens that wait, in order.
     static void type(const std::string& keys) { headless::pushKeys(keys); }
@@ -49,48 +42,8 @@ public:
         }
     }
 
-    static std::string fileText(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void writeFile(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-    static std::vector<std::string> fileLines(const std::string& name) {
-        std::vector<std::string> lines;
-        const std::string text = fileText(name);
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t end = text.find("\r\n", at);
-            if (end == std::string::npos) end = text.size();
-            lines.push_back(text.substr(at, end - at));
-            at = end + 2;
-        }
-        return lines;
-    }
     static bool exists(const std::string& name) { return std::filesystem::exists(name); }
-
-    // Code page 437 text of the model.
-    static std::string cells(int row, int column, int length) {
-        std::string text;
-        for (int c = column; c < column + length; ++c)
-            text += static_cast<char>(console::screen().at(row, c).character);
-        return text;
-    }
-    static int code(int row, int column) { return console::screen().at(row, column).character; }
-    static int foreground(int row, int column) {
-        const auto attribute = console::screen().at(row, column).attribute;
-        return console::foregroundOf(attribute) + (console::blinks(attribute) ? 16 : 0);
-    }
-    static int background(int row, int column) {
-        return console::backgroundOf(console::screen().at(row, column).attribute);
-    }
-    static bool mainMenuShown() { return cells(7, 26, 31) == "MAIN MENU - PRESS INDICATED KEY"; }
-
-private:
-    std::filesystem::path home_;
-    std::filesystem::path folder_;
+    static bool mainMenuShown() { return cellsAt(7, 26, 31) == "MAIN MENU - PRESS INDICATED KEY"; }
 };
 
 }  // namespace demo::testing

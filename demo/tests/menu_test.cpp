@@ -18,19 +18,33 @@ TEST_F(MainMenu, FirstStartBuildsTheDataFilesAndShowsTheMenu) {
         EXPECT_EQ(fileText(name), "") << name;
     }
 
-    EXPECT_EQ(cells(1, 28, 25), "THE ORVALE NEURAL NETWORK");
-    const std::pair<int, const char*> left[] = {{12, "[1]  GETTING STARTED"}, {14, "[2]  TRAIN NETWORK"},
-                                                {16, "[3]  TEST NETWORK"}, {18, "[4]  NUMERICAL ANALYSIS"},
-                                                {20, "[5]  GRAPHICAL ANALYSIS"}};
-    const std::pair<int, const char*> right[] = {{12, "[6]  SAVE TRAINED WEIGHTS"}, {14, "[7]  LOAD TRAINED WEIGHTS"},
-                                                 {16, "[8]  LOAD STANDARD WEIGHTS"}, {18, "[9]  RANDOMIZE WEIGHTS"},
-                                                 {20, "[X]  EXIT PROGRAM"}};
-    for (auto [row, text] : left) EXPECT_EQ(cells(row, 8, static_cast<int>(strlen(text))), text);
-    for (auto [row, text] : right) EXPECT_EQ(cells(row, 47, static_cast<int>(strlen(text))), text);
-    const std::tuple<int, int, int> frame[] = {{5, 1, 201}, {5, 40, 205}, {5, 80, 187}, {6, 1, 186}, {9, 1, 204},
-                                               {9, 40, 203}, {9, 80, 185}, {15, 40, 186}, {23, 1, 200},
-                                               {23, 40, 202}, {23, 80, 188}};
-    for (auto [row, column, character] : frame) EXPECT_EQ(code(row, column), character) << row << "," << column;
+    EXPECT_EQ(testkit::screenText(), testkit::drawn(R"(
+                           THE ORVALE NEURAL NETWORK
+
+    A DEMONSTRATION OF BACK-PROPAGATION LEARNING           VERSION 2.0
+
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                                                                              ║
+║                        MAIN MENU - PRESS INDICATED KEY                       ║
+║                                                                              ║
+╠══════════════════════════════════════╦═══════════════════════════════════════╣
+║                                      ║                                       ║
+║                                      ║                                       ║
+║      [1]  GETTING STARTED            ║      [6]  SAVE TRAINED WEIGHTS        ║
+║                                      ║                                       ║
+║      [2]  TRAIN NETWORK              ║      [7]  LOAD TRAINED WEIGHTS        ║
+║                                      ║                                       ║
+║      [3]  TEST NETWORK               ║      [8]  LOAD STANDARD WEIGHTS       ║
+║                                      ║                                       ║
+║      [4]  NUMERICAL ANALYSIS         ║      [9]  RANDOMIZE WEIGHTS           ║
+║                                      ║                                       ║
+║      [5]  GRAPHICAL ANALYSIS         ║      [X]  EXIT PROGRAM                ║
+║                                      ║                                       ║
+║                                      ║                                       ║
+╚══════════════════════════════════════╩═══════════════════════════════════════╝
+
+
+)"));
     EXPECT_EQ(foreground(12, 8), 15);
     EXPECT_EQ(background(12, 8), 1);
     EXPECT_EQ(background(15, 30), 1);
@@ -54,9 +68,17 @@ TEST_F(MainMenu, TheGatesRefuseUntilThereIsSomethingToAnalyse) {
     headless::setIdleLimit(5.0);
     type("v4");
     EXPECT_FALSE(runProgram());
-    EXPECT_EQ(cells(12, 22, 39), "NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL");
-    EXPECT_EQ(cells(14, 22, 39), "NETWORK TRAINED ON AT LEAST ONE PATTERN");
-    EXPECT_EQ(code(9, 18), 201);
+    EXPECT_EQ(testkit::screenRows(9, 17), testkit::drawn(R"(
+                 ╔═════════════════════════════════════════════╗
+                 ║                                             ║
+                 ║                                             ║
+                 ║   NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL   ║
+                 ║                                             ║
+                 ║   NETWORK TRAINED ON AT LEAST ONE PATTERN   ║
+                 ║                                             ║
+                 ║                                             ║
+                 ╚═════════════════════════════════════════════╝
+)"));
     EXPECT_EQ(background(13, 30), 1);
 
     writeFile("STATUS", "0,4,0,0,0,0,0,0,0\r\n");
@@ -64,8 +86,17 @@ TEST_F(MainMenu, TheGatesRefuseUntilThereIsSomethingToAnalyse) {
     headless::setIdleLimit(5.0);
     type("v5");
     EXPECT_FALSE(runProgram());
-    EXPECT_EQ(cells(12, 23, 37), "GRAPHICAL FUNCTIONS UNAVAILABLE UNTIL");
-    EXPECT_EQ(cells(14, 23, 36), " AFTER AT LEAST FIVE TRAINING CYCLES");
+    EXPECT_EQ(testkit::screenRows(9, 17), testkit::drawn(R"(
+                 ╔═════════════════════════════════════════════╗
+                 ║                                             ║
+                 ║                                             ║
+                 ║    GRAPHICAL FUNCTIONS UNAVAILABLE UNTIL    ║
+                 ║                                             ║
+                 ║     AFTER AT LEAST FIVE TRAINING CYCLES     ║
+                 ║                                             ║
+                 ║                                             ║
+                 ╚═════════════════════════════════════════════╝
+)"));
 
     // A key ends the message and the menu comes back.
     headless::reset();
@@ -80,7 +111,7 @@ TEST_F(MainMenu, TheGatesOpenAfterOnePatternAndAfterFiveCycles) {
     keyAfterSteps("q", 1);
     type("4");
     EXPECT_FALSE(runProgram());
-    EXPECT_NE(cells(12, 22, 39), "NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL");
+    EXPECT_NE(cellsAt(12, 22, 39), "NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL");
     EXPECT_FALSE(mainMenuShown());
 
     writeFile("STATUS", "0,5,0,0,0,0,0,0,0\r\n");
@@ -88,7 +119,7 @@ TEST_F(MainMenu, TheGatesOpenAfterOnePatternAndAfterFiveCycles) {
     headless::setIdleLimit(5.0);
     type("v5");
     EXPECT_FALSE(runProgram());
-    EXPECT_NE(cells(12, 23, 37), "GRAPHICAL FUNCTIONS UNAVAILABLE UNTIL");
+    EXPECT_NE(cellsAt(12, 23, 37), "GRAPHICAL FUNCTIONS UNAVAILABLE UNTIL");
     EXPECT_FALSE(mainMenuShown());
 }
 
@@ -98,7 +129,7 @@ TEST_F(MainMenu, CountersReadBeforeUnreadableWeightsOpenTheGraphGate) {
     for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"}) writeFile(name, "");
     type("v5");
     EXPECT_FALSE(runProgram());
-    EXPECT_EQ(cells(7, 17, 43), "GRAPHICAL ANALYSIS OF NETWORK TRAINING DATA");
+    EXPECT_EQ(cellsAt(7, 17, 43), "GRAPHICAL ANALYSIS OF NETWORK TRAINING DATA");
     EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n") << "rebuilt all the same";
     EXPECT_EQ(fileLines("WEIGHTS").size(), 62u);
 }
@@ -154,10 +185,10 @@ TEST_F(MainMenu, AFailureShowsItsHandlersMessageAndTheMenuComesBack) {
         for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"}) writeFile(name, "");
         type(c.keys);
         EXPECT_FALSE(runProgram());
-        EXPECT_EQ(cells(1, 28, 25), "THE ORVALE NEURAL NETWORK");
-        EXPECT_EQ(code(9, 18), 201);
-        EXPECT_EQ(cells(12, c.column, static_cast<int>(strlen(c.message))), c.message);
-        EXPECT_EQ(cells(14, 31, 20), "OPERATION TERMINATED");
+        EXPECT_EQ(cellsAt(1, 28, 25), "THE ORVALE NEURAL NETWORK");
+        EXPECT_EQ(codeAt(9, 18), 201);
+        EXPECT_EQ(cellsAt(12, c.column, static_cast<int>(strlen(c.message))), c.message);
+        EXPECT_EQ(cellsAt(14, 31, 20), "OPERATION TERMINATED");
         EXPECT_EQ(fileText("STATUS"), "2,9,1,1,0,0,0,0,0\r\n") << "the files keep what the run began with";
         EXPECT_EQ(fileText("WEIGHTS"), overflowingWeights());
 
@@ -180,7 +211,7 @@ TEST_F(MainMenu, ALogoThatCannotBeShownLeavesTheDataFilesAlone) {
     headless::setIdleLimit(5.0);
     headless::setGraphicsAvailable(false);
     EXPECT_FALSE(runProgram());
-    EXPECT_EQ(cells(12, 31, 20), "UNEXPECTED CONDITION");
+    EXPECT_EQ(cellsAt(12, 31, 20), "UNEXPECTED CONDITION");
     EXPECT_EQ(fileText("STATUS"), "3,40,0,0,0,0,0,0,0\r\n");
     EXPECT_EQ(fileText("WEIGHTS"), weights);
 }
@@ -196,7 +227,7 @@ TEST_F(MainMenu, XAndLowerCaseXEndTheProgram) {
         EXPECT_TRUE(runProgram());
         EXPECT_EQ(headless::pendingKeys(), 0u);
         EXPECT_EQ(console::screen().mode, 0);
-        for (int row = 1; row <= 25; ++row) EXPECT_EQ(cells(row, 1, 80), std::string(80, ' ')) << row;
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(cellsAt(row, 1, 80), std::string(80, ' ')) << row;
     }
 }
 

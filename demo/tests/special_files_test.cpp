@@ -2,6 +2,7 @@
 // as unreadable and rebuilds the data files, at once.
 #include "demo_fixture.h"
 
+#include <fstream>
 #include <sys/stat.h>
 
 namespace demo::testing {

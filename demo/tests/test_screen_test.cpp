@@ -19,25 +19,26 @@ TEST_F(TestScreen, WithAllWeightsZeroEveryAnswerIsBrown) {
     NetworkState s;
     loadPatternTable(s);
     quiz(s);
-    const std::pair<int, const char*> prompts[] = {
-        {11, "Blue by itself gives "}, {12, "Red by itself gives "}, {13, "Yellow by itself gives "},
-        {14, "Blue plus red gives "}, {15, "Blue plus yellow gives "}, {16, "Red plus yellow gives "},
-        {17, "Blue plus red plus yellow gives "}};
-    for (auto [row, prompt] : prompts) {
-        const std::string line = std::string(prompt) + "brown.";
-        EXPECT_EQ(cells(row, 22, static_cast<int>(line.size())), line);
-        EXPECT_EQ(code(row, 20), row == 17 ? 251 : ' ') << row;
-    }
+    EXPECT_EQ(testkit::screenRows(7, 21), testkit::drawn(R"(
+                                 SCORE =  1 / 7
+
+                 ┌─────────────────────────────────────────────┐
+                 │                                             │
+                 │   Blue by itself gives brown.               │
+                 │   Red by itself gives brown.                │
+                 │   Yellow by itself gives brown.             │
+                 │   Blue plus red gives brown.                │
+                 │   Blue plus yellow gives brown.             │
+                 │   Red plus yellow gives brown.              │
+                 │ √ Blue plus red plus yellow gives brown.    │
+                 │                                             │
+                 └─────────────────────────────────────────────┘
+
+                                  HOW AM I DOING?
+)"));
     EXPECT_EQ(foreground(17, 20), 4);
     EXPECT_EQ(background(17, 20), 1);
-    EXPECT_EQ(cells(7, 34, 14), "SCORE =  1 / 7");
-    EXPECT_EQ(cells(21, 35, 15), "HOW AM I DOING?");
     EXPECT_EQ(foreground(21, 35), 31);
-    EXPECT_EQ(code(9, 18), 218);
-    EXPECT_EQ(code(9, 64), 191);
-    EXPECT_EQ(code(19, 18), 192);
-    EXPECT_EQ(code(19, 64), 217);
-    EXPECT_EQ(code(12, 64), 179);
     EXPECT_EQ(background(20, 30), 0);
     EXPECT_EQ(background(8, 30), 0);
 }
@@ -47,9 +48,23 @@ TEST_F(TestScreen, TheStandardWeightsScoreSeven) {
     loadPatternTable(s);
     setStandardWeights(s);
     quiz(s);
-    EXPECT_EQ(cells(7, 34, 14), "SCORE =  7 / 7");
-    EXPECT_EQ(cells(14, 22, 27), "Blue plus red gives violet.");
-    for (int row = 11; row <= 17; ++row) EXPECT_EQ(code(row, 20), 251) << row;
+    EXPECT_EQ(testkit::screenRows(7, 21), testkit::drawn(R"(
+                                 SCORE =  7 / 7
+
+                 ┌─────────────────────────────────────────────┐
+                 │                                             │
+                 │ √ Blue by itself gives blue.                │
+                 │ √ Red by itself gives red.                  │
+                 │ √ Yellow by itself gives yellow.            │
+                 │ √ Blue plus red gives violet.               │
+                 │ √ Blue plus yellow gives green.             │
+                 │ √ Red plus yellow gives orange.             │
+                 │ √ Blue plus red plus yellow gives brown.    │
+                 │                                             │
+                 └─────────────────────────────────────────────┘
+
+                                  HOW AM I DOING?
+)"));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ std::string statusText(const NetworkState& s) {
            f(s.runningErrorSum) + "," + f(s.averageError) + "," + i(s.truthCycle) + "\r\n";
 }
 
-std::size_t historyLength(const char* name) { return DemoTest::fileLines(name).size(); }
+std::size_t historyLength(const char* name) { return fileLines(name).size(); }
 
 void expectHistoryLength(std::size_t lines) {
     for (const char* name : kHistoryFiles) EXPECT_EQ(historyLength(name), lines) << name;
@@ -116,37 +116,37 @@ TEST_F(Training, APauseWaitsWithTheScreenUnchanged) {
     EXPECT_FALSE(runProgram());
     EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n") << "nothing written while paused";
 
-    EXPECT_EQ(cells(6, 9, 13), "INPUT NEURONS");
-    EXPECT_EQ(cells(6, 37, 14), "OUTPUT NEURONS");
-    EXPECT_EQ(cells(6, 59, 14), "TARGET PATTERN");
+    EXPECT_EQ(cellsAt(6, 9, 13), "INPUT NEURONS");
+    EXPECT_EQ(cellsAt(6, 37, 14), "OUTPUT NEURONS");
+    EXPECT_EQ(cellsAt(6, 59, 14), "TARGET PATTERN");
     const std::tuple<int, int, int> frame[] = {{5, 1, 213}, {5, 8, 209}, {5, 80, 184}, {7, 58, 216}, {13, 8, 207},
                                                {13, 29, 181}, {16, 1, 195}, {16, 29, 180}, {21, 29, 198},
                                                {21, 51, 207}, {24, 29, 179}, {25, 1, 212}, {25, 29, 207},
                                                {25, 80, 190}, {22, 67, 254}, {22, 68, 254}};
-    for (auto [row, column, character] : frame) EXPECT_EQ(code(row, column), character) << row << "," << column;
-    EXPECT_EQ(cells(24, 31, 48), "<< TOGGLE \"P\" TO PAUSE, ANY OTHER KEY TO STOP >>");
+    for (auto [row, column, character] : frame) EXPECT_EQ(codeAt(row, column), character) << row << "," << column;
+    EXPECT_EQ(cellsAt(24, 31, 48), "<< TOGGLE \"P\" TO PAUSE, ANY OTHER KEY TO STOP >>");
 
-    EXPECT_EQ(cells(18, 20, 3), " 2 ");  // training cycle
-    EXPECT_EQ(cells(21, 20, 3), " 7 ");  // true last cycle
-    EXPECT_EQ(cells(24, 20, 3), " 1 ");  // truth cycle
-    EXPECT_EQ(cells(22, 21, 7), console::formatUsing("#.#####", standardAfter(9).averageError));
-    EXPECT_EQ(cells(17, 21, 6), "RED   ");
+    EXPECT_EQ(cellsAt(18, 20, 3), " 2 ");  // training cycle
+    EXPECT_EQ(cellsAt(21, 20, 3), " 7 ");  // true last cycle
+    EXPECT_EQ(cellsAt(24, 20, 3), " 1 ");  // truth cycle
+    EXPECT_EQ(cellsAt(22, 21, 7), console::formatUsing("#.#####", standardAfter(9).averageError));
+    EXPECT_EQ(cellsAt(17, 21, 6), "RED   ");
     EXPECT_EQ(foreground(17, 21), 4);
-    EXPECT_EQ(cells(22, 32, 34), "       + RED +        GIVES RED   ");
+    EXPECT_EQ(cellsAt(22, 32, 34), "       + RED +        GIVES RED   ");
     EXPECT_EQ(foreground(22, 32), 4);
-    EXPECT_EQ(cells(22, 70, 6), "RED   ");
-    EXPECT_EQ(cells(19, 21, 6), "RED   ");
+    EXPECT_EQ(cellsAt(22, 70, 6), "RED   ");
+    EXPECT_EQ(cellsAt(19, 21, 6), "RED   ");
     // Red's row carries the input and the target bar; blue's row neither.
-    EXPECT_EQ(cells(10, 9, 19), std::string(19, '\xDB'));
-    EXPECT_EQ(cells(8, 9, 19), std::string(19, ' '));
-    EXPECT_EQ(cells(10, 59, 20), std::string(20, '\xDB'));
-    EXPECT_EQ(cells(8, 59, 20), std::string(20, ' '));
+    EXPECT_EQ(cellsAt(10, 9, 19), std::string(19, '\xDB'));
+    EXPECT_EQ(cellsAt(8, 9, 19), std::string(19, ' '));
+    EXPECT_EQ(cellsAt(10, 59, 20), std::string(20, '\xDB'));
+    EXPECT_EQ(cellsAt(8, 59, 20), std::string(20, ' '));
     EXPECT_EQ(foreground(10, 59), 4);
     // Output bars grow from column 50 by the rounded transfer value.
     const NetworkState s = standardAfter(9);
     for (int o = 1; o <= kOutputs; ++o) {
         const int n = static_cast<int>(s.outputTransfer[o] * 20.0f + 0.5f);
-        EXPECT_EQ(cells(6 + 2 * o, 31, 20), std::string(20 - n, ' ') + std::string(n, '\xDB')) << o;
+        EXPECT_EQ(cellsAt(6 + 2 * o, 31, 20), std::string(20 - n, ' ') + std::string(n, '\xDB')) << o;
     }
 }
 
@@ -155,8 +155,8 @@ TEST_F(Training, CycleOneShowsNoLastCycleAndMonochromeBlueIsWhite) {
     type("v8k2");
     keyAfterSteps("P", 1);
     EXPECT_FALSE(runProgram());
-    for (int row = 21; row <= 23; ++row) EXPECT_EQ(cells(row, 20, 8), std::string(8, ' ')) << row;
-    EXPECT_EQ(cells(19, 21, 6), "BLUE  ");
+    for (int row = 21; row <= 23; ++row) EXPECT_EQ(cellsAt(row, 20, 8), std::string(8, ' ')) << row;
+    EXPECT_EQ(cellsAt(19, 21, 6), "BLUE  ");
     EXPECT_EQ(foreground(19, 21), 7);
     EXPECT_EQ(foreground(8, 31 + 19), 7);
     EXPECT_EQ(foreground(22, 70), 9) << "a target keeps its blue";
@@ -167,7 +167,7 @@ TEST_F(Training, TheTruthCycleSavesWeightsZeroAndTellsItOnce) {
     type("v8k2");
     keyAfterSteps("q", 9);
     EXPECT_FALSE(runProgram());
-    EXPECT_EQ(cells(13, 22, 38), "WEIGHTS SAVED AT TRUTH CYCLE IN FILE 0");
+    EXPECT_EQ(cellsAt(13, 22, 38), "WEIGHTS SAVED AT TRUTH CYCLE IN FILE 0");
     EXPECT_EQ(fileText("WEIGHTS0"), weightsText(standardAfter(7)));
     EXPECT_EQ(fileText("WEIGHTS"), weightsText(standardAfter(9)));
     EXPECT_EQ(fileText("STATUS"), statusText(standardAfter(9)));
@@ -229,9 +229,9 @@ TEST_F(Training, TheCycleCounterStopsARunAtTheEndOfItsRange) {
     keyAfterSteps("q", 3);
     runTraining(s, false);
     EXPECT_EQ(fileText("STATUS").substr(0, 13), "7,2147483647,");
-    EXPECT_EQ(cells(12, 22, 40), "LAST TRAINING CYCLE (2147483647) REACHED");
-    EXPECT_EQ(cells(14, 23, 36), "LOAD (7) OR RESET (8, 9) THE WEIGHTS");
-    EXPECT_EQ(code(9, 18), 201) << "in the message box";
+    EXPECT_EQ(cellsAt(12, 22, 40), "LAST TRAINING CYCLE (2147483647) REACHED");
+    EXPECT_EQ(cellsAt(14, 23, 36), "LOAD (7) OR RESET (8, 9) THE WEIGHTS");
+    EXPECT_EQ(codeAt(9, 18), 201) << "in the message box";
     EXPECT_EQ(headless::pendingKeys(), 0u) << "the key that leaves the message";
 }
 
@@ -290,7 +290,7 @@ TEST_F(Training, AFailedRunLeavesTheHistoryAsItFoundIt) {
         std::signal(SIGXFSZ, oldHandler);
 
         EXPECT_FALSE(ended);
-        EXPECT_EQ(cells(12, c.column, static_cast<int>(strlen(c.message))), c.message);
+        EXPECT_EQ(cellsAt(12, c.column, static_cast<int>(strlen(c.message))), c.message);
         for (const auto& [name, text] : before) EXPECT_EQ(fileText(name), text) << name;
         std::filesystem::remove_all("WEIGHTS.TMP");
     }

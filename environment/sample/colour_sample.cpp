@@ -8,6 +8,10 @@
 namespace environment {
 namespace {
 
+using testkit::labelCell;
+using testkit::numberCell;
+using testkit::SheetCell;
+
 const std::vector<std::string> kColours = {"Blue", "Red", "Yellow", "Violet", "Green", "Orange", "Brown"};
 constexpr std::uint32_t kSampleSeed = 1989;
 constexpr double kSampleTarget = 1.0;
@@ -27,7 +31,7 @@ const std::vector<std::vector<double>>& colourMixingRecords() {
     return records;
 }
 
-WorksheetBytes colourWorksheet() {
+testkit::Bytes colourWorksheet() {
     std::vector<SheetCell> cells;
     cells.push_back(labelCell(0, 0, "Mixing primary colours: 1 = present"));
     cells.push_back(labelCell(0, 1, "TRAINDATA: the mixtures, then the colour each gives"));
@@ -41,7 +45,7 @@ WorksheetBytes colourWorksheet() {
     addRow(cells, 12, 4, kColours);
     for (std::uint16_t r = 0; r < records.size(); ++r)
         for (std::uint16_t c = 0; c < 3; ++c) cells.push_back(numberCell(c, std::uint16_t(13 + r), records[r][c]));
-    return worksheetBytes(rangewriter::WorksheetKind::Wks,
+    return testkit::worksheetBytes(rangewriter::WorksheetKind::Wks,
                           {{"TRAINDATA", {0, 3, 9, 9}}, {"TESTDATA", {0, 13, 2, 19}}, {"RESULTS", {4, 13, 10, 19}}},
                           cells);
 }
@@ -59,7 +63,7 @@ std::string writeColourSample(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string worksheet = (std::filesystem::path(folder) / "COLOURS.WKS").string();
-    if (!saveWorksheet(worksheet, colourWorksheet())) return "cannot write " + worksheet;
+    if (!testkit::saveWorksheet(worksheet, colourWorksheet())) return "cannot write " + worksheet;
     return saveNetworkFile((std::filesystem::path(folder) / "COLOURS.NET").string(), colourNetwork());
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "environment/network/network_data.h"
-#include "environment/sample/worksheet_builder.h"
+#include "testkit/worksheet_builder.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ const std::vector<std::vector<double>>& colourMixingRecords();
 
 // COLOURS.WKS: TRAINDATA A4:J10, TESTDATA A14:C20 (the seven mixtures), RESULTS E14:K20 (empty),
 // with headings above each block.
-WorksheetBytes colourWorksheet();
+testkit::Bytes colourWorksheet();
 
 // The network made from TRAINDATA (3 inputs, 5 middle neurons, 7 outputs) and trained until its
 // average error is below 1 %; the same every time.

@@ -3,6 +3,8 @@
 #include "environment/center/center_menu.h"
 #include "environment/frame/environment_frame.h"
 #include "launcher/menu_frame.h"
+#include "testkit/headless_test.h"
+#include "testkit/screen.h"
 #include "use/use_screens.h"
 
 #include <gtest/gtest.h>
@@ -34,28 +36,21 @@ int highlightedEntry() {
     return found;
 }
 
-class Center : public ::testing::Test {
+class Center : public testkit::HeadlessTest {
 protected:
-    void SetUp() override {
-        headless::reset();
-        headless::setIdleLimit(60);
-    }
+    Center() : HeadlessTest(60) {}
 };
 
 TEST_F(Center, DrawsTheFrameWhenStartedAlone) {
     runUntilScriptEnds("");
-    EXPECT_EQ(headless::textAt(1, 16, 49), "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT");
-    EXPECT_EQ(headless::textAt(2, 4, 62), "Create Network File     Train Network     Use Network     Quit");
-    EXPECT_EQ(headless::textAt(2, 73, 6), " Help ");
-    EXPECT_EQ(headless::textAt(24, 24, 35), "<< PRESS SPACEBAR TO ACCESS MENU >>");
-    std::string rule;
-    for (int k = 0; k < 80; ++k) rule += "\u2550";
-    EXPECT_EQ(headless::rowText(3), rule);
-    EXPECT_EQ(headless::rowText(23), rule);
     EXPECT_EQ(console::screen().at(2, 1).attribute, 0x00);  // black ends of the menu bar
     EXPECT_EQ(console::screen().at(2, 4).attribute, 0x70);
     EXPECT_EQ(console::screen().at(10, 40).attribute & 0x70, 0x30);  // cyan work area
     EXPECT_EQ(highlightedEntry(), -1);
+    const std::string shown = testkit::screenText();
+    headless::reset();
+    launcher::MenuFrame();
+    EXPECT_EQ(shown, testkit::screenText());  // the frame START draws
 }
 
 TEST_F(Center, KeepsTheFrameAnotherProgramLeftAndBlanksItsWorkArea) {
@@ -134,8 +129,27 @@ TEST_F(Center, EnterChoosesTheEntry) {
 
 TEST_F(Center, HelpShowsItsTextUntilAKey) {
     runUntilScriptEnds(" h\r");
-    EXPECT_NE(headless::rowText(5).find("THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT"), std::string::npos);
-    EXPECT_NE(headless::rowText(21).find("Press any key to return to the menu."), std::string::npos);
+    EXPECT_EQ(testkit::screenRows(4, 22), testkit::drawn(R"(
+
+   THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT
+
+   SPACEBAR opens the menu bar; LEFT and RIGHT or an entry's first letter
+   move along it, ENTER starts the entry, ESC closes the menu.
+
+   Create Network File  reads the TRAINDATA range of a worksheet (one record
+                        per row: the input fields, then the output fields)
+                        and makes a new, untrained network file NAME.NET.
+   Train Network        teaches a network file its records until the error
+                        falls to the target you set, or until you press a key.
+   Use Network          runs a trained network over the TESTDATA range of a
+                        worksheet; the answers go into its RESULTS range,
+                        saved as the new worksheet RESULTS.WKS.
+   Quit                 leaves the environment.
+
+
+   Press any key to return to the menu.
+
+)"));
     SetUp();
     runUntilScriptEnds(" h\rx");
     EXPECT_EQ(headless::rowText(5), std::string(80, ' '));

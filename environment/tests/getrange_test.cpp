@@ -1,5 +1,6 @@
 #include "environment/getrange/range_reading.h"
-#include "environment/sample/worksheet_builder.h"
+#include "testkit/scratch_folder.h"
+#include "testkit/worksheet_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace environment;
+using namespace testkit;
+using WorksheetBytes = testkit::Bytes;
 using rangewriter::WorksheetKind;
 namespace opcode = rangewriter::opcode;
 
 const fs::path kSamples = ORVALE_SAMPLE_WORKSHEETS;
 
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Folder {
-    fs::path path = fs::temp_directory_path() / ("getrange_test_" + std::to_string(::getpid()));
-    Folder() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() { fs::remove_all(path); }
+    const testkit::ScratchFolder scratch{"getrange-test"};
+    const fs::path path = scratch.path;
 };
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }

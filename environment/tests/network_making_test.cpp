@@ -4,8 +4,9 @@
 #include "environment/create/create_run.h"
 #include "environment/network/making.h"
 #include "environment/network/training.h"
-#include "environment/sample/worksheet_builder.h"
 #include "environment/train/train_run.h"
+#include "testkit/scratch_folder.h"
+#include "testkit/worksheet_builder.h"
 #include "use/network_file.h"
 #ifdef ORVALE_HAVE_USE_RUN
 #include "use/use_run.h"
@@ -25,6 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace environment;
+using namespace testkit;
+using WorksheetBytes = testkit::Bytes;
 namespace headless = console::headless;
 using rangewriter::WorksheetKind;
 
@@ -47,22 +50,13 @@ const std::vector<std::vector<double>> kExclusiveOr = {{0, 0, 0}, {0, 1, 1}, {1,
 
 class NetworkMaking : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() / ("network_making_test_" + std::to_string(::getpid()));
-    fs::path before = fs::current_path();
+    const testkit::InScratchFolder folder_{"network-making"};
 
     void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
         ASSERT_TRUE(saveWorksheet("XOR.WKS", exclusiveOrSheet(kExclusiveOr)));
         headless::reset();
         headless::setIdleLimit(60);
     }
-    void TearDown() override {
-        fs::current_path(before);
-        fs::remove_all(folder);
-    }
-
     // The message the run is waiting on, rows 13 and 14 of its box.
     static std::string messageShown() { return headless::rowText(13) + headless::rowText(14); }
 

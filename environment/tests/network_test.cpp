@@ -1,6 +1,8 @@
 #include "environment/network/making.h"
 #include "environment/network/network_data.h"
 #include "environment/network/training.h"
+#include "testkit/files.h"
+#include "testkit/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <optional>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -17,12 +18,7 @@ using namespace environment;
 
 const std::vector<std::vector<double>> kExclusiveOr = {{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}};
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testkit::fileText;
 
 TEST(MakeNetwork, ScalesTheRecordsIntoTheirFieldsRanges) {
     const MadeNetwork made = makeNetwork({{1, 10, -2}, {3, 20, 2}, {2, 15, 0}}, 2, 3, 1, 1, "T");
@@ -77,8 +73,8 @@ TEST(NumberTable, ReadsNumbersAndNamesTheCellThatIsNone) {
 }
 
 TEST(NetworkFileText, ReadsBackThroughUsesReader) {
-    const auto folder = std::filesystem::temp_directory_path() / "environment_network_readback";
-    std::filesystem::create_directories(folder);
+    const testkit::ScratchFolder scratch("network-readback");
+    const std::filesystem::path folder = scratch.path;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         NetworkFile n = makeNetwork({{0, 1.5, -2e-7, 7}, {1, 2.5, 3e9, 8}, {0.1f, 2, 1, 9}}, 1 + seed % 3, 1 + seed % 9,
                                     3 - seed % 3, seed, "seed " + std::to_string(seed))
@@ -103,13 +99,11 @@ TEST(NetworkFileText, ReadsBackThroughUsesReader) {
         EXPECT_EQ(back->outputWeight, run.network.outputWeight);
         EXPECT_EQ(measureNetwork(*back, 10.0).averageError, measureNetwork(run.network, 10.0).averageError);
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(NetworkFileText, SavesWholeOrNotAtAll) {
-    const auto folder = std::filesystem::temp_directory_path() / "environment_network_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testkit::ScratchFolder scratch("network-save");
+    const std::filesystem::path folder = scratch.path;
     const auto path = folder / "XOR.NET";
     {
         std::ofstream(path) << "earlier";
@@ -125,7 +119,6 @@ TEST(NetworkFileText, SavesWholeOrNotAtAll) {
     EXPECT_EQ(fileText(path), use::networkFileText(sound));
     EXPECT_FALSE(std::filesystem::exists(folder / "XOR.NET.new"));
     EXPECT_NE(saveNetworkFile((folder / "no such folder" / "X.NET").string(), sound), "");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Training, LearnsExclusiveOrToATargetError) {

@@ -6,6 +6,7 @@
 #include "environment/getrange/range_reading.h"
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_run.h"
+#include "testkit/scratch_folder.h"
 #include "use/use_run.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,7 @@ namespace headless = console::headless;
 
 class OwnData : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() / ("own_data_test_" + std::to_string(::getpid()));
-    fs::path before = fs::current_path();
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
-    void TearDown() override {
-        fs::current_path(before);
-        fs::remove_all(folder);
-    }
+    const testkit::InScratchFolder folder_{"own-data"};
     static void startScript(const std::string& keys) {
         headless::reset();
         headless::setIdleLimit(60);

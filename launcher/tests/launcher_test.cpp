@@ -3,35 +3,24 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 
+#include "testkit/headless_test.h"
+#include "testkit/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace headless = console::headless;
 
-const console::Cell& cell(int row, int column) { return console::screen().at(row, column); }
-int foreground(int row, int column) { return console::foregroundOf(cell(row, column).attribute); }
-int background(int row, int column) { return console::backgroundOf(cell(row, column).attribute); }
+using testkit::background;
+using testkit::foreground;
 
-class Start : public testing::Test {
+class Start : public testkit::HeadlessTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/start-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
-
     // START with no center to hand over to: it tells why and returns a failure.
     void runStart(double clock, bool monochrome = false) {
         headless::reset(clock);
@@ -43,8 +32,6 @@ protected:
         EXPECT_EQ(status, EXIT_FAILURE);
         EXPECT_NE(error.find("center"), std::string::npos) << error;
     }
-
-    fs::path folder_, previous_;
 };
 
 TEST_F(Start, LogoStaysAboutThreeSecondsFromTheRoundedStart) {
@@ -75,45 +62,54 @@ TEST_F(Start, KeyTypedDuringTheLogoIsLeftForCenter) {
 
 TEST_F(Start, FrameCells) {
     runStart(36000.0);
-    EXPECT_EQ(headless::textAt(1, 16, 49), "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT");
+    EXPECT_EQ(testkit::screenText(), testkit::drawn(R"(
+               THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT
+   Create Network File     Train Network     Use Network     Quit        Help
+════════════════════════════════════════════════════════════════════════════════
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+════════════════════════════════════════════════════════════════════════════════
+                       << PRESS SPACEBAR TO ACCESS MENU >>
+ (C) NOWHERE NEURAL WORKS COMPANY   12 Figment Lane, Fablewood   (555) 555-0142
+)"));
     EXPECT_EQ(foreground(1, 16), 15);
     for (int column : {1, 80}) EXPECT_EQ(background(1, column), 4);
-
-    EXPECT_EQ(headless::textAt(2, 4, 19), "Create Network File");
-    EXPECT_EQ(headless::textAt(2, 28, 13), "Train Network");
-    EXPECT_EQ(headless::textAt(2, 46, 11), "Use Network");
-    EXPECT_EQ(headless::textAt(2, 62, 4), "Quit");
-    EXPECT_EQ(headless::textAt(2, 73, 6), " Help ");
     EXPECT_EQ(foreground(2, 4), 0);
     EXPECT_EQ(background(2, 2), 7);
     EXPECT_EQ(background(2, 79), 7);
     for (int column : {1, 80}) {
         EXPECT_EQ(background(2, column), 0);
         EXPECT_EQ(background(24, column), 0);
-        EXPECT_EQ(cell(24, column).character, 0);
+        EXPECT_EQ(testkit::codeAt(24, column), 0);
     }
-
-    for (int row : {3, 23}) {
-        for (int column = 1; column <= 80; ++column) {
-            ASSERT_EQ(cell(row, column).character, 205) << row << "," << column;
-            ASSERT_EQ(background(row, column), 3);
-            ASSERT_EQ(foreground(row, column), 0);
-        }
-    }
-    for (int row = 4; row <= 22; ++row) {
+    for (int row = 3; row <= 23; ++row) {
         for (int column = 1; column <= 80; ++column) {
             ASSERT_EQ(background(row, column), 3) << row << "," << column;
-            std::uint8_t c = cell(row, column).character;
-            ASSERT_TRUE(c == 0 || c == ' ');
+            if (row == 3 || row == 23) {
+                ASSERT_EQ(foreground(row, column), 0);
+            }
         }
     }
-
-    EXPECT_EQ(headless::textAt(24, 24, 35), "<< PRESS SPACEBAR TO ACCESS MENU >>");
     EXPECT_EQ(background(24, 2), 7);
     EXPECT_EQ(background(24, 79), 7);
     EXPECT_EQ(foreground(24, 30), 0);
-
-    EXPECT_EQ(headless::rowText(25), std::string(launcher::kNoticeLine));
     EXPECT_EQ(foreground(25, 80), 15);
     EXPECT_EQ(background(25, 1), 4);
 
@@ -129,14 +125,23 @@ TEST_F(Start, MonochromeTitleWaitsForAFreshKey) {
     headless::setIdleLimit(10.0);
     headless::pushKeys("a");  // typed ahead: discarded
     EXPECT_THROW(launcher::runStart(), headless::ScriptEnded);
-    EXPECT_EQ(headless::textAt(7, 16, 49), "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT");
-    EXPECT_EQ(headless::textAt(9, 34, 15), "is a product of");
-    EXPECT_EQ(headless::textAt(17, 34, 14), "(555) 555-0142");
-    EXPECT_EQ(cell(5, 12).character, 201);
-    EXPECT_EQ(cell(5, 69).character, 187);
-    EXPECT_EQ(cell(19, 12).character, 200);
-    EXPECT_EQ(cell(19, 69).character, 188);
-    EXPECT_EQ(cell(12, 69).character, 186);
+    EXPECT_EQ(testkit::screenRows(5, 19), testkit::drawn(R"(
+           ╔════════════════════════════════════════════════════════╗
+           ║                                                        ║
+           ║   THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT    ║
+           ║                                                        ║
+           ║                     is a product of                    ║
+           ║                                                        ║
+           ║             NOWHERE NEURAL WORKS COMPANY               ║
+           ║                                                        ║
+           ║                    12 Figment Lane                     ║
+           ║                                                        ║
+           ║               Fablewood, Nowhereland                   ║
+           ║                                                        ║
+           ║                     (555) 555-0142                     ║
+           ║                                                        ║
+           ╚════════════════════════════════════════════════════════╝
+)"));
     EXPECT_EQ(background(12, 40), 4);
     EXPECT_EQ(background(4, 40), 0);
     EXPECT_EQ(console::screen().cursorRow, 23);

@@ -1,21 +1,19 @@
 // START as built, on a pseudo terminal, handing over to a stand-in center.
 #include "console/tests/pty_session.h"
+#include "testkit/files.h"
+#include "testkit/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(StartOnATerminal, AKeyTypedDuringTheLogoIsLeftForCenter) {
-    char pattern[] = "/tmp/start-terminal-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path folder = pattern;
+    const testkit::ScratchFolder scratch("start-terminal");
+    const fs::path folder = scratch.path;
     fs::create_symlink(CENTER_STAND_IN, folder / "center");
     {
         ptytest::Launch launch;
@@ -29,11 +27,7 @@ TEST(StartOnATerminal, AKeyTypedDuringTheLogoIsLeftForCenter) {
         run.type("x");
         EXPECT_EQ(run.waitForExit(30.0), 0) << run.error();
     }
-    std::ifstream in(folder / "first-key");
-    std::stringstream key;
-    key << in.rdbuf();
-    EXPECT_EQ(key.str(), "x");
-    fs::remove_all(folder);
+    EXPECT_EQ(testkit::fileText(folder / "first-key"), "x");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The real putrange program ended by signals at random moments, and running out of room: under the
 // destination's name there is afterwards the old file (or none) or the complete new one, never a
 // part of it, and a run that could tidy up leaves no temporary file behind.
-#include "rangewriter/tests/worksheet_builder.h"
+#include "rangewriter/tests/putrange_runs.h"
+#include "testkit/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +63,15 @@ struct RunFolder {
 
     RunFolder() {
         writeFile(dir / "src.wk1", largeSource());
-        writeText(dir / "data.tva", rangeData());
-        writeText(dir / "old.wk1", kOldDestination);
+        writeFile(dir / "data.tva", rangeData());
+        writeFile(dir / "old.wk1", kOldDestination);
         if (runPutrangeIn(dir.path, {"src.wk1", "results", "data", "merged.wk1"}) != 0 ||
             runPutrangeIn(dir.path, {"new.wk1", "results", "data", "fromnew.wk1"}) != 0) {
             throw std::runtime_error("the reference runs failed");
         }
-        merged = readFile(dir / "merged.wk1");
-        newSource = readFile(dir / "new.wk1");
-        mergedFromNew = readFile(dir / "fromnew.wk1");
+        merged = fileBytes(dir / "merged.wk1");
+        newSource = fileBytes(dir / "new.wk1");
+        mergedFromNew = fileBytes(dir / "fromnew.wk1");
         for (const char* name : {"merged.wk1", "new.wk1", "fromnew.wk1", "stdin.txt", "stdout.txt",
                                  "stderr.txt"}) {
             std::filesystem::remove(dir / name);
@@ -90,18 +91,15 @@ struct RunFolder {
 
 // Starts putrange with args (paths absolute), its output dropped.
 pid_t startPutrange(const std::vector<std::string>& args) {
-    std::vector<std::string> words{putrangeProgram()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    testkit::CommandLine commandLine(putrangeProgram(), args);
+    char** argv = commandLine.argv();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) throw std::runtime_error("cannot start putrange");
     return pid;
@@ -154,7 +152,7 @@ TEST_P(KilledRun, LeavesTheOldDestinationOrTheWholeNewOne) {
         for (const std::string& name : folder.names()) {
             if (!folder.fixtureNames.count(name)) std::filesystem::remove(folder.path(name));
         }
-        writeText(folder.path("old.wk1"), kOldDestination);
+        writeFile(folder.path("old.wk1"), kOldDestination);
 
         pid_t pid = startPutrange(args);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
@@ -162,13 +160,13 @@ TEST_P(KilledRun, LeavesTheOldDestinationOrTheWholeNewOne) {
         int status = waitFor(pid);
         endedBySignal += WIFSIGNALED(status) ? 1 : 0;
 
-        Bytes left = readFile(destination);
-        bool untouched = c.overwrite ? readText(destination) == kOldDestination
-                                     : !fileExists(destination);
+        Bytes left = fileBytes(destination);
+        bool untouched = c.overwrite ? fileText(destination) == kOldDestination
+                                     : !std::filesystem::exists(destination);
         EXPECT_TRUE(untouched || left == (c.sourceMissing ? folder.mergedFromNew : folder.merged))
             << "run " << run << ": " << left.size() << " bytes under the destination's name";
-        if (c.sourceMissing && fileExists(source)) {
-            EXPECT_EQ(readFile(source), folder.newSource) << "run " << run << ": new source";
+        if (c.sourceMissing && std::filesystem::exists(source)) {
+            EXPECT_EQ(fileBytes(source), folder.newSource) << "run " << run << ": new source";
         }
         if (c.signal != SIGKILL) {
             std::set<std::string> expected = folder.fixtureNames;
@@ -244,9 +242,9 @@ TEST_P(FullDisk, FailsAndLeavesEveryFileAsItWas) {
     int status = runWithRoomFor(folder.dir.path, c.args, room);
     if (status == 125) GTEST_SKIP() << "this system refuses a limit on file sizes (RLIMIT_FSIZE)";
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(readText(folder.path("stderr.txt")), c.err);
-    EXPECT_EQ(readText(folder.path("stdout.txt")), "\nTavola! Putrange version 2.46\n\n\n");
-    EXPECT_EQ(readText(folder.path("old.wk1")), kOldDestination);
+    EXPECT_EQ(fileText(folder.path("stderr.txt")), c.err);
+    EXPECT_EQ(fileText(folder.path("stdout.txt")), "\nTavola! Putrange version 2.46\n\n\n");
+    EXPECT_EQ(fileText(folder.path("old.wk1")), kOldDestination);
     std::set<std::string> expected = folder.fixtureNames;
     expected.insert({"stdout.txt", "stderr.txt"});
     EXPECT_EQ(folder.names(), expected);

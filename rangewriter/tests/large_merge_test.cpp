@@ -1,6 +1,6 @@
 // A large merge of every kind of cell and number, made from a fixed seed, gives the destination
 // it has always given, byte for byte (compared as a hash: the file is 2 MB).
-#include "rangewriter/tests/worksheet_builder.h"
+#include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -129,10 +129,10 @@ TEST(LargeMerge, WritesTheSameBytesAsAlways) {
     ScratchDir dir;
     Random random{2024};
     writeFile(dir / "src.wk1", largeSheet(random));
-    writeText(dir / "data.tva", largeRangeData(random));
+    writeFile(dir / "data.tva", largeRangeData(random));
     ASSERT_EQ(runPutrangeIn(dir.path, {"src.wk1", "results", "data", "out.wk1"}), 0)
-        << readText(dir / "stderr.txt");
-    Bytes merged = readFile(dir / "out.wk1");
+        << fileText(dir / "stderr.txt");
+    Bytes merged = fileBytes(dir / "out.wk1");
     EXPECT_EQ(merged.size(), 2049582u);
     EXPECT_EQ(fnv1a(merged), 0x8e81b9bf5f297545ull) << std::hex << fnv1a(merged);
 }

@@ -1,6 +1,6 @@
 #include "rangewriter/merge.h"
 #include "rangewriter/putrange_run.h"
-#include "rangewriter/tests/worksheet_builder.h"
+#include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ MergeRun runMerge(const ScratchDir& dir, const Sheet* source, const std::string&
                   const std::string& rangeName, const std::string& tva) {
     std::string sourcePath = dir / ("src." + extension);
     if (source != nullptr) writeFile(sourcePath, source->bytes);
-    writeText(dir / "d.tva", tva);
+    writeFile(dir / "d.tva", tva);
     PutrangeNames names{sourcePath, rangeName, dir / "d.tva", dir / "out", true};
     std::ostringstream out, err;
     MergeRun run;
@@ -66,12 +66,12 @@ MergeRun runMerge(const ScratchDir& dir, const Sheet* source, const std::string&
     run.out = out.str();
     run.err = err.str();
     if (source != nullptr) {
-        EXPECT_EQ(firstDifference(readFile(sourcePath), source->bytes), -1) << "source changed";
+        EXPECT_EQ(firstDifference(fileBytes(sourcePath), source->bytes), -1) << "source changed";
     }
     std::string destination = dir / ("out." + extension);
-    run.destinationExists = fileExists(destination);
+    run.destinationExists = std::filesystem::exists(destination);
     if (run.destinationExists) {
-        run.records = parseRecords(readFile(destination));
+        run.records = parseRecords(fileBytes(destination));
         run.cells = cellsOf(run.records);
     }
     return run;
@@ -215,7 +215,7 @@ TEST(Merge, WritesAllOf8192RowsOf8Cells) {
     ScratchDir dir;
     MergeRun run = runMerge(dir, nullptr, "wk1", "big", tva);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(fileExists(dir / "src.wk1"));  // the new source stays
+    EXPECT_TRUE(std::filesystem::exists(dir / "src.wk1"));  // the new source stays
     ASSERT_EQ(run.cells.size(), 65536u);
     for (std::size_t i = 0; i < run.cells.size(); ++i) {
         const Cell& cell = run.cells[i];

@@ -1,5 +1,5 @@
 #include "rangewriter/new_worksheet.h"
-#include "rangewriter/tests/worksheet_builder.h"
+#include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +167,7 @@ TEST(NewWorksheet, ReportsWhyItCantBeCreated) {
     EXPECT_EQ(err.str(), "creation failed: No such file or directory\n");
 
     EXPECT_TRUE(writeNewWorksheet(dir / "x.wk1", WorksheetKind::Wk1, "RESULTS", summary, err));
-    EXPECT_EQ(firstDifference(readFile(dir / "x.wk1"), newWorksheet(WorksheetKind::Wk1, 1, 1)), -1);
+    EXPECT_EQ(firstDifference(fileBytes(dir / "x.wk1"), newWorksheet(WorksheetKind::Wk1, 1, 1)), -1);
     // An existing file is never replaced.
     std::ostringstream again;
     EXPECT_FALSE(writeNewWorksheet(dir / "x.wk1", WorksheetKind::Wk1, "R", summary, again));

@@ -1,6 +1,6 @@
 // The real putrange program, run in a scratch folder: arguments, standard input, exit status,
 // standard error and output, and the files that exist afterwards.
-#include "rangewriter/tests/worksheet_builder.h"
+#include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +66,11 @@ void makeFixtures(const ScratchDir& dir) {
     addRecord(pw, 0x4B, {0, 0, 0, 0});
     addEof(pw);
     writeFile(dir / "pw.wk1", pw.bytes);
-    writeText(dir / "exists.wk1", kKeep);
-    writeText(dir / "d.tva", "3,2\n1,2\n3,4\n5,6\n");
-    writeText(dir / "bad.tva", "1,1\nx\n");
-    writeText(dir / "big.tva", "4,2\n1,2\n3,4\n5,6\n7,8\n");
-    writeText(dir / "two.tva", "1,2\n1,2\n");
+    writeFile(dir / "exists.wk1", kKeep);
+    writeFile(dir / "d.tva", "3,2\n1,2\n3,4\n5,6\n");
+    writeFile(dir / "bad.tva", "1,1\nx\n");
+    writeFile(dir / "big.tva", "4,2\n1,2\n3,4\n5,6\n7,8\n");
+    writeFile(dir / "two.tva", "1,2\n1,2\n");
     // Opened the ordinary way, a FIFO holds the program until something writes into it.
     for (const char* fifo : {"fifo.tva", "fifo.wk1"}) {
         if (::mkfifo((dir / fifo).c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed");
@@ -82,11 +82,8 @@ void makeFixtures(const ScratchDir& dir) {
 
 // The names in the folder.
 std::set<std::string> namesIn(const ScratchDir& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
+    const std::vector<std::string> names = filesIn(dir.path);
+    return {names.begin(), names.end()};
 }
 
 const std::string kLong = std::string(57, 's') + ".wk1";  // 61 characters
@@ -214,18 +211,18 @@ TEST_P(PutrangeCommand, EndsWithItsStatusMessagesAndFiles) {
     std::set<std::string> expectedNames = namesIn(dir);
     expectedNames.insert({"stdin.txt", "stdout.txt", "stderr.txt"});
     expectedNames.insert(c.present.begin(), c.present.end());
-    Bytes source = readFile(dir / "src.wk1");
+    Bytes source = fileBytes(dir / "src.wk1");
     std::vector<std::string> args;
     for (std::string arg : c.args) {
         args.push_back(arg.rfind("$DIR", 0) == 0 ? dir.path + arg.substr(4) : arg);
     }
     EXPECT_EQ(runPutrangeIn(dir.path, args, c.input), c.status) << c.what;
-    EXPECT_EQ(readText(dir / "stderr.txt"), c.err) << c.what;
-    EXPECT_EQ(readText(dir / "stdout.txt"), c.out) << c.what;
-    for (const std::string& name : c.present) EXPECT_TRUE(fileExists(dir / name)) << name;
-    for (const std::string& name : c.absent) EXPECT_FALSE(fileExists(dir / name)) << name;
-    EXPECT_EQ(firstDifference(readFile(dir / "src.wk1"), source), -1) << "source changed";
-    EXPECT_EQ(readText(dir / "exists.wk1") == kKeep, !c.replacesExisting);
+    EXPECT_EQ(fileText(dir / "stderr.txt"), c.err) << c.what;
+    EXPECT_EQ(fileText(dir / "stdout.txt"), c.out) << c.what;
+    for (const std::string& name : c.present) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    for (const std::string& name : c.absent) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_EQ(firstDifference(fileBytes(dir / "src.wk1"), source), -1) << "source changed";
+    EXPECT_EQ(fileText(dir / "exists.wk1") == kKeep, !c.replacesExisting);
     // No temporary file, nor anything else the run wrote and gave up.
     for (const std::string& name : namesIn(dir)) EXPECT_TRUE(expectedNames.count(name)) << name;
 }

@@ -1,5 +1,5 @@
 #include "rangewriter/range_data.h"
-#include "rangewriter/tests/worksheet_builder.h"
+#include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST_P(CheckPass, GivesItsReasonAndPosition) {
     const CheckCase& c = GetParam();
     ScratchDir dir;
     std::string name = dir / "d.tva";
-    writeText(name, c.text);
+    writeFile(name, c.text);
     RangeDataFile file;
     RangeDataSummary summary;
     std::ostringstream err;
@@ -105,7 +105,7 @@ TEST(CheckPass, AppendsTvaToANameWithoutDotAndNamesItInMessages) {
     EXPECT_FALSE(checkRangeData(file, dir / "folder.tva", summary, folderErr));
     EXPECT_EQ(folderErr.str(), "Can't open " + (dir / "folder.tva") + "\n");
 
-    writeText(dir / "d.TVA", "1,1\n5\n");
+    writeFile(dir / "d.TVA", "1,1\n5\n");
     EXPECT_TRUE(checkRangeData(file, dir / "d", summary, err));
     EXPECT_EQ(file.name, dir / "d.TVA");
     EXPECT_EQ(rangeDataFileName("x.y"), "x.y");
@@ -114,7 +114,7 @@ TEST(CheckPass, AppendsTvaToANameWithoutDotAndNamesItInMessages) {
 
 TEST(CheckPass, SummarisesTheNonEmptyCells) {
     ScratchDir dir;
-    writeText(dir / "d.tva", "3,4\n1,,,\n,,\"x\",\n,,,\n");
+    writeFile(dir / "d.tva", "3,4\n1,,,\n,,\"x\",\n,,,\n");
     RangeDataFile file;
     RangeDataSummary s;
     std::ostringstream err;
@@ -132,7 +132,7 @@ TEST(CheckPass, SummarisesTheNonEmptyCells) {
     EXPECT_EQ(s.columnTable[2].lastRow, 1);
     EXPECT_FALSE(s.columnTable[3].used);
 
-    writeText(dir / "e.tva", "1,3\n,,\n");
+    writeFile(dir / "e.tva", "1,3\n,,\n");
     ASSERT_TRUE(checkRangeData(file, dir / "e.tva", s, err));
     EXPECT_FALSE(s.hasValues);
     EXPECT_EQ(s.maxRow, 0);
@@ -140,14 +140,6 @@ TEST(CheckPass, SummarisesTheNonEmptyCells) {
 }
 
 Bytes bodyOf(const CellValue& v) { return Bytes(v.body.begin(), v.body.begin() + v.bodyLength); }
-
-Bytes doubleBytes(double d) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    Bytes out;
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-    return out;
-}
 
 const Bytes kNa = {0, 0, 0, 0, 0, 0, 0xF0, 0xFF};
 const Bytes kErr = {0, 0, 0, 0, 0, 0, 0xF0, 0x7F};
@@ -193,7 +185,7 @@ TEST(WritePass, ConvertsEveryKindOfCell) {
         text += cases[i].cell;
         text += i + 1 == std::size(cases) ? "\r\n" : ",";
     }
-    writeText(dir / "d.tva", text);
+    writeFile(dir / "d.tva", text);
     RangeDataFile file;
     RangeDataSummary summary;
     std::ostringstream err;
@@ -211,7 +203,7 @@ TEST(WritePass, ConvertsEveryKindOfCell) {
 TEST(WritePass, ReadsALabelOf240CharactersAndGivesItsText) {
     ScratchDir dir;
     std::string label(240, 'q');
-    writeText(dir / "d.tva", "1,1\n\"" + label + "\"\n");
+    writeFile(dir / "d.tva", "1,1\n\"" + label + "\"\n");
     RangeDataFile file;
     RangeDataSummary summary;
     std::ostringstream err;
@@ -224,7 +216,7 @@ TEST(WritePass, ReadsALabelOf240CharactersAndGivesItsText) {
 
 TEST(WritePass, FailsWithErrorWhileDerivingOnAWrongDelimiter) {
     ScratchDir dir;
-    writeText(dir / "d.tva", "1,2\n1,2\n");
+    writeFile(dir / "d.tva", "1,2\n1,2\n");
     RangeDataFile file;
     RangeDataSummary summary;
     std::ostringstream err;
@@ -249,7 +241,7 @@ TEST(WritePass, ReadsCellsAcrossTheEndOfTheReadBuffer) {
             for (int p = 0; p < kPairs; ++p) text += ",12345.678,\"ab,c\"";
             text += "\n";
         }
-        writeText(dir / "d.tva", text);
+        writeFile(dir / "d.tva", text);
         RangeDataFile file;
         RangeDataSummary summary;
         std::ostringstream err;
@@ -271,7 +263,7 @@ TEST(WritePass, ReadsCellsAcrossTheEndOfTheReadBuffer) {
 
 TEST(WritePass, GivesNumbersBackAsDoubles) {
     ScratchDir dir;
-    writeText(dir / "d.tva", "1,2\n-2.5,NA\n");
+    writeFile(dir / "d.tva", "1,2\n-2.5,NA\n");
     RangeDataFile file;
     RangeDataSummary summary;
     std::ostringstream err;

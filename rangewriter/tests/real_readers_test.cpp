@@ -1,6 +1,6 @@
 // Readers nobody here wrote read what putrange writes: gnumeric's ssconvert (exact values and
 // positions from its XML) and libwps's wks2csv. Both run in a scratch folder with a time limit.
-#include "rangewriter/tests/worksheet_builder.h"
+#include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,6 @@ using namespace rwtest;
 
 using Position = std::pair<int, int>;  // row, column, from 0
 using CellMap = std::map<Position, std::string>;
-
-bool haveTool(const char* name) {
-    return std::system(("command -v " + std::string(name) + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 // Every cell of gnumeric's XML: its attributes after Col and its content.
 CellMap cellsFromGnumeric(const std::string& xml) {
@@ -83,9 +79,9 @@ CellMap readWithSsconvert(const ScratchDir& dir, const std::string& path) {
     runInFolder(dir.path, "HOME=" + shellQuoted(dir.path) +
                               " timeout 120 ssconvert -T Gnumeric_XmlIO:sax:0 " +
                               shellQuoted(path) + " " + shellQuoted(xml) + " > ssconvert.log 2>&1");
-    std::string log = readText(dir / "ssconvert.log");
+    std::string log = fileText(dir / "ssconvert.log");
     EXPECT_EQ(log.find("Truncated"), std::string::npos) << log;
-    return cellsFromGnumeric(readText(xml));
+    return cellsFromGnumeric(fileText(xml));
 }
 
 CellMap readWithWks2csv(const ScratchDir& dir, const std::string& path) {
@@ -93,7 +89,7 @@ CellMap readWithWks2csv(const ScratchDir& dir, const std::string& path) {
     std::remove(csv.c_str());
     runInFolder(dir.path, "HOME=" + shellQuoted(dir.path) + " timeout 120 wks2csv -o " +
                               shellQuoted(csv) + " " + shellQuoted(path) + " > wks2csv.log 2>&1");
-    return cellsFromCsv(readText(csv));
+    return cellsFromCsv(fileText(csv));
 }
 
 // The cells of after that differ from before, as "row,col" -> value ("" for a cell gone).
@@ -139,9 +135,9 @@ TEST_P(RealReaders, ShowTheDataInItsCellsAndEveryOtherCellUnchanged) {
     std::string source = std::string("src.") + k.extension;
     std::string destination = std::string("out.") + k.extension;
     writeFile(dir / source, readersSource(k.kind).bytes);
-    writeText(dir / "d.tva", "2,2\n1.5,\"txt\"\n-2,\n");
+    writeFile(dir / "d.tva", "2,2\n1.5,\"txt\"\n-2,\n");
     ASSERT_EQ(runPutrangeIn(dir.path, {source, "results", "d", "out"}), 0)
-        << readText(dir / "stderr.txt");
+        << fileText(dir / "stderr.txt");
 
     if (haveTool("ssconvert")) {
         std::map<Position, std::string> changed =
@@ -168,10 +164,10 @@ TEST_P(RealReaders, ReadANewWorksheetWithTheDataAtA1) {
     const KindFile& k = GetParam();
     if (!haveTool("ssconvert")) GTEST_SKIP() << "ssconvert is not installed";
     ScratchDir dir;
-    writeText(dir / "d.tva", "3,2\n1,2\n\"a,b\",ERR\n,25e-2\n");
+    writeFile(dir / "d.tva", "3,2\n1,2\n\"a,b\",ERR\n,25e-2\n");
     ASSERT_EQ(runPutrangeIn(dir.path, {std::string("new.") + k.extension, "results", "d", "out"}),
               0)
-        << readText(dir / "stderr.txt");
+        << fileText(dir / "stderr.txt");
     CellMap cells = readWithSsconvert(dir, dir / (std::string("out.") + k.extension));
     EXPECT_EQ(cells, (CellMap{
                          {{0, 0}, " ValueType=\"40\">1"},
@@ -195,15 +191,15 @@ const std::string kSamples = SAMPLES_DIR;
 // path, wherever the clone lies, can be longer than a source name may be.
 TEST(RealSamples, PeynevalGetsNewValuesInAspAndRemarksOnly) {
     std::string sample = kSamples + "/PEYNEVAL.WK1";
-    if (!fileExists(sample)) GTEST_SKIP() << "no sample " << sample;
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample " << sample;
     ScratchDir dir;
-    writeFile(dir / "PEYNEVAL.WK1", readFile(sample));
-    writeText(dir / "asp.tva", "1,1\n42.5\n");
-    writeText(dir / "remarks.tva", "1,1\n\"hello there\"\n");
+    writeFile(dir / "PEYNEVAL.WK1", fileBytes(sample));
+    writeFile(dir / "asp.tva", "1,1\n42.5\n");
+    writeFile(dir / "remarks.tva", "1,1\n\"hello there\"\n");
     ASSERT_EQ(runPutrangeIn(dir.path, {"PEYNEVAL.WK1", "asp", "asp", "step"}), 0)
-        << readText(dir / "stderr.txt");
+        << fileText(dir / "stderr.txt");
     ASSERT_EQ(runPutrangeIn(dir.path, {"step.WK1", "REMARKS", "remarks", "final"}), 0)
-        << readText(dir / "stderr.txt");
+        << fileText(dir / "stderr.txt");
     if (haveTool("ssconvert")) {
         CellMap before = readWithSsconvert(dir, sample);
         CellMap after = readWithSsconvert(dir, dir / "final.WK1");
@@ -225,15 +221,15 @@ TEST(RealSamples, PeynevalGetsNewValuesInAspAndRemarksOnly) {
 
 TEST(RealSamples, KsbaseWithoutCpiIsRefused) {
     std::string sample = kSamples + "/KSBASE.WK1";
-    if (!fileExists(sample)) GTEST_SKIP() << "no sample " << sample;
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample " << sample;
     ScratchDir dir;
-    writeText(dir / "d.tva", "1,1\n5\n");
-    Bytes original = readFile(sample);
+    writeFile(dir / "d.tva", "1,1\n5\n");
+    Bytes original = fileBytes(sample);
     writeFile(dir / "KSBASE.WK1", original);
     EXPECT_EQ(runPutrangeIn(dir.path, {"KSBASE.WK1", "depth", "d", "out"}), 1);
-    EXPECT_EQ(readText(dir / "stderr.txt"), "KSBASE.WK1: error in CPI area.\n");
-    EXPECT_FALSE(fileExists(dir / "out.WK1"));
-    EXPECT_EQ(readFile(dir / "KSBASE.WK1"), original);
+    EXPECT_EQ(fileText(dir / "stderr.txt"), "KSBASE.WK1: error in CPI area.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.WK1"));
+    EXPECT_EQ(fileBytes(dir / "KSBASE.WK1"), original);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "rangewriter/worksheet.h"
-#include "rangewriter/tests/worksheet_builder.h"
+#include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 

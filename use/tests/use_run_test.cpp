@@ -2,8 +2,10 @@
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
-#ifdef ORVALE_HAS_RANGEWRITER_TESTKIT
-#include "rangewriter/tests/worksheet_builder.h"
+#include "testkit/files.h"
+#include "testkit/scratch_folder.h"
+#ifdef ORVALE_HAS_WORKSHEET_BUILDER
+#include "testkit/worksheet_builder.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -22,21 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace headless = console::headless;
 
-void writeFile(const fs::path& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-}
-
-std::string readFile(const fs::path& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeScript(const fs::path& name, const std::string& body) {
-    writeFile(name, "#!/bin/sh\n" + body);
-    fs::permissions(name, fs::perms::owner_all);
-}
+using testkit::fileText;
+using testkit::writeFile;
+using testkit::writeScript;
 
 // I = 2, H = 1, O = 1, no stored records. Inputs range over [0, 10] and [0, 100], the output over
 // [-10, 40]. The middle weights count as 2000, -1000 and 0 (20,009,999 and -10,009,999 are cut
@@ -64,15 +54,6 @@ protected:
     void SetUp() override {
         headless::reset();
         headless::setIdleLimit(1.0);
-        char pattern[] = "/tmp/use-run-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
     }
 
     // The fake tools and the worked example, all present.
@@ -107,7 +88,7 @@ protected:
         return text;
     }
 
-    fs::path folder_, previous_;
+    const testkit::InScratchFolder folder_{"use-run"};
 };
 
 struct FailureRow {
@@ -217,9 +198,9 @@ TEST_F(UseRunTest, SuccessWritesTheAnswersAndHandsOver) {
     standardFiles();
     writeFile("results.wks", "an earlier result");
     EXPECT_EQ(messageShown("net\rsheet\r"), "Network feedforward results stored in RESULTS.WKS file.");
-    EXPECT_EQ(readFile("results.tva"), kResults);
-    EXPECT_EQ(readFile("results.wks"), kResults);  // the fake putrange copied the data
-    EXPECT_EQ(readFile("SHEET.WKS"), "a worksheet");
+    EXPECT_EQ(fileText("results.tva"), kResults);
+    EXPECT_EQ(fileText("results.wks"), kResults);  // the fake putrange copied the data
+    EXPECT_EQ(fileText("SHEET.WKS"), "a worksheet");
 
     headless::reset();
     headless::setIdleLimit(1.0);
@@ -234,7 +215,7 @@ TEST_F(UseRunTest, WorksheetNamedLikeTheAnswerFileIsKept) {
     writeFile("results.wks", "the user's own worksheet");
     EXPECT_EQ(messageShown("net\rresults\r"),
               "RESULTS.WKS is the answer file; give the worksheet another name.");
-    EXPECT_EQ(readFile("results.wks"), "the user's own worksheet");
+    EXPECT_EQ(fileText("results.wks"), "the user's own worksheet");
     EXPECT_FALSE(fs::exists("testdata.tva"));
 }
 
@@ -247,7 +228,7 @@ TEST_F(UseRunTest, EscAtTheWorksheetPromptTouchesNoFile) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("center"), std::string::npos);
     EXPECT_FALSE(fs::exists("testdata.tva"));
     EXPECT_FALSE(fs::exists("results.wks"));
-    EXPECT_EQ(readFile("results.tva"), "left from before");
+    EXPECT_EQ(fileText("results.tva"), "left from before");
 }
 
 TEST_F(UseRunTest, MessageOfAFailureAlsoEndsInTheHandOver) {
@@ -260,7 +241,7 @@ TEST_F(UseRunTest, MessageOfAFailureAlsoEndsInTheHandOver) {
     EXPECT_EQ(headless::pendingKeys(), 0u);
 }
 
-#ifdef ORVALE_HAS_RANGEWRITER_TESTKIT
+#ifdef ORVALE_HAS_WORKSHEET_BUILDER
 // The program of the suite in the build's program folder, or "" when it is not built.
 fs::path builtProgram(const char* name) {
     fs::path path = fs::path(ORVALE_PROGRAM_FOLDER) / name;
@@ -286,26 +267,26 @@ TEST_F(UseRunTest, WholePassWithTheRealRangeReaderAndWriter) {
     fs::create_symlink(putrange, "putrange");
     writeFile("NET.NET", kNetwork);
     // Labels on row 1; TESTDATA A2:B4, RESULTS D2:D4 (empty until the run fills it).
-    rwtest::Sheet sheet;
-    rwtest::addStart(sheet, rwtest::WorksheetKind::Wks, 3, 3);
-    rwtest::addName(sheet, "TESTDATA", 0, 1, 1, 3, false);
-    rwtest::addName(sheet, "RESULTS", 3, 1, 3, 3, false);
-    rwtest::addLabel(sheet, 0xFF, 0, 0, '\'', "SIZE");
-    rwtest::addLabel(sheet, 0xFF, 1, 0, '\'', "WEIGHT");
-    rwtest::addLabel(sheet, 0xFF, 3, 0, '\'', "ANSWER");
+    testkit::Sheet sheet;
+    testkit::addStart(sheet, testkit::WorksheetKind::Wks, 3, 3);
+    testkit::addName(sheet, "TESTDATA", 0, 1, 1, 3, false);
+    testkit::addName(sheet, "RESULTS", 3, 1, 3, 3, false);
+    testkit::addLabel(sheet, 0xFF, 0, 0, '\'', "SIZE");
+    testkit::addLabel(sheet, 0xFF, 1, 0, '\'', "WEIGHT");
+    testkit::addLabel(sheet, 0xFF, 3, 0, '\'', "ANSWER");
     const double values[3][2] = {{5, 100}, {-3, 25}, {20, 150}};
     for (std::uint16_t row = 0; row < 3; ++row) {
         for (std::uint16_t column = 0; column < 2; ++column) {
-            rwtest::addNumber(sheet, 0xFF, column, static_cast<std::uint16_t>(row + 1), values[row][column]);
+            testkit::addNumber(sheet, 0xFF, column, static_cast<std::uint16_t>(row + 1), values[row][column]);
         }
     }
-    rwtest::addEof(sheet);
-    rwtest::writeFile("sheet.wks", sheet.bytes);
-    std::string original = readFile("sheet.wks");
+    testkit::addEof(sheet);
+    testkit::writeFile("sheet.wks", sheet.bytes);
+    std::string original = fileText("sheet.wks");
 
     EXPECT_EQ(messageShown("net\rsheet\r"), "Network feedforward results stored in RESULTS.WKS file.");
-    EXPECT_EQ(readFile("results.tva"), kResults);
-    EXPECT_EQ(readFile("sheet.wks"), original);
+    EXPECT_EQ(fileText("results.tva"), kResults);
+    EXPECT_EQ(fileText("sheet.wks"), original);
 
     std::FILE* pipe = ::popen("wks2csv results.wks 2>/dev/null", "r");
     ASSERT_NE(pipe, nullptr);

@@ -3,74 +3,64 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 
+#include "testkit/headless_test.h"
+#include "testkit/screen.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 namespace headless = console::headless;
 
-const console::Cell& cell(int row, int column) { return console::screen().at(row, column); }
-int foreground(int row, int column) { return console::foregroundOf(cell(row, column).attribute); }
-int background(int row, int column) { return console::backgroundOf(cell(row, column).attribute); }
+using testkit::background;
+using testkit::cellAt;
+using testkit::foreground;
 
-class UseScreens : public testing::Test {
-protected:
-    void SetUp() override {
-        headless::reset();
-        headless::setIdleLimit(1.0);
-    }
-};
+using UseScreens = testkit::HeadlessTest;
 
 struct Geometry {
     const char* prompt;
-    int width, left, right;
+    int width, left;
+    const char* picture;  // rows 11 to 15
 };
 
-class FileNameBox : public testing::TestWithParam<Geometry> {
-protected:
-    void SetUp() override {
-        headless::reset();
-        headless::setIdleLimit(1.0);
-    }
-};
+class FileNameBox : public testkit::HeadlessTest, public testing::WithParamInterface<Geometry> {};
 
 TEST_P(FileNameBox, SitsWhereItsWidthPutsIt) {
     const Geometry& g = GetParam();
     EXPECT_EQ(use::boxLeftColumn(g.width), g.left);
     EXPECT_THROW(use::askFileName(g.prompt), headless::ScriptEnded);  // the box stays up
-    EXPECT_EQ(cell(11, g.left).character, 201);
-    EXPECT_EQ(cell(11, g.right).character, 187);
-    EXPECT_EQ(cell(15, g.left).character, 200);
-    EXPECT_EQ(cell(15, g.right).character, 188);
-    EXPECT_EQ(cell(13, g.left).character, 186);
-    EXPECT_EQ(cell(13, g.right).character, 186);
-    EXPECT_NE(cell(11, g.right + 1).character, 205);
-    EXPECT_EQ(headless::textAt(13, g.left + 4, static_cast<int>(std::string(g.prompt).size())),
-              g.prompt);
+    EXPECT_EQ(testkit::screenRows(11, 15), testkit::drawn(g.picture));
     EXPECT_EQ(foreground(12, g.left + 1), 15);
     EXPECT_EQ(background(12, g.left + 1), 4);
     int cursor = g.left + 4 + static_cast<int>(std::string(g.prompt).size()) + 1;
-    EXPECT_EQ(cell(13, cursor).character, 219);
-    EXPECT_TRUE(console::blinks(cell(13, cursor).attribute));
+    EXPECT_EQ(cellAt(13, cursor).character, 219);
+    EXPECT_TRUE(console::blinks(cellAt(13, cursor).attribute));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Prompts, FileNameBox,
-    testing::Values(Geometry{"Enter name of trained network file to be used: ", 65, 8, 72},
-                    Geometry{"Enter name of worksheet with TESTDATA / RESULTS ranges: ", 74, 3, 76}));
+    testing::Values(Geometry{"Enter name of trained network file to be used: ", 65, 8, R"(
+       ╔═══════════════════════════════════════════════════════════════╗
+       ║                                                               ║
+       ║   Enter name of trained network file to be used:  █           ║
+       ║                                                               ║
+       ╚═══════════════════════════════════════════════════════════════╝
+)"},
+                    Geometry{"Enter name of worksheet with TESTDATA / RESULTS ranges: ", 74, 3, R"(
+  ╔════════════════════════════════════════════════════════════════════════╗
+  ║                                                                        ║
+  ║   Enter name of worksheet with TESTDATA / RESULTS ranges:  █           ║
+  ║                                                                        ║
+  ╚════════════════════════════════════════════════════════════════════════╝
+)"}));
 
 struct Typing {
     const char* keys;
     const char* answer;
 };
 
-class FileNameKeys : public testing::TestWithParam<Typing> {
-protected:
-    void SetUp() override {
-        headless::reset();
-        headless::setIdleLimit(1.0);
-    }
-};
+class FileNameKeys : public testkit::HeadlessTest, public testing::WithParamInterface<Typing> {};
 
 TEST_P(FileNameKeys, GiveTheAnswer) {
     headless::pushKeys(GetParam().keys);
@@ -101,9 +91,9 @@ TEST_F(UseScreens, BackspaceBlanksTheOldCursorCell) {
     EXPECT_THROW(use::askFileName("Name: "), headless::ScriptEnded);
     int left = use::boxLeftColumn(6 + 18);
     int answerColumn = left + 4 + 6 + 1;
-    EXPECT_EQ(cell(13, answerColumn).character, 'A');
-    EXPECT_EQ(cell(13, answerColumn + 1).character, 219);
-    EXPECT_EQ(cell(13, answerColumn + 2).character, 219);  // the old cursor, now red on red
+    EXPECT_EQ(cellAt(13, answerColumn).character, 'A');
+    EXPECT_EQ(cellAt(13, answerColumn + 1).character, 219);
+    EXPECT_EQ(cellAt(13, answerColumn + 2).character, 219);  // the old cursor, now red on red
     EXPECT_EQ(foreground(13, answerColumn + 2), 4);
     EXPECT_EQ(background(13, answerColumn + 2), 4);
 }
@@ -111,10 +101,10 @@ TEST_F(UseScreens, BackspaceBlanksTheOldCursorCell) {
 TEST_F(UseScreens, EscAndEnterAtTheirBox) {
     headless::pushKeys("ab\x1b");
     EXPECT_FALSE(use::askFileName("Name: ").has_value());
-    EXPECT_EQ(cell(11, use::boxLeftColumn(24)).character, 201);  // left standing
+    EXPECT_EQ(cellAt(11, use::boxLeftColumn(24)).character, 201);  // left standing
     headless::pushKeys("\r");
     EXPECT_TRUE(use::askFileName("Name: ").has_value());
-    EXPECT_EQ(cell(11, use::boxLeftColumn(24)).character, 0);    // blanked: work area again
+    EXPECT_EQ(cellAt(11, use::boxLeftColumn(24)).character, 0);    // blanked: work area again
     EXPECT_EQ(background(11, use::boxLeftColumn(24)), 3);
 }
 
@@ -122,15 +112,19 @@ TEST_F(UseScreens, MessageBoxUntilAKey) {
     const std::string text = "Network feedforward results stored in RESULTS.WKS file.";
     EXPECT_EQ(use::boxLeftColumn(63), 8);  // 40 - 31.5 = 8.5, to even
     EXPECT_THROW(use::showMessage(text), headless::ScriptEnded);
-    EXPECT_EQ(cell(11, 8).character, 201);
-    EXPECT_EQ(cell(11, 70).character, 187);
-    EXPECT_EQ(headless::textAt(13, 12, 55), text);
+    EXPECT_EQ(testkit::screenRows(11, 15), testkit::drawn(R"(
+       ╔═════════════════════════════════════════════════════════════╗
+       ║                                                             ║
+       ║   Network feedforward results stored in RESULTS.WKS file.   ║
+       ║                                                             ║
+       ╚═════════════════════════════════════════════════════════════╝
+)"));
 
     headless::reset();
     headless::pushKeys("x");  // a key typed before the box dismisses it at once
     use::showMessage(text);
     EXPECT_EQ(headless::pendingKeys(), 0u);
-    EXPECT_EQ(cell(11, 8).character, 0);
+    EXPECT_EQ(cellAt(11, 8).character, 0);
     EXPECT_EQ(background(13, 40), 3);
 }
 
@@ -142,10 +136,13 @@ TEST_F(UseScreens, LongMessageIsBrokenIntoTwoLinesInsideTheScreen) {
     int width = static_cast<int>(first.size()) + 8;
     int left = use::boxLeftColumn(width);
     EXPECT_GE(left, 1);
-    EXPECT_EQ(cell(11, left).character, 201);
-    EXPECT_EQ(cell(11, left + width - 1).character, 187);
-    EXPECT_EQ(headless::textAt(13, left + 4, static_cast<int>(first.size())), first);
-    EXPECT_EQ(headless::textAt(14, left + 4, 13), "ABCDEFGH.WKS.");
+    EXPECT_EQ(testkit::screenRows(11, 15), testkit::drawn(R"(
+       ╔═══════════════════════════════════════════════════════════════╗
+       ║                                                               ║
+       ║   RESULTS.WKS failed...check TESTDATA and RESULTS ranges of   ║
+       ║   ABCDEFGH.WKS.                                               ║
+       ╚═══════════════════════════════════════════════════════════════╝
+)"));
 }
 
 TEST_F(UseScreens, BannerAndWorkspace) {
@@ -157,7 +154,7 @@ TEST_F(UseScreens, BannerAndWorkspace) {
               "<< TEST DATA WORKSHEET MUST HAVE 'TESTDATA' AND 'RESULTS' RANGES  >>");
     EXPECT_EQ(foreground(24, 2), 0);
     EXPECT_EQ(background(24, 79), 7);
-    EXPECT_EQ(cell(24, 1).character, '<');  // the ends are left as they are
+    EXPECT_EQ(cellAt(24, 1).character, '<');  // the ends are left as they are
     EXPECT_EQ(background(24, 80), 5);
 
     console::printAt(3, 5, "rule");
@@ -166,7 +163,7 @@ TEST_F(UseScreens, BannerAndWorkspace) {
     use::clearWorkspace();
     EXPECT_EQ(headless::textAt(3, 5, 4), "rule");
     EXPECT_EQ(headless::textAt(23, 5, 4), "rule");
-    EXPECT_EQ(cell(10, 5).character, 0);
+    EXPECT_EQ(cellAt(10, 5).character, 0);
     EXPECT_EQ(background(22, 80), 3);
     EXPECT_EQ(foreground(4, 1), 15);
     EXPECT_EQ(console::screen().cursorRow, 4);

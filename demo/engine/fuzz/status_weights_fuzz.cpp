@@ -5,31 +5,16 @@
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
+#include "testkit/scratch_folder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-// The files are named without a folder: each run of the target works in one of its own.
-std::filesystem::path ownFolder() {
-    return std::filesystem::temp_directory_path() / ("orvale-status-fuzz-" + std::to_string(::getpid()));
-}
-
-void enterOwnFolder() {
-    static const bool entered = [] {
-        std::filesystem::create_directories(ownFolder());
-        std::filesystem::current_path(ownFolder());
-        return true;
-    }();
-    (void)entered;
-}
 
 // What readStatusAndWeights may change.
 bool sameFileState(const demo::NetworkState& a, const demo::NetworkState& b) {
@@ -51,7 +36,8 @@ void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enterOwnFolder();
+    // The files are named without a folder: each run of the target works in one of its own.
+    testkit::enterScratchFolderForTheProcess("orvale-status-fuzz");
     if (size < 2) return 0;
     const std::size_t statusSize = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
     writeFile("STATUS", data + 2, statusSize);

@@ -4,12 +4,13 @@
 #include "environment/newsheet/newsheet_run.h"
 #include "rangewriter/new_worksheet.h"
 #include "rangewriter/putrange_run.h"
+#include "testkit/files.h"
+#include "testkit/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -19,16 +20,9 @@ namespace fs = std::filesystem;
 using namespace environment;
 using rangewriter::WorksheetKind;
 
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-bool haveTool(const char* name) { return std::system(("command -v " + std::string(name) + " > /dev/null 2>&1").c_str()) == 0; }
+using testkit::fileText;
+using testkit::haveTool;
+using testkit::writeFile;
 
 struct Outcome {
     int status;
@@ -44,23 +38,8 @@ Outcome newsheet(const std::vector<std::string>& arguments) {
 // Each test works in a folder of its own, by short names as a user types them.
 class Newsheet : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() / ("newsheet_test_" + std::to_string(::getpid()));
-    fs::path before = fs::current_path();
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
-    void TearDown() override {
-        fs::current_path(before);
-        fs::remove_all(folder);
-    }
-    static std::vector<std::string> filesHere() {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    const testkit::InScratchFolder folder_{"newsheet"};
+    static std::vector<std::string> filesHere() { return testkit::filesIn("."); }
 };
 
 const struct {
@@ -72,8 +51,8 @@ const char kCsv[] = "size,\"weight, kg\",note\r\n1,2.5,\r\n-3,1e3,\"say \"\"hi\"
 const char kRangeData[] = "2,2\r\n1,\"lbl\"\r\nNA,ERR\r\n";
 
 TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
-    writeText("d.csv", kCsv);
-    writeText("m.tva", kRangeData);
+    writeFile("d.csv", kCsv);
+    writeFile("m.tva", kRangeData);
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
         const Outcome run = newsheet({sheet, "DATA=d.csv", "More=m.tva", "results=2x3"});
@@ -101,9 +80,9 @@ TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
 // infinities a worksheet stores for them.
 TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
     if (!haveTool("ssconvert") && !haveTool("wks2csv")) GTEST_SKIP() << "neither ssconvert nor wks2csv is installed";
-    writeText("d.csv", kCsv);
-    writeText("m.tva", kRangeData);
-    const std::string env = "HOME=" + folder.string() + " timeout 120 ";
+    writeFile("d.csv", kCsv);
+    writeFile("m.tva", kRangeData);
+    const std::string env = "HOME=" + folder_.path + " timeout 120 ";
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
         fs::remove(sheet);
@@ -126,8 +105,8 @@ TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
 }
 
 TEST_F(Newsheet, PutrangeWritesIntoItsRanges) {
-    writeText("test.csv", "1,2\n3,4\n5,6\n");
-    writeText("answers.tva", "3,1\r\n.5\r\n-1.25\r\n\"none\"\r\n");
+    writeFile("test.csv", "1,2\n3,4\n5,6\n");
+    writeFile("answers.tva", "3,1\r\n.5\r\n-1.25\r\n\"none\"\r\n");
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("in.") + k.extension, out = std::string("out.") + k.extension;
         ASSERT_EQ(newsheet({sheet, "TESTDATA=test.csv", "RESULTS=3x1"}).status, 0);
@@ -159,19 +138,19 @@ TEST_F(Newsheet, OneEmptyRangeIsTheRangeWritersNewWorksheet) {
 }
 
 TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
-    writeText("good.csv", "1,2\n");
-    writeText("open.csv", "1,\"2\n");
-    writeText("stray.csv", "1,2\n3,4\"\n");
-    writeText("accent.csv", "1,2\n3,caf\xC3\xA9\n");
-    writeText("tab.csv", "a\tb\n");
-    writeText("long.csv", "1," + std::string(241, 'x') + "\n");
-    writeText("wide.csv", std::string(256, ',') + "\n");
-    writeText("empty.csv", "\n\n");
-    writeText("bad.tva", "2,2\n1,2\n3\n");
-    writeText("none.tva", "0,2\n");
+    writeFile("good.csv", "1,2\n");
+    writeFile("open.csv", "1,\"2\n");
+    writeFile("stray.csv", "1,2\n3,4\"\n");
+    writeFile("accent.csv", "1,2\n3,caf\xC3\xA9\n");
+    writeFile("tab.csv", "a\tb\n");
+    writeFile("long.csv", "1," + std::string(241, 'x') + "\n");
+    writeFile("wide.csv", std::string(256, ',') + "\n");
+    writeFile("empty.csv", "\n\n");
+    writeFile("bad.tva", "2,2\n1,2\n3\n");
+    writeFile("none.tva", "0,2\n");
     std::string tall;
     for (int i = 0; i < 2049; ++i) tall += "1\n";
-    writeText("tall.csv", tall);
+    writeFile("tall.csv", tall);
     fs::create_directory("folder.csv");
     ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
     ASSERT_EQ(::mkfifo("fifo.tva", 0600), 0);
@@ -239,7 +218,7 @@ TEST_F(Newsheet, FillsAKindToItsLastRow) {
 }
 
 TEST_F(Newsheet, ReplacesAWorksheetOnlyWhenTold) {
-    writeText("mine.wks", "my worksheet");
+    writeFile("mine.wks", "my worksheet");
     const Outcome refused = newsheet({"mine.wks", "A=1x1"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "newsheet: mine.wks exists; give --overwrite to replace it\n");

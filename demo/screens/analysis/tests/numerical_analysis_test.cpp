@@ -66,21 +66,22 @@ TEST_F(NumericalAnalysis, TransferValuesShowBiasValuesAndTheTrainedPatternsTarge
     state.outputTransfer[3] = 0.123456f;
     headless::pushKeys("k");
     TransferValuesScreen(state);
-    EXPECT_TRUE(showsAt(6, 30, "NEURON TRANSFER VALUES"));
-    EXPECT_TRUE(showsAt(13, 5, "(4)"));
-    EXPECT_TRUE(showsAt(13, 14, "1.00000"));
-    EXPECT_TRUE(showsAt(15, 27, "(6)"));
-    EXPECT_TRUE(showsAt(15, 36, "1.00000"));
-    EXPECT_TRUE(showsAt(12, 58, "0.12346"));
-    for (int k = 1; k <= kOutputs; ++k) EXPECT_TRUE(showsAt(9 + k, 69, k == 3 ? "1.00000" : "0.00000"));
-    EXPECT_TRUE(blankBetween(14, 12, 21)) << "only four input neurons";
-
-    struct Code { int row, column, code; };
-    for (const Code& c : {Code{5, 1, 201}, Code{5, 80, 187}, Code{7, 1, 204}, Code{7, 23, 203}, Code{7, 11, 209},
-                          Code{8, 33, 179}, Code{9, 1, 199}, Code{9, 45, 215}, Code{9, 66, 197},
-                          Code{9, 80, 182}, Code{12, 23, 186}, Code{16, 55, 179}, Code{17, 1, 200},
-                          Code{17, 45, 202}, Code{17, 66, 207}, Code{17, 80, 188}})
-        EXPECT_EQ(codeAt(c.row, c.column), c.code) << c.row << "," << c.column;
+    // The bias neurons (input 4, middle 6) hold 1.
+    EXPECT_EQ(testkit::screenRows(5, 17), testkit::drawn(R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                            NEURON TRANSFER VALUES                            ║
+╠═════════╤═══════════╦═════════╤═══════════╦═════════╤══════════╤═════════════╣
+║  INPUT  │   VALUE   ║  MIDDLE │   VALUE   ║  OUTPUT │   VALUE  │   TARGET    ║
+╟─────────┼───────────╫─────────┼───────────╫─────────┼──────────┼─────────────╢
+║   (1)   │  0.00000  ║   (1)   │  0.00000  ║   (1)   │  0.00000 │  0.00000    ║
+║   (2)   │  0.00000  ║   (2)   │  0.00000  ║   (2)   │  0.00000 │  0.00000    ║
+║   (3)   │  1.00000  ║   (3)   │  0.00000  ║   (3)   │  0.12346 │  1.00000    ║
+║   (4)   │  1.00000  ║   (4)   │  0.00000  ║   (4)   │  0.00000 │  0.00000    ║
+║         │           ║   (5)   │  0.00000  ║   (5)   │  0.00000 │  0.00000    ║
+║         │           ║   (6)   │  1.00000  ║   (6)   │  0.00000 │  0.00000    ║
+║         │           ║         │           ║   (7)   │  0.00000 │  0.00000    ║
+╚═════════╧═══════════╩═════════╧═══════════╩═════════╧══════════╧═════════════╝
+)"));
     EXPECT_EQ(console::backgroundOf(console::screen().at(20, 40).attribute), 0) << "rows 18-23 stay black";
 }
 

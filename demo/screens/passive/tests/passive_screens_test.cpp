@@ -1,6 +1,7 @@
 #include "demo/screens/passive/passive_screens.h"
 
 #include "demo/screens/passive/tests/screen_fixture.h"
+#include "testkit/screen.h"
 
 #include <cmath>
 
@@ -77,16 +78,8 @@ TEST_F(PassiveScreens, LogoDrawsEightFilledDiscsJoinedByTwelveLines) {
     EXPECT_TRUE(showsAt(19, 28, "THE ORVALE NEURAL NETWORK"));
 }
 
-void expectProductBox() {
-    EXPECT_EQ(codeAt(5, 18), 201);
-    EXPECT_EQ(cellsAt(5, 19, 44), std::string(44, '\xCD'));
-    EXPECT_EQ(codeAt(5, 63), 187);
-    for (int row = 6; row <= 18; ++row) {
-        EXPECT_EQ(codeAt(row, 18), 186);
-        EXPECT_EQ(codeAt(row, 63), 186);
-    }
-    EXPECT_EQ(codeAt(19, 18), 200);
-    EXPECT_EQ(codeAt(19, 63), 188);
+// The box of the version and credits screens is bright white on blue, on black.
+void expectProductBoxColours() {
     const auto& cell = console::screen().at(12, 40);
     EXPECT_EQ(console::foregroundOf(cell.attribute), 15);
     EXPECT_EQ(console::backgroundOf(cell.attribute), 1);
@@ -97,11 +90,24 @@ TEST_F(PassiveScreens, VersionScreen) {
     headless::pushKeys("ab");
     VersionScreen();
     EXPECT_EQ(headless::pendingKeys(), 1u) << "one key ends it";
-    expectProductBox();
-    EXPECT_EQ(cellsAt(11, 28, 26), std::string(26, '\xC4'));
-    EXPECT_TRUE(showsAt(7, 28, "THE ORVALE NEURAL NETWORK"));
-    EXPECT_TRUE(showsAt(9, 36, "Version 2.0"));
-    for (int row : {13, 15, 17}) EXPECT_FALSE(blankBetween(row, 19, 62)) << row;
+    EXPECT_EQ(testkit::screenRows(5, 19), testkit::drawn(R"(
+                 ╔════════════════════════════════════════════╗
+                 ║                                            ║
+                 ║         THE ORVALE NEURAL NETWORK          ║
+                 ║                                            ║
+                 ║                 Version 2.0                ║
+                 ║                                            ║
+                 ║         ──────────────────────────         ║
+                 ║                                            ║
+                 ║              Copyright (C) by              ║
+                 ║                                            ║
+                 ║      NOWHERE NEURAL WORKS, FABLEWOOD       ║
+                 ║                                            ║
+                 ║             All rights reserved            ║
+                 ║                                            ║
+                 ╚════════════════════════════════════════════╝
+)"));
+    expectProductBoxColours();
 }
 
 TEST_F(PassiveScreens, CreditsScreenEndsOnAKeyTypedAhead) {
@@ -110,10 +116,25 @@ TEST_F(PassiveScreens, CreditsScreenEndsOnAKeyTypedAhead) {
     CreditsScreen();
     EXPECT_EQ(headless::pendingKeys(), 0u);
     EXPECT_EQ(headless::clock(), before) << "no wait once a key is there";
-    expectProductBox();
-    EXPECT_TRUE(showsAt(11, 26, "NOWHERE NEURAL WORKS COMPANY")) << "a maker line, no rule";
-    EXPECT_TRUE(showsAt(9, 34, "is a product of"));
-    EXPECT_TRUE(showsAt(17, 34, "(555) 555-0142"));
+    // A maker line, no rule.
+    EXPECT_EQ(testkit::screenRows(5, 19), testkit::drawn(R"(
+                 ╔════════════════════════════════════════════╗
+                 ║                                            ║
+                 ║         THE ORVALE NEURAL NETWORK          ║
+                 ║                                            ║
+                 ║               is a product of              ║
+                 ║                                            ║
+                 ║       NOWHERE NEURAL WORKS COMPANY         ║
+                 ║                                            ║
+                 ║              12 Figment Lane               ║
+                 ║                                            ║
+                 ║           Fablewood, Nowhereland           ║
+                 ║                                            ║
+                 ║               (555) 555-0142               ║
+                 ║                                            ║
+                 ╚════════════════════════════════════════════╝
+)"));
+    expectProductBoxColours();
     EXPECT_EQ(console::screen().cursorRow, 23);
     EXPECT_EQ(console::screen().cursorColumn, 1);
 }

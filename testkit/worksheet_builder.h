@@ -1,17 +1,17 @@
-// Test fixtures: worksheets built record by record, a reader of the records back, and a scratch
-// folder per test.
+// Worksheets of 1-2-3 and Symphony built in code, record by record, and read back record by
+// record: for the tests and for the sample a new user starts from.
 #pragma once
 
 #include "rangewriter/worksheet.h"
+#include "testkit/files.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace rwtest {
+namespace testkit {
 
-using Bytes = std::vector<std::uint8_t>;
 using rangewriter::WorksheetKind;
 
 struct Record {
@@ -24,6 +24,13 @@ struct Sheet {
     Bytes bytes;
 };
 
+// The 8 little-endian bytes of a double.
+Bytes doubleBytes(double value);
+// A cell record's body: the 5-byte header (format, column, row) followed by `rest`.
+Bytes cellBody(std::uint16_t column, std::uint16_t row, const Bytes& rest, std::uint8_t format = 0xFF);
+
+// Appends one record: opcode, length, body.
+void appendRecord(Bytes& bytes, std::uint16_t code, const Bytes& body);
 void addRecord(Sheet& sheet, std::uint16_t code, const Bytes& body);
 void addBof(Sheet& sheet, WorksheetKind kind);
 void addRange(Sheet& sheet, std::uint16_t c0, std::uint16_t r0, std::uint16_t c1, std::uint16_t r1);
@@ -49,6 +56,34 @@ void addEof(Sheet& sheet);
 void addStart(Sheet& sheet, WorksheetKind kind, std::uint16_t endColumn, std::uint16_t endRow,
               const std::vector<std::array<std::uint16_t, 3>>& cpi = {});
 
+// One cell of a whole worksheet: a number, or a label (written with the "'" prefix).
+struct SheetCell {
+    std::uint16_t column = 0;
+    std::uint16_t row = 0;
+    bool isLabel = false;
+    double number = 0;
+    std::string label;
+};
+inline SheetCell numberCell(std::uint16_t column, std::uint16_t row, double number) {
+    return {column, row, false, number, {}};
+}
+inline SheetCell labelCell(std::uint16_t column, std::uint16_t row, std::string label) {
+    return {column, row, true, 0, std::move(label)};
+}
+
+struct SheetName {
+    std::string upperName;
+    rangewriter::RangeCorners corners;
+};
+
+// A whole worksheet of the kind, in the order a worksheet program expects: BOF, RANGE over the
+// cells' used area, CPI (WK1, WR1), the names (encoded by the worksheet library), the cells in
+// row order, EOF.
+Bytes worksheetBytes(WorksheetKind kind, const std::vector<SheetName>& names, std::vector<SheetCell> cells);
+
+// Writes the bytes to path; false when the file can't be written whole.
+bool saveWorksheet(const std::string& path, const Bytes& bytes);
+
 // The records of a worksheet's bytes; stops at the first incomplete one.
 std::vector<Record> parseRecords(const Bytes& bytes);
 
@@ -66,38 +101,4 @@ Cell cellAt(const std::vector<Cell>& cells, std::uint16_t column, std::uint16_t 
 double numberOf(const Cell& cell);
 std::string labelOf(const Cell& cell);  // text without prefix and NUL
 
-void writeFile(const std::string& path, const Bytes& bytes);
-void writeText(const std::string& path, const std::string& text);
-Bytes readFile(const std::string& path);
-bool fileExists(const std::string& path);
-
-// A fresh folder under the temporary directory, removed with its files at the end of the test.
-struct ScratchDir {
-    std::string path;
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-};
-
-// The path of the putrange program the tests run.
-const char* putrangeProgram();
-// text quoted for the shell.
-std::string shellQuoted(const std::string& text);
-// Runs a shell command line in folder dir; the exit status, or -1 when it didn't exit.
-int runInFolder(const std::string& dir, const std::string& command);
-// Runs putrange with args in dir, its output in dir/stdout.txt and dir/stderr.txt; a run that
-// takes longer than a minute is ended (status 124).
-int runPutrangeIn(const std::string& dir, const std::vector<std::string>& args,
-                  const std::string& input = "");
-// A file's text.
-std::string readText(const std::string& path);
-
-// A test-name suffix made of a case's description: letters and digits, "_" for the rest.
-std::string caseName(const char* what);
-
-// The index of the first byte where two byte strings differ, or -1 when they are equal.
-long firstDifference(const Bytes& a, const Bytes& b);
-
-}  // namespace rwtest
+}  // namespace testkit
