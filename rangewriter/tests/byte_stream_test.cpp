@@ -1,6 +1,7 @@
 #include "rangewriter/byte_stream.h"
-#include "rangewriter/tests/worksheet_builder.h"
 #include "rangewriter/worksheet.h"
+#include "testkit/files.h"
+#include "testkit/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 namespace {
 
 using namespace rangewriter;
-using namespace rwtest;
+using testkit::fileText;
+using testkit::ScratchFolder;
+using testkit::writeFile;
 
 static_assert(!std::is_copy_constructible_v<ByteReader> && !std::is_copy_assignable_v<ByteReader>);
 static_assert(!std::is_copy_constructible_v<ByteWriter> && !std::is_copy_assignable_v<ByteWriter>);
@@ -24,8 +27,8 @@ static_assert(std::is_nothrow_move_constructible_v<ByteReader> &&
 bool isOpenDescriptor(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 
 TEST(FileHandles, CloseTheirFileWhenTheyEnd) {
-    ScratchDir dir;
-    writeText(dir / "in.dat", "bytes");
+    ScratchFolder dir;
+    writeFile(dir / "in.dat", "bytes");
     // Each case opens one kind of handle, returns its descriptor and lets the handle end unclosed.
     const struct {
         const char* what;
@@ -58,8 +61,8 @@ TEST(FileHandles, CloseTheirFileWhenTheyEnd) {
 }
 
 TEST(FileHandles, AMoveHandsTheFileToTheNewOwner) {
-    ScratchDir dir;
-    writeText(dir / "in.dat", "ab");
+    ScratchFolder dir;
+    writeFile(dir / "in.dat", "ab");
     ByteReader moved;
     {
         ByteReader first;
@@ -77,7 +80,7 @@ TEST(FileHandles, AMoveHandsTheFileToTheNewOwner) {
     ByteWriter taken(std::move(writer));
     EXPECT_TRUE(writeBytes(taken, reinterpret_cast<const std::uint8_t*>("xyz"), 3));
     EXPECT_TRUE(closeWriter(taken));
-    EXPECT_EQ(readText(dir / "out.dat"), "xyz");
+    EXPECT_EQ(fileText(dir / "out.dat"), "xyz");
 }
 
 }  // namespace
