@@ -50,7 +50,9 @@ inline constexpr double kUndecidedMargin = 1e-6;
 inline constexpr std::size_t kBatch = 64;
 
 // The activations of up to kBatch sums, rounded; true when a value lay too near a half to say.
-inline bool batchOf(const std::int32_t* sums, std::int16_t* activations, std::size_t count) {
+// `count` may be a std::integral_constant, so that a short layer's loops have a fixed length.
+template <typename Count>
+inline bool batchOf(const std::int32_t* sums, std::int16_t* activations, Count count) {
     std::array<double, kBatch> values;
     for (std::size_t n = 0; n < count; ++n) values[n] = use::kFullActivation / (1.0 + exponential(sums[n] * -1e-7));
     bool undecided = false;
@@ -63,17 +65,22 @@ inline bool batchOf(const std::int32_t* sums, std::int16_t* activations, std::si
     return undecided;
 }
 
+// batchOf, with the C library deciding the values it cannot.
+template <typename Count>
+inline void exactBatchOf(const std::int32_t* sums, std::int16_t* activations, Count count) {
+    if (!batchOf(sums, activations, count)) return;
+    for (std::size_t n = 0; n < count; ++n) activations[n] = use::activationOf(sums[n]);
+}
+
 }  // namespace activation
 
 // activations[n] = 10000 / (1 + e^(-sums[n] / 10,000,000)) rounded halves to even, exactly as
 // use::activationOf(sums[n]); both spans have the same length.
 inline void activationsOf(std::span<const std::int32_t> sums, std::span<std::int16_t> activations) {
     assert(sums.size() == activations.size());
-    for (std::size_t start = 0; start < sums.size(); start += activation::kBatch) {
-        const std::size_t count = std::min(activation::kBatch, sums.size() - start);
-        if (!activation::batchOf(sums.data() + start, activations.data() + start, count)) continue;
-        for (std::size_t n = start; n < start + count; ++n) activations[n] = use::activationOf(sums[n]);
-    }
+    for (std::size_t start = 0; start < sums.size(); start += activation::kBatch)
+        activation::exactBatchOf(sums.data() + start, activations.data() + start,
+                                 std::min(activation::kBatch, sums.size() - start));
 }
 
 }  // namespace environment

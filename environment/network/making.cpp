@@ -2,6 +2,7 @@
 
 #include "use/feed_forward.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -109,23 +110,84 @@ void randomizeWeights(NetworkFile& network, std::uint32_t seed) {
     for (std::int32_t& w : network.outputWeight) w = draw();
 }
 
+namespace {
+
+// Why the counts given cannot make a network from `rows`, or "".
+std::string shapeProblem(const std::vector<std::vector<double>>& rows, int inputs, int middle, int outputs) {
+    const std::string limit = std::to_string(kMaxLayerSize);
+    if (inputs < 1 || inputs > kMaxLayerSize) return "The number of input fields must lie between 1 and " + limit + ".";
+    if (outputs < 1 || outputs > kMaxLayerSize) return "The number of output fields must lie between 1 and " + limit + ".";
+    if (middle < 1 || middle > kMaxLayerSize) return "The number of middle neurons must lie between 1 and " + limit + ".";
+    if (rows.empty()) return "TRAINDATA holds no records.";
+    if (rows.size() > std::size_t(kMaxRecords)) return "TRAINDATA holds more than " + std::to_string(kMaxRecords) + " records.";
+    const int width = inputs + outputs;
+    if (rows[0].size() != std::size_t(width))
+        return "TRAINDATA has " + std::to_string(rows[0].size()) + " fields, but " + std::to_string(inputs) +
+               " inputs and " + std::to_string(outputs) + " outputs need " + std::to_string(width) + ".";
+    return "";
+}
+
+// The smallest and largest value of every field, in single precision as the network stores them.
+struct FieldRanges {
+    std::vector<float> lowest, highest;
+    std::string problem;  // "" when every record has the width and its values fit
+};
+
+FieldRanges fieldRanges(const std::vector<std::vector<double>>& rows, int width) {
+    FieldRanges ranges{std::vector<float>(width, std::numeric_limits<float>::infinity()),
+                       std::vector<float>(width, -std::numeric_limits<float>::infinity()), ""};
+    for (const std::vector<double>& row : rows) {
+        if (row.size() != std::size_t(width)) {
+            ranges.problem = "The TRAINDATA records differ in length.";
+            return ranges;
+        }
+        for (int f = 0; f < width; ++f) {
+            const float value = static_cast<float>(row[f]);
+            if (!std::isfinite(value)) {
+                ranges.problem = "A TRAINDATA value is too large for the network.";
+                return ranges;
+            }
+            ranges.lowest[f] = std::min(ranges.lowest[f], value);
+            ranges.highest[f] = std::max(ranges.highest[f], value);
+        }
+    }
+    return ranges;
+}
+
+// Names the first field whose every record holds the same value, or "".
+std::string constantFieldProblem(const FieldRanges& ranges, int inputs) {
+    for (std::size_t f = 0; f < ranges.lowest.size(); ++f) {
+        if (ranges.lowest[f] < ranges.highest[f]) continue;
+        const bool input = int(f) < inputs;
+        return std::string(input ? "Input" : "Output") + " field " +
+               std::to_string(input ? int(f) + 1 : int(f) - inputs + 1) + " has the same value in every TRAINDATA record.";
+    }
+    return "";
+}
+
+// The ranges and the records scaled into them, inputs and targets apart.
+void storeRecords(NetworkFile& n, const std::vector<std::vector<double>>& rows, const FieldRanges& ranges) {
+    const int inputs = n.inputCount;
+    n.inputMinimum.assign(ranges.lowest.begin(), ranges.lowest.begin() + inputs);
+    n.inputMaximum.assign(ranges.highest.begin(), ranges.highest.begin() + inputs);
+    n.outputMinimum.assign(ranges.lowest.begin() + inputs, ranges.lowest.end());
+    n.outputMaximum.assign(ranges.highest.begin() + inputs, ranges.highest.end());
+    for (const std::vector<double>& row : rows)
+        for (std::size_t f = 0; f < row.size(); ++f)
+            (int(f) < inputs ? n.storedPatternInput : n.storedPatternTarget)
+                .push_back(*use::scaleInput(static_cast<float>(row[f]), ranges.lowest[f], ranges.highest[f]));
+}
+
+}  // namespace
+
 MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs, int middle, int outputs,
                         std::uint32_t seed, std::string_view headerText) {
     MadeNetwork made;
-    auto fail = [&made](std::string problem) {
-        made.problem = std::move(problem);
-        return made;
-    };
-    const std::string limit = std::to_string(kMaxLayerSize);
-    if (inputs < 1 || inputs > kMaxLayerSize) return fail("The number of input fields must lie between 1 and " + limit + ".");
-    if (outputs < 1 || outputs > kMaxLayerSize) return fail("The number of output fields must lie between 1 and " + limit + ".");
-    if (middle < 1 || middle > kMaxLayerSize) return fail("The number of middle neurons must lie between 1 and " + limit + ".");
-    if (rows.empty()) return fail("TRAINDATA holds no records.");
-    if (rows.size() > std::size_t(kMaxRecords)) return fail("TRAINDATA holds more than " + std::to_string(kMaxRecords) + " records.");
-    const int width = inputs + outputs;
-    if (rows[0].size() != std::size_t(width))
-        return fail("TRAINDATA has " + std::to_string(rows[0].size()) + " fields, but " + std::to_string(inputs) +
-                    " inputs and " + std::to_string(outputs) + " outputs need " + std::to_string(width) + ".");
+    made.problem = shapeProblem(rows, inputs, middle, outputs);
+    if (!made.problem.empty()) return made;
+    const FieldRanges ranges = fieldRanges(rows, inputs + outputs);
+    made.problem = ranges.problem.empty() ? constantFieldProblem(ranges, inputs) : ranges.problem;
+    if (!made.problem.empty()) return made;
 
     NetworkFile& n = made.network;
     n.headerText = std::string(headerText);
@@ -133,32 +195,7 @@ MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs
     n.inputCount = static_cast<std::int16_t>(inputs);
     n.middleCount = static_cast<std::int16_t>(middle);
     n.outputCount = static_cast<std::int16_t>(outputs);
-    std::vector<float> lowest(width, std::numeric_limits<float>::infinity());
-    std::vector<float> highest(width, -std::numeric_limits<float>::infinity());
-    for (const std::vector<double>& row : rows) {
-        if (row.size() != std::size_t(width)) return fail("The TRAINDATA records differ in length.");
-        for (int f = 0; f < width; ++f) {
-            const float value = static_cast<float>(row[f]);
-            if (!std::isfinite(value)) return fail("A TRAINDATA value is too large for the network.");
-            lowest[f] = std::min(lowest[f], value);
-            highest[f] = std::max(highest[f], value);
-        }
-    }
-    for (int f = 0; f < width; ++f) {
-        if (!(lowest[f] < highest[f])) {
-            const bool input = f < inputs;
-            return fail(std::string(input ? "Input" : "Output") + " field " + std::to_string(input ? f + 1 : f - inputs + 1) +
-                        " has the same value in every TRAINDATA record.");
-        }
-    }
-    n.inputMinimum.assign(lowest.begin(), lowest.begin() + inputs);
-    n.inputMaximum.assign(highest.begin(), highest.begin() + inputs);
-    n.outputMinimum.assign(lowest.begin() + inputs, lowest.end());
-    n.outputMaximum.assign(highest.begin() + inputs, highest.end());
-    for (const std::vector<double>& row : rows)
-        for (int f = 0; f < width; ++f)
-            (f < inputs ? n.storedPatternInput : n.storedPatternTarget)
-                .push_back(*use::scaleInput(static_cast<float>(row[f]), lowest[f], highest[f]));
+    storeRecords(n, rows, ranges);
     randomizeWeights(n, seed);
     return made;
 }

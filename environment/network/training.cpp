@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 namespace environment {
 namespace {
@@ -37,24 +38,59 @@ std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
     return terms;
 }
 
+// Layers of up to 8 neurons (and rows of up to 8 weights) get loops of a fixed length, which the
+// compiler lays out whole: a short row costs no set-up of a vector loop.
+template <std::size_t N>
+using FixedWidth = std::integral_constant<std::size_t, N>;
+
+// Calls `work` with `neurons` as a compile-time constant when it is small, else as it is.
+template <typename Work>
+void withWidth(std::size_t neurons, Work&& work) {
+    switch (neurons) {
+    case 1: return work(FixedWidth<1>{});
+    case 2: return work(FixedWidth<2>{});
+    case 3: return work(FixedWidth<3>{});
+    case 4: return work(FixedWidth<4>{});
+    case 5: return work(FixedWidth<5>{});
+    case 6: return work(FixedWidth<6>{});
+    case 7: return work(FixedWidth<7>{});
+    case 8: return work(FixedWidth<8>{});
+    default: return work(neurons);
+    }
+}
+
 // One layer of USE's feed-forward (use::feedForward) from the weight terms ([from][to] order):
 // the same integer sums added in another order, which cannot change them while they stay within
 // 32 bits, as checkNetwork and the training bound make sure.
-void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int32_t> sums) {
-    const std::size_t neurons = sums.size();
-    std::int32_t* __restrict sum = sums.data();
+template <typename Rows, typename Width>
+void layerSums(const std::int32_t* terms, const std::int16_t* from, Rows rows, std::int32_t* __restrict sum,
+               Width neurons) {
     for (std::size_t n = 0; n < neurons; ++n) sum[n] = terms[n] * from[0];
-    for (std::size_t k = 1; k < from.size(); ++k) {
+    for (std::size_t k = 1; k < rows; ++k) {
         const std::int32_t activation = from[k];
-        const std::int32_t* __restrict row = terms.data() + k * neurons;
+        const std::int32_t* __restrict row = terms + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) sum[n] += row[n] * activation;
     }
 }
 
+// The same, the rows of a small layer a fixed number too.
+template <typename Width>
+void layerSums(const std::int32_t* terms, std::span<const std::int16_t> from, std::int32_t* sum, Width neurons) {
+    if constexpr (std::is_same_v<Width, std::size_t>) layerSums(terms, from.data(), from.size(), sum, neurons);
+    else withWidth(from.size(), [&](auto rows) { layerSums(terms, from.data(), rows, sum, neurons); });
+}
+
+void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int32_t> sums) {
+    withWidth(sums.size(), [&](auto neurons) { layerSums(terms.data(), from, sums.data(), neurons); });
+}
+
 void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int16_t> to) {
-    LayerValues<std::int32_t> sums;
-    layerSums(terms, from, std::span(sums).first(to.size()));
-    activationsOf(std::span(sums).first(to.size()), to);
+    withWidth(to.size(), [&](auto neurons) {
+        LayerValues<std::int32_t> sums;
+        layerSums(terms.data(), from, sums.data(), neurons);
+        if constexpr (std::is_same_v<decltype(neurons), std::size_t>) activationsOf(std::span(sums).first(neurons), to);
+        else activation::exactBatchOf(sums.data(), to.data(), neurons);
+    });
 }
 
 // `middle` holds H + 1 values, the last the bias neuron's 10000.
@@ -69,18 +105,17 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, s
 // whose absolute weights then sum past the training limit has them scaled back. Then the terms
 // of the next feed-forward are rounded from the masters (the stored weights at the end of the
 // cycle).
-void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
-                 std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
-    const std::size_t neurons = delta.size();
-    LayerValues<double> steps, absoluteSum;
-    for (std::size_t k = 0; k < from.size(); ++k) steps[k] = run.learningRate * (from[k] / 10000.0) * kScale;
-    const double* __restrict deltas = delta.data();
+template <typename Width>
+void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, const double* __restrict deltas,
+                 Width neurons, std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
+    LayerValues<double> absoluteSum;
+    const double momentum = run.momentum;
     for (std::size_t k = 0; k < from.size(); ++k) {
-        const double step = steps[k];
+        const double step = run.learningRate * (from[k] / 10000.0) * kScale;
         double* __restrict weight = master.data() + k * neurons;
         double* __restrict last = change.data() + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) {
-            last[n] = step * deltas[n] + run.momentum * last[n];
+            last[n] = step * deltas[n] + momentum * last[n];
             weight[n] += last[n];
             // 0 + |w| is |w|, so the first row starts the sums.
             absoluteSum[n] = (k == 0 ? 0.0 : absoluteSum[n]) + std::fabs(weight[n]);
@@ -94,7 +129,13 @@ void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std
     }
     const double* __restrict masters = master.data();
     std::int32_t* __restrict terms = term.data();
-    for (std::size_t k = 0; k < master.size(); ++k) terms[k] = storedWeight(masters[k]) / use::kWeightDivisor;
+    const std::size_t weights = from.size() * neurons;
+    for (std::size_t k = 0; k < weights; ++k) terms[k] = storedWeight(masters[k]) / use::kWeightDivisor;
+}
+
+void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
+                 std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
+    withWidth(delta.size(), [&](auto neurons) { adjustLayer(run, from, delta.data(), neurons, master, change, term); });
 }
 
 void storeWeights(const std::vector<double>& master, std::vector<std::int32_t>& stored) {
@@ -116,26 +157,32 @@ std::span<const std::int16_t> scaledInputs(const TrainingRun& run, int p) {
     return {run.scaledInputs.data() + std::size_t(p) * width, width};
 }
 
-void adjustForRecord(TrainingRun& run, int p) {
-    const NetworkFile& n = run.network;
-    const int H = n.middleCount, O = n.outputCount;
-    const std::span<const std::int16_t> inputs = scaledInputs(run, p);
-    const std::span<const std::int16_t> targets = recordTargets(n, p);
-    feedForward(run, inputs, run.middleActivation, run.outputActivation);
-
-    for (int j = 0; j < O; ++j) {
+// The output layer's deltas, then the middle layer's, each a share of the output deltas through
+// the master weights.
+template <typename Width>
+void deltasOf(TrainingRun& run, std::span<const std::int16_t> targets, Width outputs) {
+    const std::size_t H = std::size_t(run.network.middleCount);
+    double* __restrict outputDelta = run.outputDelta.data();
+    for (std::size_t j = 0; j < outputs; ++j) {
         const double answer = run.outputActivation[j] / 10000.0;
-        run.outputDelta[j] = (targets[j] / 10000.0 - answer) * (answer * (1 - answer) + kSlopeFloor);
+        outputDelta[j] = (targets[j] / 10000.0 - answer) * (answer * (1 - answer) + kSlopeFloor);
     }
     LayerValues<double> shares;
-    for (int h = 0; h < H; ++h) {
+    const double* __restrict outputMaster = run.outputMaster.data();
+    for (std::size_t h = 0; h < H; ++h) {
         // The shares first, all at once; then their sum, in order.
-        for (int j = 0; j < O; ++j) shares[j] = run.outputDelta[j] * (run.outputMaster[std::size_t(h) * O + j] / kScale);
+        for (std::size_t j = 0; j < outputs; ++j) shares[j] = outputDelta[j] * (outputMaster[h * outputs + j] / kScale);
         double back = 0;
-        for (int j = 0; j < O; ++j) back += shares[j];
+        for (std::size_t j = 0; j < outputs; ++j) back += shares[j];
         const double a = run.middleActivation[h] / 10000.0;
         run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
     }
+}
+
+void adjustForRecord(TrainingRun& run, int p) {
+    const std::span<const std::int16_t> inputs = scaledInputs(run, p);
+    feedForward(run, inputs, run.middleActivation, run.outputActivation);
+    withWidth(run.outputDelta.size(), [&](auto outputs) { deltasOf(run, recordTargets(run.network, p), outputs); });
     adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange, run.outputTerm);
     adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange, run.middleTerm);
 }

@@ -180,6 +180,10 @@ TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
         {3, 5, 7, 7, 0.5, 200, 12630614568816535993u},
         {20, 30, 5, 40, 0.5, 30, 2347373533537880047u},
         {4, 6, 2, 9, 60.0, 50, 11157487661255899577u},  // reckless: weights scaled back at the bound
+        // Layers either side of the widest whose loops have a fixed length.
+        {7, 8, 9, 12, 0.5, 40, 4492581578616215905u},
+        {8, 9, 8, 10, 0.5, 40, 14076626314216300904u},
+        {7, 8, 8, 12, 60.0, 40, 3982489730753243123u},
     };
     for (const auto& c : cases) {
         std::vector<std::vector<double>> rows;
