@@ -28,11 +28,24 @@ std::vector<fs::path> matchesIgnoringCase(const fs::path& name) {
 
 }  // namespace
 
-std::string resolveFileName(const std::string& name) {
+FileLookup locateFile(const std::string& name, std::string& found) {
     std::error_code error;
-    if (name.empty() || fs::exists(name, error)) return name;
+    if (!name.empty() && fs::exists(name, error)) {
+        found = name;
+        return FileLookup::Found;
+    }
     std::vector<fs::path> matches = matchesIgnoringCase(name);
-    return matches.size() == 1 ? matches.front().string() : name;
+    if (matches.size() == 1) {
+        found = matches.front().string();
+        return FileLookup::Found;
+    }
+    found.clear();
+    return matches.empty() ? FileLookup::Missing : FileLookup::Ambiguous;
+}
+
+std::string resolveFileName(const std::string& name) {
+    std::string found;
+    return locateFile(name, found) == FileLookup::Found ? found : name;
 }
 
 void removeFileIgnoringCase(const std::string& name) {

@@ -7,6 +7,13 @@
 
 namespace console {
 
+// Where a file named by the user is: under its exact name, or as the one entry of its folder whose
+// name differs only in case.
+enum class FileLookup { Found, Missing, Ambiguous };
+// Found with the path to open in found; Missing when nothing of that name exists in any case,
+// Ambiguous when several entries match in other cases (found is then empty).
+FileLookup locateFile(const std::string& name, std::string& found);
+
 // The name as given when such a file exists; otherwise the one entry of its folder whose name
 // matches with case ignored, when exactly one does; otherwise the name as given.
 std::string resolveFileName(const std::string& name);

@@ -92,6 +92,18 @@ void drawEllipse(long cx, long cy, long a, long b, int colour) {
     }
 }
 
+// Queues the first pixel of each run of target pixels in row y between left and right, for the
+// fill to spread from; nothing when the row is off the page.
+void queueRunsInRow(std::vector<std::pair<long, long>>& pending, long left, long right, long y, bool target) {
+    if (y < 0 || y >= kPageHeight) return;
+    bool inRun = false;
+    for (long i = left; i <= right; ++i) {
+        bool open = page().pixel(i, y) == target;
+        if (open && !inRun) pending.emplace_back(i, y);
+        inRun = open;
+    }
+}
+
 }  // namespace
 
 void plot(float x, float y) {
@@ -162,15 +174,7 @@ void paint(float x, float y, int colour, int borderColour) {
         while (left > 0 && page().pixel(left - 1, py) == target) --left;
         while (right < kPageWidth - 1 && page().pixel(right + 1, py) == target) ++right;
         for (long i = left; i <= right; ++i) setPixel(i, py, colour);
-        for (long ny : {py - 1, py + 1}) {
-            if (ny < 0 || ny >= kPageHeight) continue;
-            bool inRun = false;
-            for (long i = left; i <= right; ++i) {
-                bool open = page().pixel(i, ny) == target;
-                if (open && !inRun) pending.emplace_back(i, ny);
-                inRun = open;
-            }
-        }
+        for (long ny : {py - 1, py + 1}) queueRunsInRow(pending, left, right, ny, target);
     }
 }
 

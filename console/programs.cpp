@@ -1,7 +1,7 @@
 // Finding and starting the other programs of the suite, without a shell in between.
 #include "console/console.h"
-#include "console/file_names.h"
 #include "console/detail.h"
+#include "console/file_names.h"
 #include "console/host.h"
 
 #include <cerrno>
@@ -99,6 +99,81 @@ void eraseFiles(const std::vector<std::string>& words) {
     for (std::size_t i = 1; i < words.size(); ++i) ::unlink(resolveFileName(words[i]).c_str());
 }
 
+void waitForChild(pid_t child) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+}
+
+// In the child: standard input from /dev/null, both outputs into the pipe, then the program. An
+// exec that fails sends its errno up the started pipe.
+[[noreturn]] void becomeProgram(const std::string& path, std::vector<char*>& arguments, int outputEnd,
+                                int startedEnd) {
+    int nothing = ::open("/dev/null", O_RDONLY);
+    if (nothing >= 0) ::dup2(nothing, 0);
+    ::dup2(outputEnd, 1);
+    ::dup2(outputEnd, 2);
+    ::execv(path.c_str(), arguments.data());
+    int error = errno;
+    ssize_t ignored = ::write(startedEnd, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
+// Starts the program at path with words as its arguments; returns the child once the program runs
+// in it, with output[0] open on what it prints. Throws when it cannot be started.
+pid_t startChild(const std::string& path, std::vector<std::string>& words, int (&output)[2]) {
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+
+    int started[2] = {-1, -1};
+    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(started, O_CLOEXEC) != 0) {
+        closePipe(output);
+        throw Failure(FailureKind::ProgramStart, "Command cannot be started (" + words[0] + ")");
+    }
+    host::present(screen(), true);
+    pid_t child = ::fork();
+    if (child == 0) becomeProgram(path, arguments, output[1], started[1]);
+    ::close(output[1]);
+    output[1] = -1;
+    ::close(started[1]);
+    started[1] = -1;
+    if (child < 0) {
+        closePipe(output);
+        closePipe(started);
+        throw Failure(FailureKind::ProgramStart, "Command cannot be started (" + words[0] + ")");
+    }
+    // The started pipe closes unread when the exec succeeds.
+    int error = 0;
+    ssize_t n;
+    do n = ::read(started[0], &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+    closePipe(started);
+    if (n > 0) {
+        closePipe(output);
+        waitForChild(child);
+        throw Failure(FailureKind::ProgramStart,
+                      "Command cannot be started (" + words[0] + "): " + std::strerror(error));
+    }
+    return child;
+}
+
+// Shows what the child prints in the work area as it comes, until it closes its outputs; returns
+// the first kCommandOutputKept bytes of it.
+std::string showChildOutput(int descriptor) {
+    std::string printed;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(descriptor, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        std::string_view part(buffer, static_cast<std::size_t>(n));
+        printed += part.substr(0, kCommandOutputKept - printed.size());
+        detail::writeConsoleOutput(part);
+        host::present(screen(), false);
+    }
+    return printed;
+}
+
 }  // namespace
 
 std::string findProgram(const std::string& name) {
@@ -140,61 +215,11 @@ std::string runCommand(const std::string& commandLine) {
     std::string path = findProgram(words[0]);
     if (path.empty()) throw Failure(FailureKind::ProgramStart, "Bad command or file name (" + words[0] + ")");
 
-    std::vector<char*> arguments;
-    for (std::string& word : words) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-
-    int output[2] = {-1, -1}, started[2] = {-1, -1};
-    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(started, O_CLOEXEC) != 0) {
-        closePipe(output);
-        throw Failure(FailureKind::ProgramStart, "Command cannot be started (" + words[0] + ")");
-    }
-    host::present(screen(), true);
-    pid_t child = ::fork();
-    if (child == 0) {
-        int nothing = ::open("/dev/null", O_RDONLY);
-        if (nothing >= 0) ::dup2(nothing, 0);
-        ::dup2(output[1], 1);
-        ::dup2(output[1], 2);
-        ::execv(path.c_str(), arguments.data());
-        int error = errno;
-        ssize_t ignored = ::write(started[1], &error, sizeof error);
-        (void)ignored;
-        ::_exit(127);
-    }
-    ::close(output[1]);
-    output[1] = -1;
-    ::close(started[1]);
-    started[1] = -1;
-    if (child < 0) {
-        closePipe(output);
-        closePipe(started);
-        throw Failure(FailureKind::ProgramStart, "Command cannot be started (" + words[0] + ")");
-    }
-    int error = 0;
-    ssize_t n;
-    do n = ::read(started[0], &error, sizeof error);
-    while (n < 0 && errno == EINTR);
-    closePipe(started);
-    if (n > 0) {
-        closePipe(output);
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
-        throw Failure(FailureKind::ProgramStart,
-                      "Command cannot be started (" + words[0] + "): " + std::strerror(error));
-    }
-    std::string printed;
-    char buffer[4096];
-    for (;;) {
-        n = ::read(output[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        std::string_view part(buffer, static_cast<std::size_t>(n));
-        printed += part.substr(0, kCommandOutputKept - printed.size());
-        detail::writeConsoleOutput(part);
-        host::present(screen(), false);
-    }
+    int output[2] = {-1, -1};
+    const pid_t child = startChild(path, words, output);
+    std::string printed = showChildOutput(output[0]);
     closePipe(output);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+    waitForChild(child);
     host::present(screen(), true);
     return printed;
 }

@@ -67,17 +67,33 @@ const ProgramOption* ownOption(const ProgramInfo& info, const std::string& argum
     return nullptr;
 }
 
-}  // namespace
-
-bool& detail::monochromeRequested() {
-    static bool requested = false;
-    return requested;
+// The message of a command line that cannot be run, and the status the program ends with.
+int usageError(const std::string& program, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(), problem.c_str(),
+                 program.c_str());
+    return 2;
 }
 
-bool start(int argc, char** argv, const ProgramInfo& info, int& exitStatus, std::vector<std::string>* rest) {
-    exitStatus = 0;
-    std::string program = argc > 0 && argv[0] ? baseName(argv[0]) : info.name;
-    bool mono = false, optionsEnded = false;
+// Gives the program's own option its value: the one the argument held, else the next argument
+// (i then moves past it). False after the message when there is none or the option refuses it.
+bool takeOwnOption(const ProgramOption& own, std::string value, bool valueGiven, int argc, char** argv, int& i,
+                   const std::string& program) {
+    if (!valueGiven && i + 1 < argc) {
+        value = argv[++i];
+        valueGiven = true;
+    }
+    if (valueGiven && own.take(value)) return true;
+    usageError(program, valueGiven ? "invalid value '" + value + "' for " + own.name
+                                   : "option '" + own.name + "' needs a value");
+    return false;
+}
+
+// Reads the arguments: --mono into mono, the program's own options, the rest into rest. False
+// when the program ends here: after --help or --version (exitStatus 0), or after the message on
+// an argument it cannot take (exitStatus 2).
+bool readArguments(int argc, char** argv, const ProgramInfo& info, const std::string& program,
+                   std::vector<std::string>* rest, bool& mono, int& exitStatus) {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (!optionsEnded && argument == "--help") {
@@ -92,17 +108,7 @@ bool start(int argc, char** argv, const ProgramInfo& info, int& exitStatus, std:
         bool valueGiven = false;
         const ProgramOption* own = optionsEnded ? nullptr : ownOption(info, argument, value, valueGiven);
         if (own) {
-            if (!valueGiven && i + 1 < argc) {
-                value = argv[++i];
-                valueGiven = true;
-            }
-            if (!valueGiven || !own->take(value)) {
-                if (valueGiven)
-                    std::fprintf(stderr, "%s: invalid value '%s' for %s\n", program.c_str(), value.c_str(),
-                                 own->name.c_str());
-                else
-                    std::fprintf(stderr, "%s: option '%s' needs a value\n", program.c_str(), own->name.c_str());
-                std::fprintf(stderr, "Try '%s --help' for more information.\n", program.c_str());
+            if (!takeOwnOption(*own, value, valueGiven, argc, argv, i, program)) {
                 exitStatus = 2;
                 return false;
             }
@@ -111,19 +117,30 @@ bool start(int argc, char** argv, const ProgramInfo& info, int& exitStatus, std:
         } else if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help' for more information.\n",
-                         program.c_str(), argument.c_str(), program.c_str());
-            exitStatus = 2;
+            exitStatus = usageError(program, "unknown option '" + argument + "'");
             return false;
         } else if (rest) {
             rest->push_back(argument);
         } else {
-            std::fprintf(stderr, "%s: unexpected argument '%s'\nTry '%s --help' for more information.\n",
-                         program.c_str(), argument.c_str(), program.c_str());
-            exitStatus = 2;
+            exitStatus = usageError(program, "unexpected argument '" + argument + "'");
             return false;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool& detail::monochromeRequested() {
+    static bool requested = false;
+    return requested;
+}
+
+bool start(int argc, char** argv, const ProgramInfo& info, int& exitStatus, std::vector<std::string>* rest) {
+    exitStatus = 0;
+    std::string program = argc > 0 && argv[0] ? baseName(argv[0]) : info.name;
+    bool mono = false;
+    if (!readArguments(argc, argv, info, program, rest, mono, exitStatus)) return false;
     std::fflush(stdout);
     detail::monochromeRequested() = mono;
     try {

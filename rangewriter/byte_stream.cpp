@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +16,11 @@ constexpr std::size_t kBufferSize = kReadBufferSize;  // the writers' too
 // Fills an exhausted buffer with the bytes that follow it, as many as it holds; false at the end of
 // the file or on a read error, the buffer then kept as it was.
 bool refill(ByteReader& reader) {
-    if (reader.fd < 0 || reader.failed) return false;
+    if (!reader.fd.isOpen() || reader.failed) return false;
     if (reader.buffer.empty()) reader.buffer.resize(kReadBufferSize);
     std::size_t got = 0;
     while (got < reader.buffer.size()) {
-        ssize_t count = ::read(reader.fd, reader.buffer.data() + got, reader.buffer.size() - got);
+        ssize_t count = ::read(reader.fd.get(), reader.buffer.data() + got, reader.buffer.size() - got);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) reader.failed = true;
         if (count <= 0) break;
@@ -48,29 +46,9 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t count) {
 
 }  // namespace
 
-FileLookup locateFile(const std::string& path, std::string& found) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0) {
-        found = path;
-        return FileLookup::Found;
-    }
-    std::size_t slash = path.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string prefix = slash == std::string::npos ? "" : directory;
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) return FileLookup::Missing;
-    int matches = 0;
-    while (dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, base.c_str()) == 0) {
-            found = prefix + entry->d_name;
-            ++matches;
-        }
-    }
-    ::closedir(dir);
-    if (matches == 1) return FileLookup::Found;
-    found.clear();
-    return matches == 0 ? FileLookup::Missing : FileLookup::Ambiguous;
+bool OwnedDescriptor::close() {
+    if (fd_ < 0) return true;
+    return ::close(std::exchange(fd_, -1)) == 0;
 }
 
 bool sameFile(const std::string& first, const std::string& second) {
@@ -83,15 +61,12 @@ bool sameFile(const std::string& first, const std::string& second) {
 bool openReader(ByteReader& reader, const std::string& path, std::size_t bufferSize) {
     closeReader(reader);
     // Without O_NONBLOCK a FIFO would hold the program until something writes into it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    OwnedDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.isOpen()) return false;
     // A folder, a FIFO or a device opens here but is no file of bytes to read: it can't be opened.
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    reader.fd = fd;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    reader.fd = std::move(fd);
     reader.position = reader.filled = 0;
     reader.bufferStart = 0;
     reader.failed = false;
@@ -102,20 +77,19 @@ bool openReader(ByteReader& reader, const std::string& path, std::size_t bufferS
 }
 
 void closeReader(ByteReader& reader) {
-    if (reader.fd >= 0) ::close(reader.fd);
-    reader.fd = -1;
+    reader.fd.close();
     reader.position = reader.filled = 0;
     reader.bufferStart = 0;
 }
 
 bool seekReader(ByteReader& reader, std::uint64_t offset) {
-    if (reader.fd < 0) return false;
+    if (!reader.fd.isOpen()) return false;
     if (!reader.failed && offset >= reader.bufferStart && offset - reader.bufferStart <= reader.filled) {
         reader.position = static_cast<std::size_t>(offset - reader.bufferStart);
         return true;
     }
     reader.position = reader.filled = 0;
-    if (::lseek(reader.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    if (::lseek(reader.fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0) return false;
     reader.bufferStart = offset;
     reader.failed = false;
     return true;
@@ -197,14 +171,14 @@ bool detail::copyBytesRefilling(ByteReader& reader, ByteWriter& writer, std::siz
 
 bool openWriter(ByteWriter& writer, const std::string& path, bool replace) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (replace ? O_TRUNC : O_EXCL);
-    int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return false;
-    attachWriter(writer, fd);
+    OwnedDescriptor fd(::open(path.c_str(), flags, 0666));
+    if (!fd.isOpen()) return false;
+    attachWriter(writer, std::move(fd));
     return true;
 }
 
-void attachWriter(ByteWriter& writer, int fd) {
-    writer.fd = fd;
+void attachWriter(ByteWriter& writer, OwnedDescriptor fd) {
+    writer.fd = std::move(fd);
     writer.memory = nullptr;
     writer.buffer.resize(kBufferSize);
     writer.filled = 0;
@@ -212,7 +186,7 @@ void attachWriter(ByteWriter& writer, int fd) {
 }
 
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {
-    writer.fd = -1;
+    writer.fd.close();
     writer.memory = &memory;
     writer.buffer.resize(kBufferSize);
     writer.filled = 0;
@@ -231,7 +205,7 @@ bool flushWriter(ByteWriter& writer) {
     if (writer.memory != nullptr) {
         writer.memory->insert(writer.memory->end(), writer.buffer.begin(),
                               writer.buffer.begin() + static_cast<std::ptrdiff_t>(writer.filled));
-    } else if (writer.fd < 0 || !writeAll(writer.fd, writer.buffer.data(), writer.filled)) {
+    } else if (!writer.fd.isOpen() || !writeAll(writer.fd.get(), writer.buffer.data(), writer.filled)) {
         writer.failed = true;
         return false;
     }
@@ -241,8 +215,7 @@ bool flushWriter(ByteWriter& writer) {
 
 bool closeWriter(ByteWriter& writer) {
     bool stored = flushWriter(writer);
-    if (writer.fd >= 0 && ::close(writer.fd) != 0) stored = false;
-    writer.fd = -1;
+    if (!writer.fd.close()) stored = false;
     writer.memory = nullptr;
     return stored;
 }

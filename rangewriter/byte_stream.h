@@ -7,12 +7,42 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rangewriter {
 
+// An open file's descriptor, closed when its owner ends; it moves to a new owner but is never
+// copied, so no two owners close one file.
+class OwnedDescriptor {
+public:
+    OwnedDescriptor() = default;
+    explicit OwnedDescriptor(int fd) : fd_(fd) {}
+    OwnedDescriptor(OwnedDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OwnedDescriptor& operator=(OwnedDescriptor&& other) noexcept {
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+    ~OwnedDescriptor() { close(); }
+
+    // The descriptor, or -1 when none is open.
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    // Closes the descriptor, if any; false when the close reported an error.
+    bool close();
+
+private:
+    int fd_ = -1;
+};
+
+// Each stream owns its file: it closes itself when it ends and can be moved but not copied.
 struct ByteReader {
-    int fd = -1;
+    OwnedDescriptor fd;
     std::vector<std::uint8_t> buffer;
     std::size_t position = 0;       // next byte in buffer
     std::size_t filled = 0;         // bytes of buffer holding file data
@@ -24,19 +54,13 @@ struct ByteReader {
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 struct ByteWriter {
-    int fd = -1;                                   // the file, or -1 for a memory sink
+    OwnedDescriptor fd;                            // the file; none for a memory sink
     std::vector<std::uint8_t>* memory = nullptr;   // receives the bytes when fd is -1
     std::vector<std::uint8_t> buffer;
     std::size_t filled = 0;
     bool failed = false;                           // a write error happened; sticky
 };
 
-// Where a file named by the user is: under its exact name, or as the one file of its directory
-// whose name differs only in case (names on the PC ignore case).
-enum class FileLookup { Found, Missing, Ambiguous };
-// Found with the path to open, Missing when no file of that name exists in any case, Ambiguous
-// when several exist in other cases.
-FileLookup locateFile(const std::string& path, std::string& found);
 // Whether the two paths name one existing file.
 bool sameFile(const std::string& first, const std::string& second);
 
@@ -71,7 +95,7 @@ inline bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count)
 // replace false an existing file is never touched.
 bool openWriter(ByteWriter& writer, const std::string& path, bool replace);
 // Makes writer append to the open file fd, which it owns from now on.
-void attachWriter(ByteWriter& writer, int fd);
+void attachWriter(ByteWriter& writer, OwnedDescriptor fd);
 // Makes writer collect its bytes in memory (tests and encoders' byte sinks).
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory);
 // Appends count bytes; returns false once any write has failed.
@@ -83,7 +107,8 @@ inline std::uint8_t* reserveBytes(ByteWriter& writer, std::size_t count);
 bool writeWord(ByteWriter& writer, std::uint16_t word);
 // Hands the buffered bytes to the file; returns false once any write has failed.
 bool flushWriter(ByteWriter& writer);
-// Flushes and closes the file; returns false when anything written was not stored.
+// Flushes and closes the file; returns false when anything written was not stored. A writer that
+// ends without it closes its file and drops what it still buffers.
 bool closeWriter(ByteWriter& writer);
 
 // The calls above marked inline run once or more per record: their common case, bytes already in the

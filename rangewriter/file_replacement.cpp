@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rangewriter {
 
@@ -111,16 +112,16 @@ bool beginReplacement(FileReplacement& file, ByteWriter& writer, const std::stri
     mode_t mode = replacesFile ? (info.st_mode & 0777) : newFileMode();
 
     std::string temporary = file.finalPath + ".XXXXXX";
-    int fd;
+    OwnedDescriptor fd;
     {
         EndingSignalsHeld held;
-        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd < 0) return false;
+        fd = OwnedDescriptor(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (!fd.isOpen()) return false;
         listTemporary(temporary);
     }
     file.temporaryPath = temporary;
-    ::fchmod(fd, mode);
-    attachWriter(writer, fd);
+    ::fchmod(fd.get(), mode);
+    attachWriter(writer, std::move(fd));
     return true;
 }
 

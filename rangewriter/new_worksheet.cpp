@@ -19,8 +19,8 @@ Bytes zeros(std::size_t count) { return Bytes(count, 0x00); }
 
 // The "no range" group FF FF 00 00, repeated.
 Bytes noRanges(std::size_t groups) {
-    Bytes body;
-    for (std::size_t i = 0; i < groups; ++i) body.insert(body.end(), {0xFF, 0xFF, 0x00, 0x00});
+    Bytes body(4 * groups, 0x00);
+    for (std::size_t i = 0; i < groups; ++i) body[4 * i] = body[4 * i + 1] = 0xFF;
     return body;
 }
 

@@ -1,5 +1,6 @@
 #include "rangewriter/putrange_run.h"
 
+#include "console/file_names.h"
 #include "rangewriter/file_replacement.h"
 #include "rangewriter/merge.h"
 #include "rangewriter/new_worksheet.h"
@@ -199,11 +200,11 @@ int failAfterSource(RunFiles& files, std::ostream& out) {
 bool openSource(RunFiles& files, const PutrangeNames& names, WorksheetKind kind,
                 const RangeDataSummary& summary, std::ostream& err) {
     std::string path;
-    FileLookup lookup = locateFile(names.sourceName, path);
+    console::FileLookup lookup = console::locateFile(names.sourceName, path);
     bool opened = false;
-    if (lookup == FileLookup::Found) {
+    if (lookup == console::FileLookup::Found) {
         opened = openWorksheet(files.source, path);
-    } else if (lookup == FileLookup::Missing) {
+    } else if (lookup == console::FileLookup::Missing) {
         opened = writeNewWorksheet(names.sourceName, kind, names.rangeName, summary, err) &&
                  openWorksheet(files.source, names.sourceName);
     }
@@ -233,7 +234,7 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
     std::string& destination = names.destinationName;
     if (!hasDotInFileName(destination)) destination += extensionOf(names.sourceName);
     std::string sourcePath;
-    bool sourceExists = locateFile(names.sourceName, sourcePath) == FileLookup::Found;
+    bool sourceExists = console::locateFile(names.sourceName, sourcePath) == console::FileLookup::Found;
     // Another spelling of the source's own path would have the source truncated.
     if (equalIgnoringCase(destination, names.sourceName) ||
         (sourceExists && sameFile(destination, sourcePath))) {
@@ -241,7 +242,7 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         return failBeforeSource(files, out);
     }
     std::string dataPath;
-    if (locateFile(files.data.name, dataPath) == FileLookup::Found && sameFile(destination, dataPath)) {
+    if (console::locateFile(files.data.name, dataPath) == console::FileLookup::Found && sameFile(destination, dataPath)) {
         err << "Error: range file and destination have same name.\n";
         return failBeforeSource(files, out);
     }

@@ -1,5 +1,7 @@
 #include "rangewriter/range_data.h"
 
+#include "console/file_names.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -267,18 +269,35 @@ bool deriveLabel(RangeDataFile& file, CellValue& value) {
     return true;
 }
 
-// Converts a number of any length, with a D, d, E or e exponent, keeping only its significant
-// digits; a magnitude beyond a double becomes the ERR value.
-bool deriveNumber(RangeDataFile& file, CellValue& value) {
-    int c = nextChar(file);
+// A number's significant digits as read: its magnitude is digits x 10^shift.
+struct ScannedNumber {
+    char text[kMaxSignificantDigits + 32];  // the digits, then room for "e" and a power
+    std::size_t digits = 0;
+    long long shift = 0;
     bool negative = false;
+};
+
+// Keeps one digit of the mantissa: leading zeros only move the point, and digits beyond the ones
+// kept only scale the value.
+void keepDigit(ScannedNumber& number, int c, bool afterPoint) {
+    if (number.digits == 0 && c == '0') {
+        if (afterPoint) --number.shift;
+    } else if (number.digits < kMaxSignificantDigits) {
+        number.text[number.digits++] = static_cast<char>(c);
+        if (afterPoint) --number.shift;
+    } else if (!afterPoint) {
+        ++number.shift;
+    }
+}
+
+// Reads a number's sign, digits and point, leaving in c the character after them; false with no
+// digit or a second point.
+bool scanMantissa(RangeDataFile& file, ScannedNumber& number, int& c) {
+    c = nextChar(file);
     if (c == '+' || c == '-') {
-        negative = c == '-';
+        number.negative = c == '-';
         c = nextChar(file);
     }
-    char text[kMaxSignificantDigits + 32];
-    std::size_t digits = 0;
-    long long shift = 0;  // value = digits * 10^(shift + exponent)
     bool point = false;
     bool anyDigit = false;
     for (;; c = nextChar(file)) {
@@ -287,61 +306,73 @@ bool deriveNumber(RangeDataFile& file, CellValue& value) {
             point = true;
         } else if (isDigit(c)) {
             anyDigit = true;
-            if (digits == 0 && c == '0') {
-                if (point) --shift;
-            } else if (digits < kMaxSignificantDigits) {
-                text[digits++] = static_cast<char>(c);
-                if (point) --shift;
-            } else if (!point) {
-                ++shift;
-            }
+            keepDigit(number, c, point);
         } else {
-            break;
+            return anyDigit;
         }
     }
-    if (!anyDigit) return false;
-    long long exponent = 0;
-    if (isExponentMark(c)) {
-        c = nextChar(file);
-        bool negativeExponent = false;
-        if (c == '+' || c == '-') {
-            negativeExponent = c == '-';
-            c = nextChar(file);
-        }
-        if (!isDigit(c)) return false;
-        for (; isDigit(c); c = nextChar(file)) {
-            if (exponent < 1000000) exponent = exponent * 10 + (c - '0');
-        }
-        if (negativeExponent) exponent = -exponent;
-    }
-    if (!endsCell(c) && c != kEnd) return false;
-    pushBack(file, c);
+}
 
-    double number = 0.0;
-    long long power = shift + exponent;
-    if (digits > 0 && digits <= 15 && power >= -22 && power <= 22) {
+// With c a D, d, E or e: reads the exponent's sign and digits, leaving in c the character after
+// them; false when it has no digit. Without a mark the exponent is 0. Past a million the exponent
+// grows no further: the value is beyond a double either way.
+bool scanExponent(RangeDataFile& file, int& c, long long& exponent) {
+    exponent = 0;
+    if (!isExponentMark(c)) return true;
+    c = nextChar(file);
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = nextChar(file);
+    }
+    if (!isDigit(c)) return false;
+    for (; isDigit(c); c = nextChar(file)) {
+        if (exponent < 1000000) exponent = exponent * 10 + (c - '0');
+    }
+    if (negative) exponent = -exponent;
+    return true;
+}
+
+// Sets value to the scanned digits times 10^power, rounded to the nearest double; ERR when the
+// magnitude is beyond a double, 0 when it is below the smallest.
+void setScannedNumber(ScannedNumber& number, long long power, CellValue& value) {
+    double magnitude = 0.0;
+    if (number.digits > 0 && number.digits <= 15 && power >= -22 && power <= 22) {
         // Up to 15 digits and 10^22 are exact doubles: one multiply or divide rounds correctly.
         static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         std::uint64_t mantissa = 0;
-        for (std::size_t i = 0; i < digits; ++i) mantissa = mantissa * 10 + (text[i] - '0');
-        number = static_cast<double>(mantissa);
-        number = power < 0 ? number / kPowers[-power] : number * kPowers[power];
-    } else if (digits > 0) {
-        text[digits] = 'e';
-        char* end = std::to_chars(text + digits + 1, text + sizeof text, power).ptr;
-        std::errc error = std::from_chars(text, end, number).ec;
+        for (std::size_t i = 0; i < number.digits; ++i) mantissa = mantissa * 10 + (number.text[i] - '0');
+        magnitude = static_cast<double>(mantissa);
+        magnitude = power < 0 ? magnitude / kPowers[-power] : magnitude * kPowers[power];
+    } else if (number.digits > 0) {
+        char* text = number.text;
+        text[number.digits] = 'e';
+        char* end = std::to_chars(text + number.digits + 1, text + sizeof number.text, power).ptr;
+        std::errc error = std::from_chars(text, end, magnitude).ec;
         if (error == std::errc::result_out_of_range) {
             // Too large for a double (its leading digit stands at 10^309 or beyond) or too small.
-            if (power + static_cast<long long>(digits) > 0) {
+            if (power + static_cast<long long>(number.digits) > 0) {
                 setNumberBody(value, kErrBody);
-                return true;
+                return;
             }
-            number = 0.0;
+            magnitude = 0.0;
         }
     }
-    setNumber(value, negative ? -number : number);
+    setNumber(value, number.negative ? -magnitude : magnitude);
+}
+
+// Converts a number of any length, with a D, d, E or e exponent, keeping only its significant
+// digits; a magnitude beyond a double becomes the ERR value.
+bool deriveNumber(RangeDataFile& file, CellValue& value) {
+    ScannedNumber number;
+    int c = kEnd;
+    long long exponent = 0;
+    if (!scanMantissa(file, number, c) || !scanExponent(file, c, exponent)) return false;
+    if (!endsCell(c) && c != kEnd) return false;
+    pushBack(file, c);
+    setScannedNumber(number, number.shift + exponent, value);
     return true;
 }
 
@@ -430,6 +461,65 @@ bool deriveCell(RangeDataFile& file, bool isLastCell, CellValue& value) {
     return derived && nextChar(file) == (isLastCell ? '\n' : ',');
 }
 
+// Opens the range data named (".TVA" added without an extension), found in any case; false when
+// it can't be opened.
+bool openRangeData(RangeDataFile& file, const std::string& name) {
+    closeRangeData(file);
+    file.name = rangeDataFileName(name);
+    std::string path;
+    // Range data as large as the benchmark's 8192 rows lies whole in the buffer, so the write pass
+    // reads it from there instead of from the file again.
+    constexpr std::size_t kWholeFileBuffer = 1024 * 1024;
+    return console::locateFile(file.name, path) == console::FileLookup::Found &&
+           openReader(file.in, path, kWholeFileBuffer);
+}
+
+// The header's row and column counts, into summary; false unless they keep to their limits.
+bool readDimensions(RangeDataFile& file, RangeDataSummary& summary) {
+    unsigned rows = 0;
+    unsigned columns = 0;
+    if (!readCount(file, ',', rows) || rows > kMaxRowCount || !readCount(file, '\n', columns) ||
+        columns == 0) {
+        return false;
+    }
+    summary.rowCount = static_cast<std::uint16_t>(rows);
+    summary.columnCount = static_cast<std::uint16_t>(columns);
+    file.dataStart = file.rawOffset;
+    return true;
+}
+
+// Checks the cell at the read position and the delimiter after it: kOk, or the reason it is bad.
+// hasValue tells whether the cell holds a good value (set even when the delimiter is bad).
+const char* checkCell(RangeDataFile& file, bool isLastCell, bool& hasValue) {
+    CellSpan span;
+    if (spanOfCell(file, isLastCell, span)) {
+        takeSpan(file, span);
+        hasValue = span.kind != SpanKind::Empty;
+        return kOk;
+    }
+    int first = nextChar(file);
+    pushBack(file, first);
+    const char* reason = kOk;
+    if (first == '"') {
+        reason = checkLabel(file);
+    } else if (isNumberStart(first)) {
+        reason = checkNumber(file);
+    } else if (!endsCell(first)) {
+        reason = checkSpecial(file);
+    }
+    if (reason != kOk) return reason;
+    hasValue = !endsCell(first);
+    return nextChar(file) == (isLastCell ? '\n' : ',') ? kOk : "invalid delimiter";
+}
+
+// Back to the first cell for the write pass; false when the file can't be read there again.
+bool rewindToData(RangeDataFile& file) {
+    file.pushedBack = kNone;
+    file.ended = false;
+    file.rawOffset = file.dataStart;
+    return seekReader(file.in, file.dataStart);
+}
+
 }  // namespace
 
 std::string rangeDataFileName(const std::string& name) {
@@ -441,54 +531,19 @@ std::string rangeDataFileName(const std::string& name) {
 bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSummary& summary,
                     std::ostream& err) {
     summary = RangeDataSummary{};
-    closeRangeData(file);
-    file.name = rangeDataFileName(name);
-    std::string path;
-    // Range data as large as the benchmark's 8192 rows lies whole in the buffer, so the write pass
-    // reads it from there instead of from the file again.
-    constexpr std::size_t kWholeFileBuffer = 1024 * 1024;
-    if (locateFile(file.name, path) != FileLookup::Found ||
-        !openReader(file.in, path, kWholeFileBuffer)) {
+    if (!openRangeData(file, name)) {
         err << "Can't open " << file.name << "\n";
         return false;
     }
-
-    unsigned rows = 0;
-    unsigned columns = 0;
-    if (!readCount(file, ',', rows) || rows > kMaxRowCount || !readCount(file, '\n', columns) ||
-        columns == 0) {
+    if (!readDimensions(file, summary)) {
         printReason(err, file.name, "error in row-count/col-count numbers");
         return false;
     }
-    summary.rowCount = static_cast<std::uint16_t>(rows);
-    summary.columnCount = static_cast<std::uint16_t>(columns);
-    file.dataStart = file.rawOffset;
-
-    for (unsigned r = 0; r < rows; ++r) {
-        for (unsigned c = 0; c < columns; ++c) {
-            CellSpan span;
-            if (spanOfCell(file, c + 1 == columns, span)) {
-                takeSpan(file, span);
-                if (span.kind != SpanKind::Empty) noteValue(summary, r, c);
-                continue;
-            }
-            int first = nextChar(file);
-            pushBack(file, first);
-            const char* reason = kOk;
-            bool empty = endsCell(first);
-            if (empty) {
-                reason = kOk;
-            } else if (first == '"') {
-                reason = checkLabel(file);
-            } else if (isNumberStart(first)) {
-                reason = checkNumber(file);
-            } else {
-                reason = checkSpecial(file);
-            }
-            if (reason == kOk && !empty) noteValue(summary, r, c);
-            if (reason == kOk && nextChar(file) != (c + 1 == columns ? '\n' : ',')) {
-                reason = "invalid delimiter";
-            }
+    for (unsigned r = 0; r < summary.rowCount; ++r) {
+        for (unsigned c = 0; c < summary.columnCount; ++c) {
+            bool hasValue = false;
+            const char* reason = checkCell(file, c + 1 == summary.columnCount, hasValue);
+            if (hasValue) noteValue(summary, r, c);
             if (reason != kOk) {
                 printReason(err, file.name, reason);
                 err << "Error found at (1-based) row,col = " << r + 1 << "," << c + 1 << "\n";
@@ -496,11 +551,7 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
             }
         }
     }
-
-    file.pushedBack = kNone;
-    file.ended = false;
-    file.rawOffset = file.dataStart;
-    if (!seekReader(file.in, file.dataStart)) {
+    if (!rewindToData(file)) {
         err << "Can't open " << file.name << "\n";
         return false;
     }

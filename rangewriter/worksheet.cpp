@@ -36,6 +36,23 @@ std::string_view fileNamePart(const std::string& path) {
                                       : std::string_view(path).substr(slash + 1);
 }
 
+enum class NameRecord { Other, Matches, Unreadable };
+
+// Reads the current NAME or NNAME record: Matches, with its corners, when its name field is
+// exactly upperName; Unreadable when the file ends first. A record too short for its corners is
+// taken as another name, so the stream stays in step with the record lengths.
+NameRecord readNameRecord(WorksheetReader& reader, std::string_view upperName, RangeCorners& corners) {
+    if (reader.remainingLength < kNameBodyLength) return NameRecord::Other;
+    std::uint8_t body[kNameBodyLength];
+    if (!readRecordBytes(reader, body, kNameBodyLength)) return NameRecord::Unreadable;
+    std::size_t n = upperName.size();
+    if (n >= kNameFieldLength || std::memcmp(body, upperName.data(), n) != 0 || body[n] != 0) {
+        return NameRecord::Other;
+    }
+    corners = RangeCorners{getWord(body + 16), getWord(body + 18), getWord(body + 20), getWord(body + 22)};
+    return NameRecord::Matches;
+}
+
 }  // namespace
 
 std::optional<WorksheetKind> worksheetKindOf(const std::string& fileName) {
@@ -120,20 +137,12 @@ std::optional<RangeCorners> lookUpRange(WorksheetReader& reader, std::string_vie
         if (isCellRecord(code)) return std::nullopt;
         if (code == opcode::Name || code == opcode::Nname) {
             nameSeen = true;
-            // A record too short for its corners is taken as another name, so the stream stays
-            // in step with the record lengths.
-            std::uint8_t body[kNameBodyLength];
-            if (reader.remainingLength >= kNameBodyLength) {
-                if (!readRecordBytes(reader, body, kNameBodyLength)) return std::nullopt;
-                std::size_t n = upperName.size();
-                bool match = n < kNameFieldLength && std::memcmp(body, upperName.data(), n) == 0 &&
-                             body[n] == 0;
-                if (match) {
-                    RangeCorners corners{getWord(body + 16), getWord(body + 18), getWord(body + 20),
-                                         getWord(body + 22)};
-                    if (!nextRecord(reader)) return std::nullopt;
-                    return corners;
-                }
+            RangeCorners corners;
+            const NameRecord name = readNameRecord(reader, upperName, corners);
+            if (name == NameRecord::Unreadable) return std::nullopt;
+            if (name == NameRecord::Matches) {
+                if (!nextRecord(reader)) return std::nullopt;
+                return corners;
             }
         } else if (nameSeen || code == opcode::Eof) {
             return std::nullopt;

@@ -63,7 +63,8 @@ bool countsFitStream(std::istream& in, const NetworkFile& n) {
     return available >= 0 && 2 * items - 1 <= available;
 }
 
-bool readBodyItems(std::istream& in, NetworkFile& n) {
+// Items 6-8: the extra long, the three extra integers and the three extra reals.
+bool readExtras(std::istream& in, NetworkFile& n) {
     if (!readInt32(in, n.extraLong)) return false;
     for (std::int16_t& value : n.extraInt) {
         if (!readInt16(in, value)) return false;
@@ -71,24 +72,22 @@ bool readBodyItems(std::istream& in, NetworkFile& n) {
     for (float& value : n.extraReal) {
         if (!readSingleItem(in, value)) return false;
     }
-    std::size_t inputs = static_cast<std::size_t>(n.inputCount);
-    std::size_t middles = static_cast<std::size_t>(n.middleCount);
-    std::size_t outputs = static_cast<std::size_t>(n.outputCount);
-    std::size_t patterns = static_cast<std::size_t>(n.patternCount);
-    n.inputMinimum.assign(inputs, 0.0f);
-    n.inputMaximum.assign(inputs, 0.0f);
-    for (std::size_t i = 0; i < inputs; ++i) {
-        if (!readSingleItem(in, n.inputMinimum[i]) || !readSingleItem(in, n.inputMaximum[i])) {
-            return false;
-        }
+    return true;
+}
+
+// count (minimum, maximum) pairs of reals, one field's pair after the other.
+bool readFieldRanges(std::istream& in, std::vector<float>& minimum, std::vector<float>& maximum, std::size_t count) {
+    minimum.assign(count, 0.0f);
+    maximum.assign(count, 0.0f);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!readSingleItem(in, minimum[k]) || !readSingleItem(in, maximum[k])) return false;
     }
-    n.outputMinimum.assign(outputs, 0.0f);
-    n.outputMaximum.assign(outputs, 0.0f);
-    for (std::size_t j = 0; j < outputs; ++j) {
-        if (!readSingleItem(in, n.outputMinimum[j]) || !readSingleItem(in, n.outputMaximum[j])) {
-            return false;
-        }
-    }
+    return true;
+}
+
+// The stored records: each one's inputs, then its targets.
+bool readPatternRecords(std::istream& in, NetworkFile& n, std::size_t patterns, std::size_t inputs,
+                        std::size_t outputs) {
     n.storedPatternInput.assign(patterns * inputs, 0);
     n.storedPatternTarget.assign(patterns * outputs, 0);
     for (std::size_t p = 0; p < patterns; ++p) {
@@ -99,7 +98,18 @@ bool readBodyItems(std::istream& in, NetworkFile& n) {
             if (!readInt16(in, n.storedPatternTarget[p * outputs + j])) return false;
         }
     }
-    return readTable(in, n.middleWeight, (inputs + 1) * middles, readInt32) &&
+    return true;
+}
+
+bool readBodyItems(std::istream& in, NetworkFile& n) {
+    std::size_t inputs = static_cast<std::size_t>(n.inputCount);
+    std::size_t middles = static_cast<std::size_t>(n.middleCount);
+    std::size_t outputs = static_cast<std::size_t>(n.outputCount);
+    std::size_t patterns = static_cast<std::size_t>(n.patternCount);
+    return readExtras(in, n) && readFieldRanges(in, n.inputMinimum, n.inputMaximum, inputs) &&
+           readFieldRanges(in, n.outputMinimum, n.outputMaximum, outputs) &&
+           readPatternRecords(in, n, patterns, inputs, outputs) &&
+           readTable(in, n.middleWeight, (inputs + 1) * middles, readInt32) &&
            readTable(in, n.outputWeight, (middles + 1) * outputs, readInt32);
 }
 

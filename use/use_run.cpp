@@ -1,11 +1,11 @@
 #include "use/use_run.h"
 
 #include "console/console.h"
+#include "console/file_names.h"
+#include "environment/screens/boxes.h"
 #include "use/feed_forward.h"
 #include "use/input_file.h"
 #include "use/network_file.h"
-#include "console/file_names.h"
-#include "environment/screens/boxes.h"
 #include "use/test_data.h"
 #include "use/use_screens.h"
 
@@ -87,30 +87,40 @@ void writeResults(const UseRun& run) {
     console::close(kFileNumber);
 }
 
-// Esc at either prompt ends the pass at once.
-void usePass(UseRun& run) {
-    drawRangeBanner();
+// The steps of a pass. One that returns false has ended the pass: the user left with Esc, or its
+// message is shown. One that finds what it needs missing or unreadable throws, and the guard's
+// message in force is shown.
+
+void requireRangePrograms(UseRun& run) {
     run.guardMessage = "GETRANGE.EXE file not found.";
     require(!console::findProgram("getrange").empty());
     run.guardMessage = "PUTRANGE.EXE file not found.";
     require(!console::findProgram("putrange").empty());
+}
 
+// Esc at either prompt ends the pass at once.
+bool askForFiles(UseRun& run) {
     auto networkName = askFileName("Enter name of trained network file to be used: ");
-    if (!networkName) return;
+    if (!networkName) return false;
     run.networkFileName = *networkName + ".NET";
     run.guardMessage = run.networkFileName + " file not found.  You must CREATE it first.";
     openAndClose(run.networkFileName);
 
     auto worksheetName = askFileName("Enter name of worksheet with TESTDATA / RESULTS ranges: ");
-    if (!worksheetName) return;
+    if (!worksheetName) return false;
     run.worksheetName = *worksheetName + ".WKS";
     run.guardMessage = run.worksheetName + " file not found.";
     openAndClose(run.worksheetName);
     // The run empties and erases "results.wks" before PUTRANGE writes it: never the source.
     if (::strcasecmp(run.worksheetName.c_str(), "results.wks") == 0) {
         showMessage("RESULTS.WKS is the answer file; give the worksheet another name.");
-        return;
+        return false;
     }
+    return true;
+}
+
+// GETRANGE writes both ranges of the worksheet as range data; their counts must agree.
+bool readRanges(UseRun& run) {
     // Range data left by an earlier run would otherwise pass for this worksheet's.
     console::removeFileIgnoringCase("testdata.tva");
     console::removeFileIgnoringCase("results.tva");
@@ -126,22 +136,31 @@ void usePass(UseRun& run) {
     run.results = rangeCountsOf("results.tva");
     if (run.results.recordCount != run.test.recordCount) {
         showMessage("TESTDATA and RESULTS ranges have different numbers of records.");
-        return;
+        return false;
     }
+    return true;
+}
 
+// The network's head is checked against the ranges before its tables are read.
+bool readNetwork(UseRun& run) {
     run.guardMessage = "networkfilemistake";
     require(openInputFile(run.networkStream, run.networkFileName) && readNetworkHead(run.networkStream, run.network));
     if (run.test.fieldCount != run.network.inputCount) {
         showMessage("TESTDATA range has wrong number of input fields.");
-        return;
+        return false;
     }
     if (run.results.fieldCount != run.network.outputCount) {
         showMessage("RESULTS range has wrong number of output fields.");
-        return;
+        return false;
     }
     require(readNetworkBody(run.networkStream, run.network));
     run.networkStream.close();
+    return true;
+}
 
+// Every test record is fed forward once to see that all of them can be, before anything is
+// written.
+void computeAnswers(UseRun& run) {
     run.guardMessage = "testdatamistake";
     std::ifstream testData;
     require(openInputFile(testData, "testdata.tva") && readScaledTestData(testData, run.network, run.scaledInput));
@@ -149,7 +168,10 @@ void usePass(UseRun& run) {
 
     run.guardMessage = "denormalizemistake";
     require(forEachAnswer(run, [](const std::vector<float>&) {}));
+}
 
+// PUTRANGE writes the answers into the worksheet's RESULTS range as "results.wks".
+void storeAnswers(UseRun& run) {
     run.guardMessage = "resultsmistake";
     writeResults(run);
     console::open("results.wks", console::FileMode::Output, kFileNumber);
@@ -165,6 +187,14 @@ void usePass(UseRun& run) {
         "RESULTS.WKS failed...check TESTDATA and RESULTS ranges of " + run.worksheetName + ".";
     openAndClose("results.wks");
     showMessage("Network feedforward results stored in RESULTS.WKS file.");
+}
+
+void usePass(UseRun& run) {
+    drawRangeBanner();
+    requireRangePrograms(run);
+    if (!askForFiles(run) || !readRanges(run) || !readNetwork(run)) return;
+    computeAnswers(run);
+    storeAnswers(run);
 }
 
 void closeFilesQuietly(UseRun& run) {

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         // "2", and a key at the poll after the last step; then one for the truth-cycle message.
         console::headless::pushKeys("q", 0.0, steps - 1);
         console::headless::pushKeys("k");
-        demo::runTraining(state, 0);
+        demo::runTraining(state, false);
     } catch (const console::Failure& failure) {
         std::fprintf(stderr, "web_standard_steps: %s\n", failure.what());
         return 1;

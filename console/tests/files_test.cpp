@@ -1,4 +1,5 @@
 #include "console/console.h"
+#include "console/file_names.h"
 #include "console/hosts/headless/headless.h"
 
 #include "testkit/files.h"
@@ -216,3 +217,29 @@ TEST_F(Files, LongFilesCrossTheBuffer) {
 }
 
 }  // namespace
+
+TEST_F(Files, ALookupFindsTheOneFileOfTheNameInAnyCase) {
+    fs::create_directories("sub");
+    for (const char* name : {"DATA.TVA", "sub/Sheet.wk1", "both.wk1", "BOTH.WK1", "twin.tva", "TWIN.TVA"})
+        writeFile(name, "");
+    struct {
+        const char* name;
+        console::FileLookup lookup;
+        const char* found;  // also what resolveFileName gives, or the name itself when not found
+    } cases[] = {
+        {"DATA.TVA", console::FileLookup::Found, "DATA.TVA"},
+        {"data.tva", console::FileLookup::Found, "DATA.TVA"},
+        {"sub/SHEET.WK1", console::FileLookup::Found, "sub/Sheet.wk1"},
+        {"both.wk1", console::FileLookup::Found, "both.wk1"},  // the exact name wins over its twin
+        {"Twin.tva", console::FileLookup::Ambiguous, ""},
+        {"none.tva", console::FileLookup::Missing, ""},
+        {"gone/data.tva", console::FileLookup::Missing, ""},
+        {"", console::FileLookup::Missing, ""},
+    };
+    for (const auto& c : cases) {
+        std::string found = "left over";
+        EXPECT_EQ(console::locateFile(c.name, found), c.lookup) << c.name;
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(console::resolveFileName(c.name), *c.found ? c.found : c.name) << c.name;
+    }
+}

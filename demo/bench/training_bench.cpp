@@ -26,7 +26,7 @@ void TrainingRunWithStatusScreen(benchmark::State& bench) {
         // Each run resumes where the last stopped; past cycle 1000 nothing more is recorded.
         console::headless::pushKeys("q", 0.0, steps - 1);
         console::headless::pushKeys("k");  // the truth-cycle message of the first run
-        demo::runTraining(s, 0);
+        demo::runTraining(s, false);
         console::headless::reset();
     }
     bench.SetItemsProcessed(bench.iterations() * steps);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace demo {
 
@@ -54,8 +53,8 @@ struct NetworkState {
     std::int32_t truthCycle = 0;       // first all-correct cycle, 0 = not yet
 
     // Run flags, not stored.
-    std::string awaitingTraining = "YES";
-    std::string truthSavedThisRun = "NO";
+    bool awaitingTraining = true;    // no pattern trained since start-up or the weights were set
+    bool truthSavedThisRun = false;  // this training run saved the weights at the truth cycle
     // The seed of every randomisation of the weights; none: the clock.
     std::optional<float> randomSeed;
 };

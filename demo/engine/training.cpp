@@ -27,7 +27,7 @@ StepOutcome trainPatternStep(NetworkState& s) {
     out.trueThisCycle = s.trueThisCycle;
     if (s.truthCycle == 0 && s.trueThisCycle == kPatterns) {
         s.truthCycle = s.trainingCycle;
-        s.truthSavedThisRun = "YES";
+        s.truthSavedThisRun = true;
         out.truthReached = true;
     }
     for (int o = 1; o <= kOutputs; ++o) s.runningErrorSum += std::fabs(s.outputError[o]);

@@ -16,14 +16,14 @@ namespace {
 // The one record of a run of the program.
 struct Demonstration {
     NetworkState state;
-    int monochromeDisplay = 0;
+    bool monochromeDisplay = false;
     int pace = 0;
 };
 
 // Where the program goes on. Each place returns the next, so no visit grows the call stack.
 enum class Place { StartUp, AfterFileReading, MainMenu, Failure, Exit, End };
 
-int monochromeFromEquipment() { return (console::equipmentVideoBits() & 0x30) == 0x30 ? 1 : 0; }
+bool monochromeFromEquipment() { return (console::equipmentVideoBits() & 0x30) == 0x30; }
 
 Place startUp(Demonstration& app) {
     console::setColour(0, 0);
@@ -37,10 +37,10 @@ Place startUp(Demonstration& app) {
 }
 
 Place afterFileReading(Demonstration& app) {
-    app.state.awaitingTraining = "YES";
+    app.state.awaitingTraining = true;
     // The files are read: a failure from here on must not rebuild them.
     console::onError(kUnexpectedCondition);
-    if (app.monochromeDisplay == 0) LogoScreen();
+    if (!app.monochromeDisplay) LogoScreen();
     VersionScreen();
     return Place::MainMenu;
 }
@@ -92,7 +92,7 @@ Place mainMenu(Demonstration& app) {
     case '3': runTest(state); break;
     case '4':
         console::onError(kWeightSizeFailure);
-        if (state.awaitingTraining == "YES")
+        if (state.awaitingTraining)
             showMessageBox({12, 22, "NUMERICAL ANALYSIS IS UNAVAILABLE UNTIL"},
                            {14, 22, "NETWORK TRAINED ON AT LEAST ONE PATTERN"});
         else
@@ -131,7 +131,7 @@ Place handleFailure(Demonstration& app, int handler) {
 
 void leave(const Demonstration& app) {
     CreditsScreen();
-    if (app.monochromeDisplay == 0) LogoScreen();
+    if (!app.monochromeDisplay) LogoScreen();
     console::clearScreen();
 }
 

@@ -165,10 +165,11 @@ int barLength(float transfer) {
 
 // The live part of the status screen: the bars and the counters of each pattern step.
 struct StatusPanel {
-    int monochromeDisplay = 0;
+    bool monochromeDisplay = false;
     BarCells bars[kOutputs + 1];  // by output, once the display is known
     bool barsReady = false;
-    Shown<int> inputBar[kColours + 1], outputBar[kOutputs + 1], targetBar[kOutputs + 1];
+    Shown<bool> inputBar[kColours + 1], targetBar[kOutputs + 1];
+    Shown<int> outputBar[kOutputs + 1];
     Shown<std::int32_t> cycle, truth;
     Shown<std::int16_t> trueThis, trueLast;
     Shown<float> average, maximum;
@@ -178,7 +179,7 @@ struct StatusPanel {
     TextCells<kCombinationLength + kNameLength> lineCells[kPatterns + 1];  // combination and answer
     TextCells<kNameLength> targetCells[kPatterns + 1], answerCells[kOutputs + 1];
 
-    int onDisplay(int colour) const { return monochromeDisplay == 1 && colour == 9 ? 7 : colour; }
+    int onDisplay(int colour) const { return monochromeDisplay && colour == 9 ? 7 : colour; }
 
     void showBars(const NetworkState& s, int p) {
         if (!barsReady) {
@@ -189,15 +190,18 @@ struct StatusPanel {
         for (int o = 1; o <= kOutputs; ++o) {
             const int row = barRow(o);
             const console::Cell* cells = bars[o].data();
-            if (o <= kColours) {
-                const int on = s.inputTransfer[o] == 1.0f ? 1 : 0;
-                if (inputBar[o].changesTo(on)) paint.cells<19>(row, 9, cells + (on ? 20 : 0));
-            }
+            if (o <= kColours) showOnOffBar<19>(paint, inputBar[o], s.inputTransfer[o] == 1.0f, row, 9, cells);
             const int n = barLength(s.outputTransfer[o]);
             if (outputBar[o].changesTo(n)) paint.cells<20>(row, 31, cells + n);
-            const int on = s.patternTarget[p][o] == 1.0f ? 1 : 0;
-            if (targetBar[o].changesTo(on)) paint.cells<20>(row, 59, cells + (on ? 20 : 0));
+            showOnOffBar<20>(paint, targetBar[o], s.patternTarget[p][o] == 1.0f, row, 59, cells);
         }
+    }
+
+    // A bar that is full or empty: width blocks at (row, column), or as many blanks.
+    template <std::size_t width>
+    static void showOnOffBar(Painter& paint, Shown<bool>& shown, bool on, int row, int column,
+                             const console::Cell* cells) {
+        if (shown.changesTo(on)) paint.cells<width>(row, column, cells + (on ? 20 : 0));
     }
 
     void showStatus(const NetworkState& s, const StepOutcome& out) {
@@ -360,7 +364,7 @@ std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
 
 // The run from its first pattern step to the save at its stop; true when it stopped because the
 // cycle counter is at the end of its range.
-bool trainUntilStopped(NetworkState& s, int monochromeDisplay, int pace) {
+bool trainUntilStopped(NetworkState& s, bool monochromeDisplay, int pace) {
     openHistoryFiles();
     StatusPanel panel;
     panel.monochromeDisplay = monochromeDisplay;
@@ -401,10 +405,10 @@ void showTruthMessage() {
 
 }  // namespace
 
-void runTraining(NetworkState& s, int monochromeDisplay, int pace) {
+void runTraining(NetworkState& s, bool monochromeDisplay, int pace) {
     drawStatusScreen();
-    s.truthSavedThisRun = "NO";
-    s.awaitingTraining = "NO";
+    s.truthSavedThisRun = false;
+    s.awaitingTraining = false;
     completeInterruptedSave();
     try {
         console::onError(kTrainingRebuild);
@@ -431,8 +435,8 @@ void runTraining(NetworkState& s, int monochromeDisplay, int pace) {
         throw;
     }
     if (lastCycleReached) showLastCycleMessage();
-    if (s.truthSavedThisRun == "YES") showTruthMessage();
-    s.truthSavedThisRun = "NO";
+    if (s.truthSavedThisRun) showTruthMessage();
+    s.truthSavedThisRun = false;
 }
 
 }  // namespace demo

@@ -11,6 +11,6 @@ namespace demo {
 // `pace` (1 to 100000) at most that many pattern steps a second, else as fast as it goes. Returns
 // to the main menu, or throws console::Failure with the fitting handler armed; the history files
 // of a failed run are cut back to their length at its start.
-void runTraining(NetworkState& state, int monochromeDisplay, int pace = 0);
+void runTraining(NetworkState& state, bool monochromeDisplay, int pace = 0);
 
 }  // namespace demo

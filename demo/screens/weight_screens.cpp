@@ -42,7 +42,7 @@ void forgetTraining(NetworkState& state) {
     clearWeightChanges(state);
     state.currentPattern = 0;
     state.trainingCycle = 0;
-    state.awaitingTraining = "YES";
+    state.awaitingTraining = true;
 }
 
 void reportNotSaved(int fileNumber) {

@@ -24,7 +24,7 @@ std::uint64_t screenHash(std::uint64_t hash) {
 
 TEST_F(StatusScreen, TheScreensOfManyStepsAreUnchanged) {
     std::uint64_t hash = 0xcbf29ce484222325;
-    for (int monochrome : {0, 1}) {
+    for (bool monochrome : {false, true}) {
         NetworkState s;
         loadPatternTable(s);
         std::mt19937 generator(7);

@@ -227,7 +227,7 @@ TEST_F(Training, TheCycleCounterStopsARunAtTheEndOfItsRange) {
     writeStatusAndWeights(s);
     emptyHistoryFiles();
     keyAfterSteps("q", 3);
-    runTraining(s, 0);
+    runTraining(s, false);
     EXPECT_EQ(fileText("STATUS").substr(0, 13), "7,2147483647,");
     EXPECT_EQ(cellsAt(12, 22, 40), "LAST TRAINING CYCLE (2147483647) REACHED");
     EXPECT_EQ(cellsAt(14, 23, 36), "LOAD (7) OR RESET (8, 9) THE WEIGHTS");
@@ -241,7 +241,7 @@ TEST_F(Training, APatternNumberPastSevenBeginsANewCycle) {
     emptyHistoryFiles();
     writeFile("STATUS", "9,12,0,0,0,0,0,0,0\r\n");
     keyAfterSteps("q", 1);
-    runTraining(s, 0);
+    runTraining(s, false);
     EXPECT_EQ(fileText("STATUS").substr(0, 5), "1,13,");
 }
 
@@ -303,7 +303,7 @@ TEST_F(Training, APaceHoldsTheRunToItsStepsASecond) {
     const double start = headless::clock();
     headless::pushKeys("q", start + 3.0);
     type("k");  // the truth-cycle message
-    runTraining(s, 0, 100);
+    runTraining(s, false, 100);
     EXPECT_EQ(fileText("STATUS").substr(0, 5), "6,43,") << "300 steps: 42 cycles and 6 patterns";
     EXPECT_EQ(headless::clock(), start + 3.0) << "the key is answered when it comes";
 
@@ -315,7 +315,7 @@ TEST_F(Training, APaceHoldsTheRunToItsStepsASecond) {
     headless::pushKeys("P", paced + 0.25);
     headless::pushKeys("p", paced + 0.5);
     headless::pushKeys("q", paced + 0.75);
-    runTraining(s, 0, 1);
+    runTraining(s, false, 1);
     EXPECT_EQ(fileText("STATUS").substr(0, 5), "7,43,") << "one step, the next not due before 1 s";
     EXPECT_EQ(headless::clock(), paced + 0.75);
 }
@@ -328,7 +328,7 @@ TEST_F(Training, AMissingDataFileAtTheStartOfARunIsRebuilt) {
     emptyHistoryFiles();
     std::filesystem::remove("GRAPHS3");
     keyAfterSteps("q", 2);
-    runTraining(s, 0);
+    runTraining(s, false);
     EXPECT_EQ(fileText("STATUS").substr(0, 4), "2,1,") << "fresh counters";
     EXPECT_NE(fileText("WEIGHTS").substr(0, 10), weightsText(standardAfter(0)).substr(0, 10));
     expectHistoryLength(1);
@@ -339,7 +339,7 @@ TEST_F(Training, AnUnreadableStatusAtTheStartOfARunTakesTheStartUpRebuild) {
     writeStatusAndWeights(s);
     emptyHistoryFiles();
     writeFile("STATUS", "1,2,three\r\n");
-    EXPECT_THROW(runTraining(s, 0), console::Failure);
+    EXPECT_THROW(runTraining(s, false), console::Failure);
     EXPECT_EQ(console::armedHandler(), kStartupRebuild);
 }
 

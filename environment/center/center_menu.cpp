@@ -5,6 +5,7 @@
 #include "environment/screens/frame.h"
 
 #include <cctype>
+#include <optional>
 
 namespace environment {
 namespace {
@@ -57,6 +58,33 @@ int entryForLetter(char letter) {
     return -1;
 }
 
+// The entry a key moves the open menu's highlight to from selected: LEFT, RIGHT, HOME, END or an
+// entry's first letter; -1 for any other key.
+int entryAfterKey(const std::string& key, int selected) {
+    if (key == std::string("\0K", 2)) return (selected + kMenuEntryCount - 1) % kMenuEntryCount;
+    if (key == std::string("\0M", 2)) return (selected + 1) % kMenuEntryCount;
+    if (key == std::string("\0G", 2)) return 0;
+    if (key == std::string("\0O", 2)) return kMenuEntryCount - 1;
+    if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) return entryForLetter(key[0]);
+    return -1;
+}
+
+// ENTER on the selected entry: its choice when the program it starts is there (or it starts
+// none); nullopt after the help text or the message that the program is missing.
+std::optional<CenterChoice> chooseEntry(int selected, const std::function<bool(const std::string&)>& programExists) {
+    if (selected == kHelpEntry) {
+        showText(kHelpLines, "Press any key to return to the menu.");
+        return std::nullopt;
+    }
+    const CenterChoice choice = static_cast<CenterChoice>(selected);
+    const std::string program = programFor(choice);
+    if (program.empty() || programExists(program)) return choice;
+    std::string upper = program;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    showMessage(upper + " program not found.");
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string programFor(CenterChoice choice) {
@@ -86,12 +114,7 @@ CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& progra
             }
             continue;
         }
-        int moveTo = -1;
-        if (key == std::string("\0K", 2)) moveTo = (selected + kMenuEntryCount - 1) % kMenuEntryCount;
-        else if (key == std::string("\0M", 2)) moveTo = (selected + 1) % kMenuEntryCount;
-        else if (key == std::string("\0G", 2)) moveTo = 0;
-        else if (key == std::string("\0O", 2)) moveTo = kMenuEntryCount - 1;
-        else if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) moveTo = entryForLetter(key[0]);
+        const int moveTo = entryAfterKey(key, selected);
         if (moveTo >= 0) {
             selected = moveTo;
             openMenu(selected);
@@ -99,17 +122,7 @@ CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& progra
             open = false;
             closeMenu();
         } else if (key == "\r") {
-            if (selected == kHelpEntry) {
-                showText(kHelpLines, "Press any key to return to the menu.");
-                openMenu(selected);
-                continue;
-            }
-            const CenterChoice choice = static_cast<CenterChoice>(selected);
-            const std::string program = programFor(choice);
-            if (program.empty() || programExists(program)) return choice;
-            std::string upper = program;
-            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            showMessage(upper + " program not found.");
+            if (const std::optional<CenterChoice> choice = chooseEntry(selected, programExists)) return *choice;
             openMenu(selected);
         }
     }

@@ -17,7 +17,7 @@ bool openTemporaryBeside(const std::string& path, rangewriter::ByteWriter& out, 
 }
 
 bool finishTemporary(rangewriter::ByteWriter& out) {
-    bool stored = rangewriter::flushWriter(out) && ::fsync(out.fd) == 0;
+    bool stored = rangewriter::flushWriter(out) && ::fsync(out.fd.get()) == 0;
     const int error = errno;
     if (!rangewriter::closeWriter(out)) return false;
     errno = error;

@@ -114,14 +114,10 @@ std::string rowsText(const RangeCells& range, std::string (*cellText)(const Cell
     return text;
 }
 
-// An open worksheet whose kind has been checked; closed when it goes.
+// An open worksheet whose kind has been checked; its reader closes the file when it goes.
 struct OpenWorksheet {
     rangewriter::WorksheetReader reader;
     rangewriter::WorksheetKind kind{};
-    bool open = false;
-    ~OpenWorksheet() {
-        if (open) rangewriter::closeWorksheet(reader);
-    }
 };
 
 bool openChecked(OpenWorksheet& sheet, const std::string& path, const std::string& sourceName, std::ostream& err) {
@@ -131,8 +127,7 @@ bool openChecked(OpenWorksheet& sheet, const std::string& path, const std::strin
         return false;
     }
     sheet.kind = *kind;
-    sheet.open = rangewriter::openWorksheet(sheet.reader, path);
-    if (!sheet.open) {
+    if (!rangewriter::openWorksheet(sheet.reader, path)) {
         err << "getrange: cannot open " << sourceName << "\n";
         return false;
     }
@@ -159,6 +154,44 @@ bool writeAtomically(const std::string& path, const std::string& text, std::ostr
         err << "getrange: cannot write " << path << ": " << std::strerror(error) << "\n";
     }
     return written;
+}
+
+// Whether the range starts before it ends and lies within the kind's worksheet.
+bool cornersPossible(const rangewriter::RangeCorners& range, rangewriter::WorksheetKind kind) {
+    return range.startColumn <= range.endColumn && range.startRow <= range.endRow && range.endColumn <= 255 &&
+           range.endRow <= rangewriter::lastRow(kind);
+}
+
+// Reads the cell records from the start of the worksheet into cells, keeping only the range's
+// own, so memory follows the range, not the file; false after a message when the file is damaged
+// or can't be read.
+bool collectCells(rangewriter::WorksheetReader& reader, const rangewriter::RangeCorners& range, RangeCells& cells,
+                  const std::string& sourceName, std::ostream& err) {
+    if (!rangewriter::rewindWorksheet(reader)) {
+        err << "getrange: cannot read " << sourceName << "\n";
+        return false;
+    }
+    std::pair<int, int> lastFormula{-1, -1};
+    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::Eof) {
+        if (!rangewriter::isCellRecord(reader.currentOpcode)) continue;
+        CellContent content;
+        if (!rangewriter::readCellHeader(reader) || !rangewriter::readCellContent(reader, content)) {
+            err << "getrange: " << sourceName << " holds a damaged cell record.\n";
+            return false;
+        }
+        const int row = reader.cellRow, column = reader.cellColumn;
+        if (column < range.startColumn || column > range.endColumn || row < range.startRow || row > range.endRow) continue;
+        const std::pair<int, int> at{row - range.startRow, column - range.startColumn};
+        // A formula keeps its stored value; a string formula's STRING record, which follows it, replaces it.
+        if (content.opcode == opcode::String && at != lastFormula) continue;
+        lastFormula = content.opcode == opcode::Formula ? at : std::pair<int, int>{-1, -1};
+        cells.cells[at] = std::move(content);
+    }
+    if (reader.in.failed) {
+        err << "getrange: cannot read " << sourceName << "\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -221,42 +254,15 @@ std::optional<RangeCells> readRange(const std::string& path, const std::string& 
                                     std::string_view rangeName, std::ostream& err) {
     OpenWorksheet sheet;
     if (!openChecked(sheet, path, sourceName, err)) return std::nullopt;
-    rangewriter::WorksheetReader& reader = sheet.reader;
     const std::string name = upper(rangeName);
     rangewriter::RangeCorners range;
-    if (!rangewriter::findRange(reader, name, sourceName, range, err)) return std::nullopt;
-    if (range.startColumn > range.endColumn || range.startRow > range.endRow || range.endColumn > 255 ||
-        range.endRow > rangewriter::lastRow(sheet.kind)) {
+    if (!rangewriter::findRange(sheet.reader, name, sourceName, range, err)) return std::nullopt;
+    if (!cornersPossible(range, sheet.kind)) {
         err << "getrange: the range " << name << " of " << sourceName << " has impossible corners.\n";
         return std::nullopt;
     }
-
-    // Only the range's own cells are kept, so memory follows the range, not the file.
     RangeCells cells{range.endRow - range.startRow + 1, range.endColumn - range.startColumn + 1, {}};
-    if (!rangewriter::rewindWorksheet(reader)) {
-        err << "getrange: cannot read " << sourceName << "\n";
-        return std::nullopt;
-    }
-    std::pair<int, int> lastFormula{-1, -1};
-    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::Eof) {
-        if (!rangewriter::isCellRecord(reader.currentOpcode)) continue;
-        CellContent content;
-        if (!rangewriter::readCellHeader(reader) || !rangewriter::readCellContent(reader, content)) {
-            err << "getrange: " << sourceName << " holds a damaged cell record.\n";
-            return std::nullopt;
-        }
-        const int row = reader.cellRow, column = reader.cellColumn;
-        if (column < range.startColumn || column > range.endColumn || row < range.startRow || row > range.endRow) continue;
-        const std::pair<int, int> at{row - range.startRow, column - range.startColumn};
-        // A formula keeps its stored value; a string formula's STRING record, which follows it, replaces it.
-        if (content.opcode == opcode::String && at != lastFormula) continue;
-        lastFormula = content.opcode == opcode::Formula ? at : std::pair<int, int>{-1, -1};
-        cells.cells[at] = std::move(content);
-    }
-    if (reader.in.failed) {
-        err << "getrange: cannot read " << sourceName << "\n";
-        return std::nullopt;
-    }
+    if (!collectCells(sheet.reader, range, cells, sourceName, err)) return std::nullopt;
     return cells;
 }
 
@@ -272,6 +278,34 @@ std::optional<std::string> readRangeAsText(const std::string& path, const std::s
     if (!range) return std::nullopt;
     return rangeDataText(*range);
 }
+
+namespace {
+
+// The worksheet's named ranges on out, one a line.
+bool listRanges(const std::string& path, const std::string& sourceName, std::ostream& out, std::ostream& err) {
+    const std::optional<std::vector<RangeName>> names = readRangeNames(path, sourceName, err);
+    if (!names) return false;
+    if (names->empty()) out << sourceName << " has no named ranges.\n";
+    for (const RangeName& name : *names) out << name.name << "\t" << cornersText(name.corners) << "\n";
+    return true;
+}
+
+// The named range into the output file: CSV when its name ends in ".csv", else range data.
+bool writeRange(const std::string& path, const std::string& sourceName, std::string_view rangeName,
+                std::string outputName, std::ostream& err) {
+    const bool csv = endsWithIgnoringCase(outputName, ".csv");
+    if (fs::path(outputName).filename().string().find('.') == std::string::npos) outputName += ".tva";
+    // The output replaces a file only once the range has been read, and never the worksheet.
+    const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
+    if (rangewriter::sameFile(path, outputName) || (existingOutput && rangewriter::sameFile(path, *existingOutput))) {
+        err << "getrange: the output " << outputName << " is the worksheet " << sourceName << " itself.\n";
+        return false;
+    }
+    const std::optional<RangeCells> range = readRange(path, sourceName, rangeName, err);
+    return range && writeAtomically(outputName, csv ? csvText(*range) : rangeDataText(*range), err);
+}
+
+}  // namespace
 
 int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
@@ -292,27 +326,9 @@ int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << "getrange: " << sourceName << " not found.\n";
         return 1;
     }
-
-    if (argc == 2) {
-        const std::optional<std::vector<RangeName>> names = readRangeNames(*path, sourceName, err);
-        if (!names) return 1;
-        if (names->empty()) out << sourceName << " has no named ranges.\n";
-        for (const RangeName& name : *names) out << name.name << "\t" << cornersText(name.corners) << "\n";
-        return 0;
-    }
-
-    std::string outputName = argv[3];
-    const bool csv = endsWithIgnoringCase(outputName, ".csv");
-    if (fs::path(outputName).filename().string().find('.') == std::string::npos) outputName += ".tva";
-    // The output replaces a file only once the range has been read, and never the worksheet.
-    const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
-    if (rangewriter::sameFile(*path, outputName) || (existingOutput && rangewriter::sameFile(*path, *existingOutput))) {
-        err << "getrange: the output " << outputName << " is the worksheet " << sourceName << " itself.\n";
-        return 1;
-    }
-    const std::optional<RangeCells> range = readRange(*path, sourceName, argv[2], err);
-    if (!range) return 1;
-    return writeAtomically(outputName, csv ? csvText(*range) : rangeDataText(*range), err) ? 0 : 1;
+    const bool written = argc == 2 ? listRanges(*path, sourceName, out, err)
+                                   : writeRange(*path, sourceName, argv[2], argv[3], err);
+    return written ? 0 : 1;
 }
 
 }  // namespace environment

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace environment {
 namespace {
@@ -36,6 +38,70 @@ struct Cursor {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// What stops the reading of a field, and where.
+struct Problem {
+    std::string text;
+    CsvPosition at;
+};
+
+Problem tooLong(std::size_t fieldLength, CsvPosition at) {
+    return {"a field longer than " + std::to_string(fieldLength) + " characters", at};
+}
+
+// A field that begins with a quote, the cursor on it: its text to the closing quote, a doubled
+// quote standing for one; then a comma, a line end or the end must follow.
+std::optional<Problem> readQuotedField(Cursor& cursor, CsvField& field, std::size_t fieldLength) {
+    cursor.step();
+    for (;;) {
+        if (cursor.atEnd()) return Problem{"a quoted field is never closed", field.at};
+        if (cursor.peek() == '"') {
+            cursor.step();
+            if (cursor.atEnd() || cursor.peek() != '"') break;
+        }
+        if (field.text.size() == fieldLength) return tooLong(fieldLength, field.at);
+        field.text += cursor.peek();
+        cursor.step();
+    }
+    if (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd())
+        return Problem{"text after the closing quote of a field", cursor.position};
+    return std::nullopt;
+}
+
+// A field without quotes: its text up to a comma, a line end or the end.
+std::optional<Problem> readPlainField(Cursor& cursor, CsvField& field, std::size_t fieldLength) {
+    while (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd()) {
+        if (cursor.peek() == '"') return Problem{"a quote inside a field that does not begin with one", cursor.position};
+        if (field.text.size() == fieldLength) return tooLong(fieldLength, field.at);
+        field.text += cursor.peek();
+        cursor.step();
+    }
+    return std::nullopt;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether the text is a decimal number: an optional sign, digits with at most one point among them,
+// and an optional exponent: E or e, an optional sign and digits.
+bool isDecimalNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    int digits = 0, points = 0;
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i])) ++digits;
+        else if (text[i] == '.' && ++points == 1) continue;
+        else break;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        const std::size_t exponentStart = i;
+        while (i < text.size() && isDigit(text[i])) ++i;
+        if (i == exponentStart) return false;
+    }
+    return i == text.size();
+}
+
 }  // namespace
 
 CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
@@ -57,30 +123,10 @@ CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
                 return fail("more than " + std::to_string(limits.fields) + " fields in a row", cursor.position);
             CsvField& field = record.emplace_back();
             field.at = cursor.position;
-            if (!cursor.atEnd() && cursor.peek() == '"') {
-                cursor.step();
-                for (;;) {
-                    if (cursor.atEnd()) return fail("a quoted field is never closed", field.at);
-                    if (cursor.peek() == '"') {
-                        cursor.step();
-                        if (cursor.atEnd() || cursor.peek() != '"') break;
-                    }
-                    if (field.text.size() == limits.fieldLength)
-                        return fail("a field longer than " + std::to_string(limits.fieldLength) + " characters", field.at);
-                    field.text += cursor.peek();
-                    cursor.step();
-                }
-                if (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd())
-                    return fail("text after the closing quote of a field", cursor.position);
-            } else {
-                while (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd()) {
-                    if (cursor.peek() == '"') return fail("a quote inside a field that does not begin with one", cursor.position);
-                    if (field.text.size() == limits.fieldLength)
-                        return fail("a field longer than " + std::to_string(limits.fieldLength) + " characters", field.at);
-                    field.text += cursor.peek();
-                    cursor.step();
-                }
-            }
+            const bool quoted = !cursor.atEnd() && cursor.peek() == '"';
+            if (std::optional<Problem> problem = quoted ? readQuotedField(cursor, field, limits.fieldLength)
+                                                        : readPlainField(cursor, field, limits.fieldLength))
+                return fail(std::move(problem->text), problem->at);
             if (cursor.atEnd()) break;
             if (cursor.atLineEnd()) {
                 cursor.skipLineEnd();
@@ -97,23 +143,7 @@ CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
 std::optional<double> csvNumber(std::string_view field) {
     while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
-    std::size_t i = 0;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
-    int digits = 0, points = 0;
-    for (; i < field.size(); ++i) {
-        if (field[i] >= '0' && field[i] <= '9') ++digits;
-        else if (field[i] == '.' && ++points == 1) continue;
-        else break;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
-        ++i;
-        if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
-        const std::size_t exponentStart = i;
-        while (i < field.size() && field[i] >= '0' && field[i] <= '9') ++i;
-        if (i == exponentStart) return std::nullopt;
-    }
-    if (i != field.size()) return std::nullopt;
+    if (!isDecimalNumber(field)) return std::nullopt;
     const std::string number(field);
     const double value = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(value)) return std::nullopt;

@@ -104,11 +104,17 @@ std::optional<RangeContent> contentOf(const std::string& argument, const std::st
     return std::nullopt;
 }
 
-}  // namespace
-
-int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    bool replace = false, optionsEnded = false;
+// The command line without its options, and whether --overwrite was among them.
+struct CommandWords {
+    bool replace = false;
     std::vector<std::string> words;
+};
+
+// Reads the options into command; the program's exit status when they end it (after --help,
+// --version or the message on an unknown option), else nullopt.
+std::optional<int> readOptions(const std::vector<std::string>& arguments, CommandWords& command, std::ostream& out,
+                               std::ostream& err) {
+    bool optionsEnded = false;
     for (const std::string& argument : arguments) {
         if (!optionsEnded && argument == "--help") {
             out << kUsage;
@@ -118,13 +124,69 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
             out << "newsheet 1.0\n";
             return 0;
         }
-        if (!optionsEnded && argument == "--overwrite") replace = true;
+        if (!optionsEnded && argument == "--overwrite") command.replace = true;
         else if (!optionsEnded && argument == "--") optionsEnded = true;
         else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             err << "newsheet: unknown option '" << argument << "'\nTry 'newsheet --help' for more information.\n";
             return 1;
-        } else words.push_back(argument);
+        } else command.words.push_back(argument);
     }
+    return std::nullopt;
+}
+
+// The range name of a NAME=SOURCE argument, new in the sheet; nullopt after a message.
+std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string& argument, std::ostream& err) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) {
+        err << "newsheet: " << argument << " is not NAME=SOURCE\n";
+        return std::nullopt;
+    }
+    const std::optional<std::string> name = rangeNameOf(argument.substr(0, equals));
+    if (!name) {
+        err << "newsheet: " << argument << ": a range name has 1 to 15 characters, no blanks\n";
+        return std::nullopt;
+    }
+    for (const PlacedRange& placed : sheet.ranges) {
+        if (placed.upperName == *name) {
+            err << "newsheet: " << argument << ": the name " << *name << " is given twice\n";
+            return std::nullopt;
+        }
+    }
+    return name;
+}
+
+// Places the range of a NAME=SOURCE argument in column A from nextRow on, which then moves past it
+// and one empty row; false after a message when it is bad or does not fit the worksheet.
+bool addRange(NewSheet& sheet, const std::string& argument, const std::string& dest, unsigned& nextRow,
+              std::ostream& err) {
+    const std::optional<std::string> name = newRangeName(sheet, argument, err);
+    if (!name) return false;
+    const std::optional<RangeContent> content = contentOf(argument, argument.substr(argument.find('=') + 1), err);
+    if (!content) return false;
+    const unsigned rowsOfKind = rangewriter::lastRow(sheet.kind) + 1u;
+    if (nextRow + content->rows > rowsOfKind) {
+        err << "newsheet: " << argument << ": " << content->rows << " rows from row " << nextRow + 1
+            << " do not fit into the " << rowsOfKind << " rows of a " << rangewriter::extensionOf(dest)
+            << " worksheet\n";
+        return false;
+    }
+    const auto first = static_cast<std::uint16_t>(nextRow);
+    sheet.ranges.push_back({*name, {0, first, static_cast<std::uint16_t>(content->columns - 1),
+                                    static_cast<std::uint16_t>(first + content->rows - 1)}});
+    for (RangeCell cell : content->cells) {
+        cell.row = static_cast<std::uint16_t>(cell.row + first);
+        sheet.cells.push_back(std::move(cell));
+    }
+    nextRow += content->rows + 1u;
+    return true;
+}
+
+}  // namespace
+
+int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    CommandWords command;
+    if (const std::optional<int> status = readOptions(arguments, command, out, err)) return *status;
+    const std::vector<std::string>& words = command.words;
     if (words.size() < 2) {
         err << kUsage;
         return 1;
@@ -135,51 +197,18 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
         err << "newsheet: " << dest << " does not end in .WKS, .WK1, .WRK or .WR1\n";
         return 1;
     }
-    if (!replace && exists(dest)) {
+    if (!command.replace && exists(dest)) {
         err << "newsheet: " << dest << " exists; give --overwrite to replace it\n";
         return 1;
     }
 
     NewSheet sheet{*kind, {}, {}};
-    const unsigned rowsOfKind = rangewriter::lastRow(*kind) + 1u;
     unsigned nextRow = 0;
     for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string& argument = words[i];
-        const std::size_t equals = argument.find('=');
-        if (equals == std::string::npos) {
-            err << "newsheet: " << argument << " is not NAME=SOURCE\n";
-            return 1;
-        }
-        const std::optional<std::string> name = rangeNameOf(argument.substr(0, equals));
-        if (!name) {
-            err << "newsheet: " << argument << ": a range name has 1 to 15 characters, no blanks\n";
-            return 1;
-        }
-        for (const PlacedRange& placed : sheet.ranges) {
-            if (placed.upperName == *name) {
-                err << "newsheet: " << argument << ": the name " << *name << " is given twice\n";
-                return 1;
-            }
-        }
-        const std::optional<RangeContent> content = contentOf(argument, argument.substr(equals + 1), err);
-        if (!content) return 1;
-        if (nextRow + content->rows > rowsOfKind) {
-            err << "newsheet: " << argument << ": " << content->rows << " rows from row " << nextRow + 1
-                << " do not fit into the " << rowsOfKind << " rows of a " << rangewriter::extensionOf(dest)
-                << " worksheet\n";
-            return 1;
-        }
-        const auto first = static_cast<std::uint16_t>(nextRow);
-        sheet.ranges.push_back({*name, {0, first, static_cast<std::uint16_t>(content->columns - 1),
-                                        static_cast<std::uint16_t>(first + content->rows - 1)}});
-        for (RangeCell cell : content->cells) {
-            cell.row = static_cast<std::uint16_t>(cell.row + first);
-            sheet.cells.push_back(std::move(cell));
-        }
-        nextRow += content->rows + 1u;
+        if (!addRange(sheet, words[i], dest, nextRow, err)) return 1;
     }
 
-    if (!writeSheet(sheet, dest, replace, err)) return 1;
+    if (!writeSheet(sheet, dest, command.replace, err)) return 1;
     for (const PlacedRange& range : sheet.ranges) out << range.upperName << " " << cornersText(range.corners) << "\n";
     return 0;
 }

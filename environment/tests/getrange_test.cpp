@@ -36,7 +36,7 @@ WorksheetBytes fixture(WorksheetKind kind) {
     WorksheetBytes bytes = worksheetBytes(kind, {{"OTHER", {0, 0, 0, 0}}, {"DATA", {1, 1, 4, 3}}},
                                           {numberCell(1, 1, 0.5), numberCell(2, 1, -3.0), labelCell(0, 1, "left of it"),
                                            numberCell(5, 2, 99.0), labelCell(1, 4, "below it")});
-    bytes.resize(bytes.size() - 4);  // EOF comes again last
+    bytes.erase(bytes.end() - 4, bytes.end());  // EOF comes again last
     std::vector<std::uint8_t> rest;
     rest = {'^'};
     for (char c : std::string("centred")) rest.push_back(static_cast<std::uint8_t>(c));
@@ -125,7 +125,7 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
     appendRecord(locked, opcode::Eof, {});
     ASSERT_TRUE(saveWorksheet((folder.path / "LOCKED.WK1").string(), locked));
     WorksheetBytes cut = fixture(WorksheetKind::Wk1);
-    cut.resize(cut.size() - 40);
+    cut.erase(cut.end() - 40, cut.end());
     ASSERT_TRUE(saveWorksheet((folder.path / "CUT.WK1").string(), cut));
     WorksheetBytes reversed = worksheetBytes(WorksheetKind::Wks, {{"BACK", {3, 3, 1, 1}}}, {numberCell(0, 0, 1.0)});
     ASSERT_TRUE(saveWorksheet((folder.path / "BACK.WKS").string(), reversed));

@@ -59,7 +59,7 @@ void makeFixtures(const ScratchDir& dir) {
     writeFile(dir / "wide.wk1", sourceSheet(WorksheetKind::Wk1, 255, 0, 300, 0).bytes);
     writeFile(dir / "wrong.wk1", sourceSheet(WorksheetKind::Wks, 0, 0, 1, 2).bytes);
     Sheet noEof = sourceSheet(WorksheetKind::Wk1, 0, 0, 1, 2);
-    noEof.bytes.resize(noEof.bytes.size() - 4);
+    noEof.bytes.erase(noEof.bytes.end() - 4, noEof.bytes.end());
     writeFile(dir / "noeof.wk1", noEof.bytes);
     Sheet pw;
     addBof(pw, WorksheetKind::Wk1);

@@ -153,7 +153,7 @@ std::vector<FindCase> findCases() {
     {
         Sheet s = start();
         addName(s, "RESULTS", 1, 2, 3, 4);
-        s.bytes.resize(s.bytes.size() - 3);
+        s.bytes.erase(s.bytes.end() - 3, s.bytes.end());
         cases.push_back({"in a record cut short by the end of file", s, "RESULTS", false});
     }
     return cases;

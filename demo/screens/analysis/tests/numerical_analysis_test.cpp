@@ -21,7 +21,7 @@ NetworkState stateAfterPattern(int p) {
     state.currentPattern = static_cast<std::int16_t>(p);
     state.inputTransfer = {0, 1, 0, 0, 1};
     state.middleTransfer[kMiddleWithBias] = 1.0f;
-    state.awaitingTraining = "NO";
+    state.awaitingTraining = false;
     return state;
 }
 
@@ -33,7 +33,7 @@ NetworkState trainedState() {
     feedForward(state, 1);
     adjustWeights(state);
     state.currentPattern = 1;
-    state.awaitingTraining = "NO";
+    state.awaitingTraining = false;
     return state;
 }
 
