@@ -17,7 +17,8 @@ using namespace environment;
 
 struct Fann {
     std::unique_ptr<fann, decltype(&fann_destroy)> network{nullptr, fann_destroy};
-    std::unique_ptr<fann_train_data, decltype(&fann_destroy_train)> records{nullptr, fann_destroy_train};
+    std::unique_ptr<fann_train_data, decltype(&fann_destroy_train)> records{nullptr,
+                                                                            fann_destroy_train};
 };
 
 // A FANN network of the shape given, trained on the stored records of `made` (activations
@@ -33,8 +34,10 @@ Fann fannFor(const NetworkFile& made) {
     fann_set_learning_momentum(f.network.get(), 0.9f);
     f.records.reset(fann_create_train(count, inputs, outputs));
     for (unsigned p = 0; p < count; ++p) {
-        for (unsigned i = 0; i < inputs; ++i) f.records->input[p][i] = made.storedPatternInput[p * inputs + i] / 10000.0f;
-        for (unsigned j = 0; j < outputs; ++j) f.records->output[p][j] = made.storedPatternTarget[p * outputs + j] / 10000.0f;
+        for (unsigned i = 0; i < inputs; ++i)
+            f.records->input[p][i] = made.storedPatternInput[p * inputs + i] / 10000.0f;
+        for (unsigned j = 0; j < outputs; ++j)
+            f.records->output[p][j] = made.storedPatternTarget[p * outputs + j] / 10000.0f;
     }
     return f;
 }
@@ -42,14 +45,17 @@ Fann fannFor(const NetworkFile& made) {
 // One training cycle over all records per iteration: the peer of environment_training_bench.
 void trainEpochs(benchmark::State& state, bool logistic) {
     const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
-              outputs = static_cast<int>(state.range(2)), records = static_cast<int>(state.range(3));
-    const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs, middle, outputs, 5, "bench");
+              outputs = static_cast<int>(state.range(2)),
+              records = static_cast<int>(state.range(3));
+    const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs,
+                                         middle, outputs, 5, "bench");
     Fann f = fannFor(made.network);
     if (logistic) {
         fann_set_activation_function_hidden(f.network.get(), FANN_SIGMOID);
         fann_set_activation_function_output(f.network.get(), FANN_SIGMOID);
     }
-    for (auto _ : state) benchmark::DoNotOptimize(fann_train_epoch(f.network.get(), f.records.get()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fann_train_epoch(f.network.get(), f.records.get()));
     state.SetItemsProcessed(state.iterations() * records);
 }
 
@@ -59,7 +65,10 @@ BENCHMARK(fannTrainingRecords)->Args({2, 4, 1, 4})->Args({3, 5, 7, 7})->Args({20
 
 // With the logistic function itself, the rule the project computes.
 void fannLogisticTrainingRecords(benchmark::State& state) { trainEpochs(state, true); }
-BENCHMARK(fannLogisticTrainingRecords)->Args({2, 4, 1, 4})->Args({3, 5, 7, 7})->Args({20, 30, 5, 500});
+BENCHMARK(fannLogisticTrainingRecords)
+    ->Args({2, 4, 1, 4})
+    ->Args({3, 5, 7, 7})
+    ->Args({20, 30, 5, 500});
 
 // One record's forward pass and weight update per iteration on the colour-mixing table: the peer
 // of the demonstration's pattern step.

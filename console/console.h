@@ -24,14 +24,14 @@ namespace console {
 // ---------------------------------------------------------------------------------------------
 
 enum class FailureKind {
-    FileNotFound,    // a missing file opened for input
-    FileIo,          // a file that cannot be created, written (full disk) or closed
-    ReadPastEnd,     // a value asked for at the end of a file
-    BadValue,        // a value that cannot be read as a number
-    BadFileNumber,   // a file number not open, or opened twice
-    Graphics,        // the graphics page cannot be shown, or a screen value out of range
-    Arithmetic,      // an overflow or a division by zero
-    ProgramStart,    // a program or command that cannot be started
+    FileNotFound,   // a missing file opened for input
+    FileIo,         // a file that cannot be created, written (full disk) or closed
+    ReadPastEnd,    // a value asked for at the end of a file
+    BadValue,       // a value that cannot be read as a number
+    BadFileNumber,  // a file number not open, or opened twice
+    Graphics,       // the graphics page cannot be shown, or a screen value out of range
+    Arithmetic,     // an overflow or a division by zero
+    ProgramStart,   // a program or command that cannot be started
 };
 
 // The one exception type every console service throws. The program's top loop catches it and

@@ -21,7 +21,6 @@ void writeConsoleOutput(std::string_view bytes);
 std::vector<std::uint8_t> screenToBytes(const ScreenModel& model);
 bool screenFromBytes(const std::vector<std::uint8_t>& bytes, ScreenModel& model);
 
-
 // The environment variable holding the number of the open file (of memory) in which runProgram
 // leaves the screen for the next program, and that file's name.
 inline constexpr const char* kScreenVariable = "ORVALE_SCREEN";

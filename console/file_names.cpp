@@ -1,11 +1,11 @@
 #include "console/file_names.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <filesystem>
 #include <vector>
 
 namespace console {
@@ -19,9 +19,11 @@ std::vector<fs::path> matchesIgnoringCase(const fs::path& name) {
     const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
     const std::string base = name.filename().string();
     std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
         if (::strcasecmp(entry->path().filename().c_str(), base.c_str()) == 0)
-            matches.push_back(name.has_parent_path() ? folder / entry->path().filename() : entry->path().filename());
+            matches.push_back(name.has_parent_path() ? folder / entry->path().filename()
+                                                     : entry->path().filename());
     }
     return matches;
 }
@@ -55,7 +57,8 @@ void removeFileIgnoringCase(const std::string& name) {
 }
 
 int openRegularFile(const std::string& path, int flags, unsigned mode) {
-    int descriptor = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+    int descriptor =
+        ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
     if (descriptor < 0) return -1;
     struct stat info;
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||

@@ -1,17 +1,17 @@
 // Sequential text files numbered 1 to 15, read and written through buffers of their own.
 #include "console/console.h"
+#include "console/detail.h"
 #include "console/file_names.h"
 #include "console/list_input.h"
-#include "console/detail.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace console {
 namespace {
@@ -23,9 +23,9 @@ struct OpenFile {
     int descriptor = -1;
     FileMode mode = FileMode::Input;
     std::string name;
-    std::string buffer;     // input: bytes read and not yet used; output: bytes not yet written
-    std::size_t at = 0;     // input: next byte of the buffer
-    bool atEnd = false;     // input: nothing more to read from the descriptor
+    std::string buffer;  // input: bytes read and not yet used; output: bytes not yet written
+    std::size_t at = 0;  // input: next byte of the buffer
+    bool atEnd = false;  // input: nothing more to read from the descriptor
 };
 
 std::array<OpenFile, kFiles + 1> files;
@@ -38,13 +38,15 @@ OpenFile& fileNumbered(int number) {
 
 OpenFile& inputFile(int number) {
     OpenFile& file = fileNumbered(number);
-    if (file.mode != FileMode::Input) throw Failure(FailureKind::BadFileNumber, "Bad file mode (" + file.name + ")");
+    if (file.mode != FileMode::Input)
+        throw Failure(FailureKind::BadFileNumber, "Bad file mode (" + file.name + ")");
     return file;
 }
 
 OpenFile& outputFile(int number) {
     OpenFile& file = fileNumbered(number);
-    if (file.mode == FileMode::Input) throw Failure(FailureKind::BadFileNumber, "Bad file mode (" + file.name + ")");
+    if (file.mode == FileMode::Input)
+        throw Failure(FailureKind::BadFileNumber, "Bad file mode (" + file.name + ")");
     return file;
 }
 
@@ -76,9 +78,11 @@ void appendLine(OpenFile& file) {
     file.buffer.clear();
     if (whole) return;
     const off_t end = done > 0 ? ::lseek(file.descriptor, 0, SEEK_END) : -1;
-    const bool cutOff = end >= static_cast<off_t>(done) && ::ftruncate(file.descriptor, end - static_cast<off_t>(done)) == 0;
+    const bool cutOff = end >= static_cast<off_t>(done) &&
+                        ::ftruncate(file.descriptor, end - static_cast<off_t>(done)) == 0;
     if (done > 0 && !cutOff)
-        throw Failure(FailureKind::FileIo, "Disk full; a line is left half-written (" + file.name + ")");
+        throw Failure(FailureKind::FileIo,
+                      "Disk full; a line is left half-written (" + file.name + ")");
     throw Failure(FailureKind::FileIo, "Disk full or write error (" + file.name + ")");
 }
 
@@ -120,9 +124,11 @@ double readNumber(int fileNumber) {
     FileSource in{file};
     std::string token;
     const ItemRead read = readNumberToken(in, token);
-    if (read == ItemRead::End) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
+    if (read == ItemRead::End)
+        throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
     double value = 0.0;
-    if (read == ItemRead::TooLong) throw Failure(FailureKind::BadValue, "Number too long (" + file.name + ")");
+    if (read == ItemRead::TooLong)
+        throw Failure(FailureKind::BadValue, "Number too long (" + file.name + ")");
     // As the PC read it: an empty item between two commas is a zero.
     if (token.empty()) return value;
     if (!parseNumber(token, value) || std::fabs(value) > 3.402823466e38)
@@ -153,7 +159,8 @@ void open(const std::string& name, FileMode mode, int fileNumber) {
     if (fileNumber < 1 || fileNumber > kFiles)
         throw Failure(FailureKind::BadFileNumber, "Bad file number " + std::to_string(fileNumber));
     if (files[fileNumber].descriptor >= 0)
-        throw Failure(FailureKind::BadFileNumber, "File already open (" + std::to_string(fileNumber) + ")");
+        throw Failure(FailureKind::BadFileNumber,
+                      "File already open (" + std::to_string(fileNumber) + ")");
     if (name.empty()) throw Failure(FailureKind::FileNotFound, "Bad file name");
     std::string path = resolveFileName(name);
     int descriptor = -1;
@@ -161,8 +168,10 @@ void open(const std::string& name, FileMode mode, int fileNumber) {
         // A FIFO or a device would hold the program for ever or feed it without end.
         descriptor = openRegularFile(path, O_RDONLY);
     } else {
-        descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC |
-                                              (mode == FileMode::Output ? O_TRUNC : O_APPEND), 0666);
+        descriptor = ::open(path.c_str(),
+                            O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC |
+                                (mode == FileMode::Output ? O_TRUNC : O_APPEND),
+                            0666);
         // A device such as /dev/null may be written to; a FIFO would wait for a reader.
         struct stat info;
         if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || S_ISFIFO(info.st_mode))) {
@@ -174,7 +183,8 @@ void open(const std::string& name, FileMode mode, int fileNumber) {
     if (descriptor < 0) {
         if (mode == FileMode::Input && (errno == ENOENT || errno == ENOTDIR))
             throw Failure(FailureKind::FileNotFound, "File not found (" + name + ")");
-        throw Failure(FailureKind::FileIo, "File cannot be opened (" + name + "): " + std::strerror(errno));
+        throw Failure(FailureKind::FileIo,
+                      "File cannot be opened (" + name + "): " + std::strerror(errno));
     }
     OpenFile& file = files[fileNumber];
     file = OpenFile{};
@@ -236,8 +246,10 @@ std::string inputString(int fileNumber) {
     FileSource in{file};
     std::string text;
     const ItemRead read = readTextItem(in, text);
-    if (read == ItemRead::End) throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
-    if (read == ItemRead::TooLong) throw Failure(FailureKind::BadValue, "String too long (" + file.name + ")");
+    if (read == ItemRead::End)
+        throw Failure(FailureKind::ReadPastEnd, "Input past end (" + file.name + ")");
+    if (read == ItemRead::TooLong)
+        throw Failure(FailureKind::BadValue, "String too long (" + file.name + ")");
     return text;
 }
 

@@ -94,7 +94,8 @@ void drawEllipse(long cx, long cy, long a, long b, int colour) {
 
 // Queues the first pixel of each run of target pixels in row y between left and right, for the
 // fill to spread from; nothing when the row is off the page.
-void queueRunsInRow(std::vector<std::pair<long, long>>& pending, long left, long right, long y, bool target) {
+void queueRunsInRow(std::vector<std::pair<long, long>>& pending, long left, long right, long y,
+                    bool target) {
     if (y < 0 || y >= kPageHeight) return;
     bool inRun = false;
     for (long i = left; i <= right; ++i) {
@@ -128,17 +129,18 @@ void drawPath(std::string_view commands) {
         }
         char move = static_cast<char>(std::toupper(static_cast<unsigned char>(commands[at++])));
         long count = 0;
-        auto [end, error] = std::from_chars(commands.data() + at, commands.data() + commands.size(), count);
+        auto [end, error] =
+            std::from_chars(commands.data() + at, commands.data() + commands.size(), count);
         if (error != std::errc() || count < 0 || count > 100000)
             throw Failure(FailureKind::Graphics, "Illegal function call (draw)");
         at = static_cast<std::size_t>(end - commands.data());
         long x = page().lastX, y = page().lastY;
         switch (move) {
-            case 'R': x += count; break;
-            case 'L': x -= count; break;
-            case 'U': y -= count; break;
-            case 'D': y += count; break;
-            default: throw Failure(FailureKind::Graphics, "Illegal function call (draw)");
+        case 'R': x += count; break;
+        case 'L': x -= count; break;
+        case 'U': y -= count; break;
+        case 'D': y += count; break;
+        default: throw Failure(FailureKind::Graphics, "Illegal function call (draw)");
         }
         drawLine(page().lastX, page().lastY, x, y, 1);
     }

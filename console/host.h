@@ -18,7 +18,8 @@ void end();
 void present(const ScreenModel& model, bool force);
 // The next raw key byte waiting, if any; never waits.
 std::optional<unsigned char> pollKey();
-// Discards the keys typed ahead (the headless host's script holds keys not yet typed: it keeps them).
+// Discards the keys typed ahead (the headless host's script holds keys not yet typed: it keeps
+// them).
 void discardTypedAhead();
 // Waits until a key may be waiting or about one clock tick has passed.
 void waitBriefly();

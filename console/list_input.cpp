@@ -21,9 +21,12 @@ bool normaliseNumber(const std::string& token, std::string& normalised) {
     int digits = 0, points = 0;
     for (; at < token.size(); ++at) {
         char c = token[at];
-        if (c >= '0' && c <= '9') ++digits;
-        else if (c == '.') ++points;
-        else break;
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            break;
         normalised += c;
     }
     if (digits == 0 || points > 1) return false;
@@ -43,7 +46,8 @@ bool normaliseNumber(const std::string& token, std::string& normalised) {
 
 // The double of a normalised token (NUL-terminated at `last`). Where the C++ library has no
 // floating-point from_chars (emscripten's), strtod reads the same digits in the C locale.
-std::errc readDouble(const char* first, [[maybe_unused]] const char* last, double& value, const char*& end) {
+std::errc readDouble(const char* first, [[maybe_unused]] const char* last, double& value,
+                     const char*& end) {
 #if defined(__cpp_lib_to_chars)
     auto [stop, error] = std::from_chars(first, last, value);
     end = stop;

@@ -101,10 +101,12 @@ ItemRead readTextItem(Source& in, std::string& text) {
     if (in.peek() < 0) return ItemRead::End;
     if (in.peek() == '"') {
         in.skip();
-        if (!takeWhile(in, text, [](int c) { return c != '"' && !isLineEnd(c); })) return ItemRead::TooLong;
+        if (!takeWhile(in, text, [](int c) { return c != '"' && !isLineEnd(c); }))
+            return ItemRead::TooLong;
         if (in.peek() == '"') in.skip();
     } else {
-        if (!takeWhile(in, text, [](int c) { return c != ',' && !isLineEnd(c); })) return ItemRead::TooLong;
+        if (!takeWhile(in, text, [](int c) { return c != ',' && !isLineEnd(c); }))
+            return ItemRead::TooLong;
         std::size_t last = text.find_last_not_of(" \t");
         text.erase(last == std::string::npos ? 0 : last + 1);
     }

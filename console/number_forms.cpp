@@ -27,7 +27,8 @@ Decimal exactDecimal(float magnitude) {
     std::frexp(magnitude, &exponent);
     int decimals = magnitude == 0.0f ? 0 : std::max(0, 24 - exponent);
     char buffer[256];
-    int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(magnitude));
+    int length =
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(magnitude));
     std::string_view text(buffer, static_cast<std::size_t>(length));
     std::size_t dot = text.find('.');
     Decimal d;
@@ -93,9 +94,11 @@ std::string unsignedForm(float magnitude) {
     std::string out;
     if (exponent >= -2 && exponent <= 6) {
         if (exponent >= 0) {
-            if (static_cast<int>(digits.size()) < exponent + 1) digits.append(exponent + 1 - digits.size(), '0');
+            if (static_cast<int>(digits.size()) < exponent + 1)
+                digits.append(exponent + 1 - digits.size(), '0');
             out = digits.substr(0, exponent + 1);
-            if (static_cast<int>(digits.size()) > exponent + 1) out += "." + digits.substr(exponent + 1);
+            if (static_cast<int>(digits.size()) > exponent + 1)
+                out += "." + digits.substr(exponent + 1);
         } else {
             out = "." + std::string(-exponent - 1, '0') + digits;
         }
@@ -113,18 +116,22 @@ std::string unsignedForm(float magnitude) {
 // precision where that is exact: a float is an integer of 24 bits times a power of 2, so times
 // 10^decimals (5^decimals times a power of 2) it is exact up to 12 decimals, and below 2^52 its
 // integral and fractional parts are too. False where it is not.
-bool roundedDigitsInDouble(float magnitude, int decimals, std::string& integral, std::string& fraction) {
-    constexpr double kPowersOfTen[13] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+bool roundedDigitsInDouble(float magnitude, int decimals, std::string& integral,
+                           std::string& fraction) {
+    constexpr double kPowersOfTen[13] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                         1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
     if (decimals > 12) return false;
     const double scaled = static_cast<double>(magnitude) * kPowersOfTen[decimals];
     if (!(scaled < 0x1p52)) return false;
     const double whole = std::floor(scaled);
-    const std::uint64_t rounded = static_cast<std::uint64_t>(whole) + (scaled - whole >= 0.5 ? 1 : 0);
+    const std::uint64_t rounded =
+        static_cast<std::uint64_t>(whole) + (scaled - whole >= 0.5 ? 1 : 0);
     const std::uint64_t unit = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
     char buffer[24];
     const std::uint64_t integralPart = rounded / unit;
     integral.clear();
-    if (integralPart > 0) integral.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, integralPart).ptr);
+    if (integralPart > 0)
+        integral.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, integralPart).ptr);
     fraction.clear();
     if (decimals > 0) {
         char* end = std::to_chars(buffer, buffer + sizeof buffer, rounded % unit).ptr;
@@ -138,13 +145,19 @@ bool negative(float value) { return value < 0.0f; }
 
 }  // namespace
 
-std::string writtenForm(float value) { return (negative(value) ? "-" : "") + unsignedForm(std::fabs(value)); }
+std::string writtenForm(float value) {
+    return (negative(value) ? "-" : "") + unsignedForm(std::fabs(value));
+}
 
 std::string writtenForm(long long value) { return std::to_string(value); }
 
-std::string displayForm(float value) { return (negative(value) ? "" : " ") + writtenForm(value) + " "; }
+std::string displayForm(float value) {
+    return (negative(value) ? "" : " ") + writtenForm(value) + " ";
+}
 
-std::string displayForm(long long value) { return (value < 0 ? "" : " ") + writtenForm(value) + " "; }
+std::string displayForm(long long value) {
+    return (value < 0 ? "" : " ") + writtenForm(value) + " ";
+}
 
 std::string formatUsing(std::string_view format, float value) {
     bool plus = !format.empty() && format.front() == '+';

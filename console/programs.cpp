@@ -4,10 +4,6 @@
 #include "console/file_names.h"
 #include "console/host.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -15,13 +11,18 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 namespace console {
 namespace {
 
 bool isRunnable(const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 // The file in `folder` that is `name` or `name.exe` with case ignored; the exact name first.
@@ -36,7 +37,8 @@ std::string findIn(const std::string& folder, const std::string& name) {
         std::string candidate = entry->d_name;
         bool matches = ::strcasecmp(candidate.c_str(), name.c_str()) == 0 ||
                        ::strcasecmp(candidate.c_str(), withExtension.c_str()) == 0;
-        if (matches && isRunnable(folder + "/" + candidate) && (best.empty() || candidate < best)) best = candidate;
+        if (matches && isRunnable(folder + "/" + candidate) && (best.empty() || candidate < best))
+            best = candidate;
     }
     ::closedir(dir);
     return best.empty() ? "" : folder + "/" + best;
@@ -100,13 +102,14 @@ void eraseFiles(const std::vector<std::string>& words) {
 }
 
 void waitForChild(pid_t child) {
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // In the child: standard input from /dev/null, both outputs into the pipe, then the program. An
 // exec that fails sends its errno up the started pipe.
-[[noreturn]] void becomeProgram(const std::string& path, std::vector<char*>& arguments, int outputEnd,
-                                int startedEnd) {
+[[noreturn]] void becomeProgram(const std::string& path, std::vector<char*>& arguments,
+                                int outputEnd, int startedEnd) {
     int nothing = ::open("/dev/null", O_RDONLY);
     if (nothing >= 0) ::dup2(nothing, 0);
     ::dup2(outputEnd, 1);
@@ -177,7 +180,8 @@ std::string showChildOutput(int descriptor) {
 }  // namespace
 
 std::string findProgram(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return "";
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return "";
     std::string found = findIn(".", name);
     if (found.empty()) {
         std::string folder = runningProgramFolder();
@@ -202,18 +206,21 @@ void runProgram(const std::string& name) {
     ::unsetenv(detail::kScreenVariable);
     host::begin(detail::monochromeRequested());
     host::present(screen(), true);
-    throw Failure(FailureKind::ProgramStart, "Program cannot be started (" + name + "): " + std::strerror(error));
+    throw Failure(FailureKind::ProgramStart,
+                  "Program cannot be started (" + name + "): " + std::strerror(error));
 }
 
 std::string runCommand(const std::string& commandLine) {
     std::vector<std::string> words = splitWords(commandLine);
     if (words.empty()) return "";
-    if (::strcasecmp(words[0].c_str(), "erase") == 0 || ::strcasecmp(words[0].c_str(), "del") == 0) {
+    if (::strcasecmp(words[0].c_str(), "erase") == 0 ||
+        ::strcasecmp(words[0].c_str(), "del") == 0) {
         eraseFiles(words);
         return "";
     }
     std::string path = findProgram(words[0]);
-    if (path.empty()) throw Failure(FailureKind::ProgramStart, "Bad command or file name (" + words[0] + ")");
+    if (path.empty())
+        throw Failure(FailureKind::ProgramStart, "Bad command or file name (" + words[0] + ")");
 
     int output[2] = {-1, -1};
     const pid_t child = startChild(path, words, output);

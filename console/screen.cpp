@@ -33,7 +33,8 @@ void nextRow() {
 // Writes the cell under the cursor; on the graphics page the character replaces the pixels there.
 void writeCell(std::uint8_t character) {
     model.at(model.cursorRow, model.cursorColumn) = Cell{character, currentAttribute()};
-    if (model.mode == 2) model.textOnPage.set((model.cursorRow - 1) * kColumns + (model.cursorColumn - 1));
+    if (model.mode == 2)
+        model.textOnPage.set((model.cursorRow - 1) * kColumns + (model.cursorColumn - 1));
 }
 
 void putCharacter(std::uint8_t character) {
@@ -181,7 +182,8 @@ void printUsing(std::string_view format, float value, Ending ending) {
 }
 
 void setScreenMode(int mode) {
-    if (mode != 0 && mode != 2) throw Failure(FailureKind::Graphics, "Illegal function call (screen mode)");
+    if (mode != 0 && mode != 2)
+        throw Failure(FailureKind::Graphics, "Illegal function call (screen mode)");
     if (mode == 2 && !host::graphicsAvailable())
         throw Failure(FailureKind::Graphics, "The graphics page cannot be shown");
     if (mode == model.mode) return;
@@ -249,8 +251,8 @@ std::vector<std::uint8_t> detail::screenToBytes(const ScreenModel& m) {
         out.push_back(cell.character);
         out.push_back(cell.attribute);
     }
-    for (int v : {m.cursorRow, m.cursorColumn, int(m.pendingWrap), m.foreground, m.background, m.border,
-                  m.mode, m.lastX, m.lastY, 0})
+    for (int v : {m.cursorRow, m.cursorColumn, int(m.pendingWrap), m.foreground, m.background,
+                  m.border, m.mode, m.lastX, m.lastY, 0})
         putInt(out, v);
     for (std::size_t i = 0; i < m.pixels.size(); i += 8) {
         std::uint8_t byte = 0;
@@ -261,7 +263,8 @@ std::vector<std::uint8_t> detail::screenToBytes(const ScreenModel& m) {
 }
 
 bool detail::screenFromBytes(const std::vector<std::uint8_t>& in, ScreenModel& m) {
-    if (in.size() != kScreenBytes || !std::equal(kScreenMagic, kScreenMagic + sizeof kScreenMagic, in.begin()))
+    if (in.size() != kScreenBytes ||
+        !std::equal(kScreenMagic, kScreenMagic + sizeof kScreenMagic, in.begin()))
         return false;
     ScreenModel loaded;
     std::size_t at = sizeof kScreenMagic;
@@ -280,9 +283,10 @@ bool detail::screenFromBytes(const std::vector<std::uint8_t>& in, ScreenModel& m
     loaded.lastY = getInt(in, at);
     at += 4;
     bool sane = loaded.cursorRow >= 1 && loaded.cursorRow <= kRows && loaded.cursorColumn >= 1 &&
-                loaded.cursorColumn <= kColumns && (pending == 0 || pending == 1) && loaded.foreground >= 0 &&
-                loaded.foreground <= 31 && loaded.background >= 0 && loaded.background <= 7 &&
-                loaded.border >= 0 && loaded.border <= 15 && (loaded.mode == 0 || loaded.mode == 2);
+                loaded.cursorColumn <= kColumns && (pending == 0 || pending == 1) &&
+                loaded.foreground >= 0 && loaded.foreground <= 31 && loaded.background >= 0 &&
+                loaded.background <= 7 && loaded.border >= 0 && loaded.border <= 15 &&
+                (loaded.mode == 0 || loaded.mode == 2);
     if (!sane) return false;
     loaded.pendingWrap = pending == 1;
     for (std::size_t i = 0; i < loaded.pixels.size(); i += 8, ++at)

@@ -30,11 +30,11 @@ struct ScreenModel {
     int foreground = 7;                          // 0-31 (16-31 blink)
     int background = 0;                          // 0-7
     int border = 0;
-    int mode = 0;                                // 0 text, 2 graphics page
+    int mode = 0;                                  // 0 text, 2 graphics page
     std::bitset<kPageWidth * kPageHeight> pixels;  // the graphics page, row-major
-    std::bitset<kRows * kColumns> textOnPage;    // cells written in mode 2 since the page was cleared
-    int lastX = 0, lastY = 0;                    // the last point plotted, for drawPath
-    std::uint64_t version = 0;                   // bumped on every change, so hosts redraw only when needed
+    std::bitset<kRows * kColumns> textOnPage;  // cells written in mode 2 since the page was cleared
+    int lastX = 0, lastY = 0;                  // the last point plotted, for drawPath
+    std::uint64_t version = 0;  // bumped on every change, so hosts redraw only when needed
 
     Cell& at(int row, int column) { return cells[(row - 1) * kColumns + (column - 1)]; }
     const Cell& at(int row, int column) const { return cells[(row - 1) * kColumns + (column - 1)]; }

@@ -3,11 +3,11 @@
 #include "console/detail.h"
 #include "console/host.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace console {
 namespace {
@@ -24,7 +24,9 @@ void loadSavedScreen() {
     if (!variable) return;
     std::string text = variable;
     ::unsetenv(detail::kScreenVariable);
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return;
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return;
     int descriptor = std::stoi(text);
     char target[64] = {};
     std::string link = "/proc/self/fd/" + text;
@@ -32,9 +34,11 @@ void loadSavedScreen() {
     std::string expected = std::string("/memfd:") + detail::kScreenFileName;
     if (n <= 0 || std::string(target, static_cast<std::size_t>(n)).rfind(expected, 0) != 0) return;
     struct stat info;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > (1 << 20)) return;
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > (1 << 20))
+        return;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    bool read = ::pread(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    bool read =
+        ::pread(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
     ::close(descriptor);
     if (read) detail::screenFromBytes(bytes, mutableScreen());
 }
@@ -44,22 +48,25 @@ void printUsage(const std::string& program, const ProgramInfo& info) {
     for (const ProgramOption& option : info.options) {
         const std::string form = option.name + " " + option.value;
         usage += " [" + form + "]";
-        lines += "  " + form + std::string(form.size() < 9 ? 11 - form.size() : 2, ' ') + option.help + "\n";
+        lines += "  " + form + std::string(form.size() < 9 ? 11 - form.size() : 2, ' ') +
+                 option.help + "\n";
     }
-    std::printf("Usage: %s %s\n%s\n\n"
-                "  --mono     draw for a monochrome display adapter\n"
-                "%s"
-                "  --help     show this help and exit\n"
-                "  --version  show the name and version and exit\n",
-                program.c_str(), usage.c_str(), info.summary.c_str(), lines.c_str());
+    std::printf(
+        "Usage: %s %s\n%s\n\n"
+        "  --mono     draw for a monochrome display adapter\n"
+        "%s"
+        "  --help     show this help and exit\n"
+        "  --version  show the name and version and exit\n",
+        program.c_str(), usage.c_str(), info.summary.c_str(), lines.c_str());
 }
 
 // The program's own option that `argument` names ("--pace" or "--pace=20"), with its value when
 // the argument holds it; null when it names none.
-const ProgramOption* ownOption(const ProgramInfo& info, const std::string& argument, std::string& value,
-                               bool& valueGiven) {
+const ProgramOption* ownOption(const ProgramInfo& info, const std::string& argument,
+                               std::string& value, bool& valueGiven) {
     for (const ProgramOption& option : info.options) {
-        valueGiven = argument.size() > option.name.size() && argument.rfind(option.name + "=", 0) == 0;
+        valueGiven =
+            argument.size() > option.name.size() && argument.rfind(option.name + "=", 0) == 0;
         if (argument != option.name && !valueGiven) continue;
         if (valueGiven) value = argument.substr(option.name.size() + 1);
         return &option;
@@ -69,15 +76,15 @@ const ProgramOption* ownOption(const ProgramInfo& info, const std::string& argum
 
 // The message of a command line that cannot be run, and the status the program ends with.
 int usageError(const std::string& program, const std::string& problem) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(), problem.c_str(),
-                 program.c_str());
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(),
+                 problem.c_str(), program.c_str());
     return 2;
 }
 
 // Gives the program's own option its value: the one the argument held, else the next argument
 // (i then moves past it). False after the message when there is none or the option refuses it.
-bool takeOwnOption(const ProgramOption& own, std::string value, bool valueGiven, int argc, char** argv, int& i,
-                   const std::string& program) {
+bool takeOwnOption(const ProgramOption& own, std::string value, bool valueGiven, int argc,
+                   char** argv, int& i, const std::string& program) {
     if (!valueGiven && i + 1 < argc) {
         value = argv[++i];
         valueGiven = true;
@@ -106,7 +113,8 @@ bool readArguments(int argc, char** argv, const ProgramInfo& info, const std::st
         }
         std::string value;
         bool valueGiven = false;
-        const ProgramOption* own = optionsEnded ? nullptr : ownOption(info, argument, value, valueGiven);
+        const ProgramOption* own =
+            optionsEnded ? nullptr : ownOption(info, argument, value, valueGiven);
         if (own) {
             if (!takeOwnOption(*own, value, valueGiven, argc, argv, i, program)) {
                 exitStatus = 2;
@@ -136,7 +144,8 @@ bool& detail::monochromeRequested() {
     return requested;
 }
 
-bool start(int argc, char** argv, const ProgramInfo& info, int& exitStatus, std::vector<std::string>* rest) {
+bool start(int argc, char** argv, const ProgramInfo& info, int& exitStatus,
+           std::vector<std::string>* rest) {
     exitStatus = 0;
     std::string program = argc > 0 && argv[0] ? baseName(argv[0]) : info.name;
     bool mono = false;

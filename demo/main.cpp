@@ -18,7 +18,8 @@ bool wholeNumber(const std::string& text, long lowest, long highest, long& numbe
 
 int main(int argc, char** argv) {
     demo::DemonstrationOptions options;
-    console::ProgramInfo info{"ORVALE2", "2.0", "The Orvale neural network: watch a network learn to mix colours"};
+    console::ProgramInfo info{"ORVALE2", "2.0",
+                              "The Orvale neural network: watch a network learn to mix colours"};
     info.options = {
         {"--pace", "N", "train at most N pattern steps a second (1 to 100000), every step shown",
          [&](const std::string& value) {

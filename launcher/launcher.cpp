@@ -58,8 +58,10 @@ int runStart() {
     console::clearScreen();
     bool monochrome = console::equipmentVideoBits() == kMonochromeVideoBits;
     const double splashStart = environment::clockSecond();
-    if (monochrome) EnvironmentCreditsScreen();
-    else environment::drawLogo();
+    if (monochrome)
+        EnvironmentCreditsScreen();
+    else
+        environment::drawLogo();
     // A key typed during the logo is left for center.
     environment::idleUntil(splashStart, kSplashSeconds);
     environment::drawMenuFrame();
@@ -68,7 +70,8 @@ int runStart() {
         console::runProgram("center");
     } catch (const console::Failure& failure) {
         console::finish();
-        std::fprintf(stderr, "START: the menu program center cannot be started: %s\n", failure.what());
+        std::fprintf(stderr, "START: the menu program center cannot be started: %s\n",
+                     failure.what());
     }
     return EXIT_FAILURE;
 }

@@ -1,11 +1,11 @@
 #include "rangewriter/byte_stream.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace rangewriter {
 
@@ -20,7 +20,8 @@ bool refill(ByteReader& reader) {
     if (reader.buffer.empty()) reader.buffer.resize(kReadBufferSize);
     std::size_t got = 0;
     while (got < reader.buffer.size()) {
-        ssize_t count = ::read(reader.fd.get(), reader.buffer.data() + got, reader.buffer.size() - got);
+        ssize_t count =
+            ::read(reader.fd.get(), reader.buffer.data() + got, reader.buffer.size() - got);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) reader.failed = true;
         if (count <= 0) break;
@@ -72,7 +73,8 @@ bool openReader(ByteReader& reader, const std::string& path, std::size_t bufferS
     reader.failed = false;
     // One byte more than the file, so that one read finds its end.
     auto fileSize = static_cast<std::uint64_t>(info.st_size);
-    reader.buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, fileSize + 1)));
+    reader.buffer.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, fileSize + 1)));
     return true;
 }
 
@@ -84,7 +86,8 @@ void closeReader(ByteReader& reader) {
 
 bool seekReader(ByteReader& reader, std::uint64_t offset) {
     if (!reader.fd.isOpen()) return false;
-    if (!reader.failed && offset >= reader.bufferStart && offset - reader.bufferStart <= reader.filled) {
+    if (!reader.failed && offset >= reader.bufferStart &&
+        offset - reader.bufferStart <= reader.filled) {
         reader.position = static_cast<std::size_t>(offset - reader.bufferStart);
         return true;
     }
@@ -205,7 +208,8 @@ bool flushWriter(ByteWriter& writer) {
     if (writer.memory != nullptr) {
         writer.memory->insert(writer.memory->end(), writer.buffer.begin(),
                               writer.buffer.begin() + static_cast<std::ptrdiff_t>(writer.filled));
-    } else if (!writer.fd.isOpen() || !writeAll(writer.fd.get(), writer.buffer.data(), writer.filled)) {
+    } else if (!writer.fd.isOpen() ||
+               !writeAll(writer.fd.get(), writer.buffer.data(), writer.filled)) {
         writer.failed = true;
         return false;
     }

@@ -54,11 +54,11 @@ struct ByteReader {
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 struct ByteWriter {
-    OwnedDescriptor fd;                            // the file; none for a memory sink
-    std::vector<std::uint8_t>* memory = nullptr;   // receives the bytes when fd is -1
+    OwnedDescriptor fd;                           // the file; none for a memory sink
+    std::vector<std::uint8_t>* memory = nullptr;  // receives the bytes when fd is -1
     std::vector<std::uint8_t> buffer;
     std::size_t filled = 0;
-    bool failed = false;                           // a write error happened; sticky
+    bool failed = false;  // a write error happened; sticky
 };
 
 // Whether the two paths name one existing file.
@@ -111,8 +111,8 @@ bool flushWriter(ByteWriter& writer);
 // ends without it closes its file and drops what it still buffers.
 bool closeWriter(ByteWriter& writer);
 
-// The calls above marked inline run once or more per record: their common case, bytes already in the
-// buffer or room left in it, stays inline; the rest refills or flushes.
+// The calls above marked inline run once or more per record: their common case, bytes already in
+// the buffer or room left in it, stays inline; the rest refills or flushes.
 namespace detail {
 int readByteRefilling(ByteReader& reader);
 bool readBytesRefilling(ByteReader& reader, std::uint8_t* out, std::size_t count);
@@ -128,7 +128,8 @@ inline int readByte(ByteReader& reader) {
 }
 
 inline bool readBytes(ByteReader& reader, std::uint8_t* out, std::size_t count) {
-    if (reader.filled - reader.position < count) return detail::readBytesRefilling(reader, out, count);
+    if (reader.filled - reader.position < count)
+        return detail::readBytesRefilling(reader, out, count);
     std::memcpy(out, reader.buffer.data() + reader.position, count);
     reader.position += count;
     return true;
@@ -144,8 +145,7 @@ inline bool writeBytes(ByteWriter& writer, const std::uint8_t* data, std::size_t
     return true;
 }
 
-inline const std::uint8_t* takeBytes(ByteReader& reader, std::size_t count,
-                                     std::uint8_t* scratch) {
+inline const std::uint8_t* takeBytes(ByteReader& reader, std::size_t count, std::uint8_t* scratch) {
     if (reader.filled - reader.position < count) {
         return detail::readBytesRefilling(reader, scratch, count) ? scratch : nullptr;
     }

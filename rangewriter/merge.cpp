@@ -269,9 +269,9 @@ bool prepareMerge(RangeDataSummary& summary, const RangeCorners& range, MergePla
         ColumnExtent extent = summary.columnTable[c];
         if (!extent.used) continue;
         std::size_t w = c + range.startColumn;
-        summary.columnTable[w] = ColumnExtent{
-            true, static_cast<std::uint16_t>(extent.firstRow + range.startRow),
-            static_cast<std::uint16_t>(extent.lastRow + range.startRow)};
+        summary.columnTable[w] =
+            ColumnExtent{true, static_cast<std::uint16_t>(extent.firstRow + range.startRow),
+                         static_cast<std::uint16_t>(extent.lastRow + range.startRow)};
         if (w != c) summary.columnTable[c] = ColumnExtent{};
     }
     return true;

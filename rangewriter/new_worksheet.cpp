@@ -2,11 +2,11 @@
 
 #include "rangewriter/file_replacement.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace rangewriter {
@@ -71,8 +71,9 @@ constexpr std::uint16_t kNameRecordSlot = 0xFFFF;  // where the range name goes 
 
 std::vector<Record> recordSequence(WorksheetKind kind) {
     std::uint16_t version = versionCode(kind);
-    Record bof{opcode::Bof, {static_cast<std::uint8_t>(version & 0xFF),
-                             static_cast<std::uint8_t>(version >> 8)}};
+    Record bof{
+        opcode::Bof,
+        {static_cast<std::uint8_t>(version & 0xFF), static_cast<std::uint8_t>(version >> 8)}};
     Record range{opcode::Range, kind == WorksheetKind::Wks
                                     ? Bytes{0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}
                                     : zeros(8)};
@@ -86,13 +87,30 @@ std::vector<Record> recordSequence(WorksheetKind kind) {
     if (isSymphony(kind)) {
         std::vector<Record> records = {bof, range};
         if (kind == WorksheetKind::Wr1) records.push_back(cpi);
-        std::vector<Record> rest = {
-            calcCount, calcMode, calcOrder, {0x44, {0x19, 0x00}}, {0x45, {0x50, 0x00}},
-            {0x32, windowBody()}, unknown64, {0x37, zeros(4)}, {0x38, {0x00}},
-            {0x49, Bytes(8, 0xFF)}, {0x48, zeros(65)}, name, table, {0x3D, zeros(16)},
-            {0x3F, zeros(16)}, {0x41, zeros(16)}, frange, hrange, protec, labelFmt,
-            {opcode::Zoom, zeros(9)}, {opcode::Symsplit, zeros(2)}, {opcode::Parse, noRanges(4)},
-            eof};
+        std::vector<Record> rest = {calcCount,
+                                    calcMode,
+                                    calcOrder,
+                                    {0x44, {0x19, 0x00}},
+                                    {0x45, {0x50, 0x00}},
+                                    {0x32, windowBody()},
+                                    unknown64,
+                                    {0x37, zeros(4)},
+                                    {0x38, {0x00}},
+                                    {0x49, Bytes(8, 0xFF)},
+                                    {0x48, zeros(65)},
+                                    name,
+                                    table,
+                                    {0x3D, zeros(16)},
+                                    {0x3F, zeros(16)},
+                                    {0x41, zeros(16)},
+                                    frange,
+                                    hrange,
+                                    protec,
+                                    labelFmt,
+                                    {opcode::Zoom, zeros(9)},
+                                    {opcode::Symsplit, zeros(2)},
+                                    {opcode::Parse, noRanges(4)},
+                                    eof};
         records.insert(records.end(), rest.begin(), rest.end());
         return records;
     }
@@ -105,9 +123,14 @@ std::vector<Record> recordSequence(WorksheetKind kind) {
         records.push_back(r);
     }
     if (wk1) records.push_back(unknown64);
-    std::vector<Record> middle = {name, table, {0x19, join(noRanges(6), {0x00})},
-                                  {0x1A, noRanges(2)}, {0x30, {0x00}}, frange,
-                                  {0x1B, noRanges(2)}, {0x1D, join(noRanges(2), {0x00})},
+    std::vector<Record> middle = {name,
+                                  table,
+                                  {0x19, join(noRanges(6), {0x00})},
+                                  {0x1A, noRanges(2)},
+                                  {0x30, {0x00}},
+                                  frange,
+                                  {0x1B, noRanges(2)},
+                                  {0x1D, join(noRanges(2), {0x00})},
                                   {0x23, join(noRanges(2), {0x00})}};
     records.insert(records.end(), middle.begin(), middle.end());
     if (wk1) {
@@ -116,9 +139,16 @@ std::vector<Record> recordSequence(WorksheetKind kind) {
     }
     records.push_back(hrange);
     if (wk1) records.push_back({0x66, noRanges(4)});
-    std::vector<Record> tail = {protec, {0x25, zeros(242)}, {0x26, zeros(242)}, {0x27, zeros(40)},
-                                {0x28, {0x04, 0x00, 0x4C, 0x00, 0x42, 0x00, 0x02, 0x00, 0x02, 0x00}},
-                                labelFmt, {0x2A, noRanges(4)}, {0x2D, graphBody(kind)}, eof};
+    std::vector<Record> tail = {
+        protec,
+        {0x25, zeros(242)},
+        {0x26, zeros(242)},
+        {0x27, zeros(40)},
+        {0x28, {0x04, 0x00, 0x4C, 0x00, 0x42, 0x00, 0x02, 0x00, 0x02, 0x00}},
+        labelFmt,
+        {0x2A, noRanges(4)},
+        {0x2D, graphBody(kind)},
+        eof};
     records.insert(records.end(), tail.begin(), tail.end());
     return records;
 }

@@ -7,14 +7,14 @@
 #include "rangewriter/range_data.h"
 #include "rangewriter/worksheet.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <optional>
-#include <istream>
-#include <ostream>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <istream>
+#include <optional>
+#include <ostream>
 
 namespace rangewriter {
 
@@ -32,10 +32,10 @@ constexpr std::size_t kPromptLineLength = 80;
 
 std::string& nameAt(PutrangeNames& names, int index) {
     switch (index) {
-        case 0: return names.sourceName;
-        case 1: return names.rangeName;
-        case 2: return names.dataFileName;
-        default: return names.destinationName;
+    case 0: return names.sourceName;
+    case 1: return names.rangeName;
+    case 2: return names.dataFileName;
+    default: return names.destinationName;
     }
 }
 
@@ -209,7 +209,8 @@ bool openSource(RunFiles& files, const PutrangeNames& names, WorksheetKind kind,
                  openWorksheet(files.source, names.sourceName);
     }
     if (!opened) {
-        err << "Error: " << names.sourceName << ": could not open; new worksheet creation failed.\n";
+        err << "Error: " << names.sourceName
+            << ": could not open; new worksheet creation failed.\n";
     }
     return opened;
 }
@@ -234,7 +235,8 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
     std::string& destination = names.destinationName;
     if (!hasDotInFileName(destination)) destination += extensionOf(names.sourceName);
     std::string sourcePath;
-    bool sourceExists = console::locateFile(names.sourceName, sourcePath) == console::FileLookup::Found;
+    bool sourceExists =
+        console::locateFile(names.sourceName, sourcePath) == console::FileLookup::Found;
     // Another spelling of the source's own path would have the source truncated.
     if (equalIgnoringCase(destination, names.sourceName) ||
         (sourceExists && sameFile(destination, sourcePath))) {
@@ -242,7 +244,8 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         return failBeforeSource(files, out);
     }
     std::string dataPath;
-    if (console::locateFile(files.data.name, dataPath) == console::FileLookup::Found && sameFile(destination, dataPath)) {
+    if (console::locateFile(files.data.name, dataPath) == console::FileLookup::Found &&
+        sameFile(destination, dataPath)) {
         err << "Error: range file and destination have same name.\n";
         return failBeforeSource(files, out);
     }
@@ -263,11 +266,12 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
                   checkFileKind(files.source, *kind, names.sourceName, err) &&
                   checkPassword(files.source, names.sourceName, err) &&
                   findRange(files.source, names.rangeName, names.sourceName, range, err) &&
-                  checkCorner(range, *kind, names.rangeName, err) && checkFit(summary, range, err) &&
-                  prepareMerge(summary, range, plan, err) &&
+                  checkCorner(range, *kind, names.rangeName, err) &&
+                  checkFit(summary, range, err) && prepareMerge(summary, range, plan, err) &&
                   mergeRange(files.source, *kind, files.data, summary, plan, files.destination,
                              names.sourceName, err);
-    if (merged && !commitReplacement(files.destinationFile, files.destination, !names.noOverwrite)) {
+    if (merged &&
+        !commitReplacement(files.destinationFile, files.destination, !names.noOverwrite)) {
         // Only a file that appeared under the destination's name during the run clashes here.
         if (errno == EEXIST) {
             err << "Error: " << destination << ": already exists.\n";

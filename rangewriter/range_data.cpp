@@ -12,8 +12,8 @@ namespace rangewriter {
 
 namespace {
 
-constexpr int kEnd = -1;     // end of the text: end of file, read error or Ctrl-Z
-constexpr int kNone = -2;    // nothing pushed back
+constexpr int kEnd = -1;   // end of the text: end of file, read error or Ctrl-Z
+constexpr int kNone = -2;  // nothing pushed back
 constexpr int kCtrlZ = 0x1A;
 constexpr const char* kOk = nullptr;
 
@@ -343,7 +343,8 @@ void setScannedNumber(ScannedNumber& number, long long power, CellValue& value) 
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         std::uint64_t mantissa = 0;
-        for (std::size_t i = 0; i < number.digits; ++i) mantissa = mantissa * 10 + (number.text[i] - '0');
+        for (std::size_t i = 0; i < number.digits; ++i)
+            mantissa = mantissa * 10 + (number.text[i] - '0');
         magnitude = static_cast<double>(mantissa);
         magnitude = power < 0 ? magnitude / kPowers[-power] : magnitude * kPowers[power];
     } else if (number.digits > 0) {
@@ -404,33 +405,33 @@ bool deriveSpecial(RangeDataFile& file, CellValue& value) {
 bool deriveSpan(const CellSpan& span, CellValue& value) {
     constexpr std::size_t kLongestNumber = 64;
     switch (span.kind) {
-        case SpanKind::Empty:
-            value.kind = CellKind::Blank;
-            value.recordLength = 5;
-            value.bodyLength = 0;
-            return true;
-        case SpanKind::Label: {
-            std::size_t length = span.length - 2;
-            value.kind = CellKind::Label;
-            value.body[0] = 0x27;
-            std::memcpy(value.body.data() + 1, span.text + 1, length);
-            value.body[1 + length] = 0;
-            value.bodyLength = static_cast<std::uint16_t>(length + 2);
-            value.recordLength = static_cast<std::uint16_t>(5 + 1 + length + 1);
-            return true;
-        }
-        case SpanKind::Number: {
-            if (span.exponentD || span.length > kLongestNumber) return false;
-            const char* text = reinterpret_cast<const char*>(span.text);
-            const char* end = text + span.length;
-            if (*text == '+') ++text;  // from_chars takes no "+"
-            double number;
-            std::from_chars_result converted = std::from_chars(text, end, number);
-            // Out of a double's range: deriveNumber decides what is written.
-            if (converted.ec != std::errc() || converted.ptr != end) return false;
-            setNumber(value, number);
-            return true;
-        }
+    case SpanKind::Empty:
+        value.kind = CellKind::Blank;
+        value.recordLength = 5;
+        value.bodyLength = 0;
+        return true;
+    case SpanKind::Label: {
+        std::size_t length = span.length - 2;
+        value.kind = CellKind::Label;
+        value.body[0] = 0x27;
+        std::memcpy(value.body.data() + 1, span.text + 1, length);
+        value.body[1 + length] = 0;
+        value.bodyLength = static_cast<std::uint16_t>(length + 2);
+        value.recordLength = static_cast<std::uint16_t>(5 + 1 + length + 1);
+        return true;
+    }
+    case SpanKind::Number: {
+        if (span.exponentD || span.length > kLongestNumber) return false;
+        const char* text = reinterpret_cast<const char*>(span.text);
+        const char* end = text + span.length;
+        if (*text == '+') ++text;  // from_chars takes no "+"
+        double number;
+        std::from_chars_result converted = std::from_chars(text, end, number);
+        // Out of a double's range: deriveNumber decides what is written.
+        if (converted.ec != std::errc() || converted.ptr != end) return false;
+        setNumber(value, number);
+        return true;
+    }
     }
     return false;
 }

@@ -64,11 +64,11 @@ struct RangeCorners {
 // An open range-data file between the check pass and the write pass.
 struct RangeDataFile {
     ByteReader in;
-    std::string name;              // as shown in messages, with ".TVA" when it was added
-    std::uint64_t dataStart = 0;   // byte offset of the first data line
-    std::uint64_t rawOffset = 0;   // bytes consumed so far
-    int pushedBack = -2;           // one character pushed back, or -2 for none
-    bool ended = false;            // a Ctrl-Z has ended the text
+    std::string name;             // as shown in messages, with ".TVA" when it was added
+    std::uint64_t dataStart = 0;  // byte offset of the first data line
+    std::uint64_t rawOffset = 0;  // bytes consumed so far
+    int pushedBack = -2;          // one character pushed back, or -2 for none
+    bool ended = false;           // a Ctrl-Z has ended the text
 };
 
 // The name with ".TVA" appended when its file-name part holds no "." at all.

@@ -41,7 +41,8 @@ enum class NameRecord { Other, Matches, Unreadable };
 // Reads the current NAME or NNAME record: Matches, with its corners, when its name field is
 // exactly upperName; Unreadable when the file ends first. A record too short for its corners is
 // taken as another name, so the stream stays in step with the record lengths.
-NameRecord readNameRecord(WorksheetReader& reader, std::string_view upperName, RangeCorners& corners) {
+NameRecord readNameRecord(WorksheetReader& reader, std::string_view upperName,
+                          RangeCorners& corners) {
     if (reader.remainingLength < kNameBodyLength) return NameRecord::Other;
     std::uint8_t body[kNameBodyLength];
     if (!readRecordBytes(reader, body, kNameBodyLength)) return NameRecord::Unreadable;
@@ -49,7 +50,8 @@ NameRecord readNameRecord(WorksheetReader& reader, std::string_view upperName, R
     if (n >= kNameFieldLength || std::memcmp(body, upperName.data(), n) != 0 || body[n] != 0) {
         return NameRecord::Other;
     }
-    corners = RangeCorners{getWord(body + 16), getWord(body + 18), getWord(body + 20), getWord(body + 22)};
+    corners = RangeCorners{getWord(body + 16), getWord(body + 18), getWord(body + 20),
+                           getWord(body + 22)};
     return NameRecord::Matches;
 }
 
@@ -74,10 +76,10 @@ std::string extensionOf(const std::string& fileName) {
 
 std::uint16_t versionCode(WorksheetKind kind) {
     switch (kind) {
-        case WorksheetKind::Wks: return 0x0404;
-        case WorksheetKind::Wrk: return 0x0405;
-        case WorksheetKind::Wk1:
-        case WorksheetKind::Wr1: return 0x0406;
+    case WorksheetKind::Wks: return 0x0404;
+    case WorksheetKind::Wrk: return 0x0405;
+    case WorksheetKind::Wk1:
+    case WorksheetKind::Wr1: return 0x0406;
     }
     return 0;
 }
@@ -208,35 +210,33 @@ bool readCellContent(WorksheetReader& reader, CellContent& content) {
     content.opcode = reader.currentOpcode;
     std::uint8_t bytes[8];
     switch (reader.currentOpcode) {
-        case opcode::Blank:
-            return true;
-        case opcode::Integer:
-            if (!readRecordBytes(reader, bytes, 2)) return false;
-            content.number = static_cast<std::int16_t>(getWord(bytes));
-            return true;
-        case opcode::Number:
-        case opcode::Formula: {
-            if (!readRecordBytes(reader, bytes, 8)) return false;
-            std::uint64_t bits = 0;
-            for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
-            std::memcpy(&content.number, &bits, sizeof bits);
-            return true;
+    case opcode::Blank: return true;
+    case opcode::Integer:
+        if (!readRecordBytes(reader, bytes, 2)) return false;
+        content.number = static_cast<std::int16_t>(getWord(bytes));
+        return true;
+    case opcode::Number:
+    case opcode::Formula: {
+        if (!readRecordBytes(reader, bytes, 8)) return false;
+        std::uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
+        std::memcpy(&content.number, &bits, sizeof bits);
+        return true;
+    }
+    case opcode::Label:
+    case opcode::String: {
+        if (reader.currentOpcode == opcode::Label) {
+            if (!readRecordBytes(reader, bytes, 1)) return false;
+            content.prefix = bytes[0];
         }
-        case opcode::Label:
-        case opcode::String: {
-            if (reader.currentOpcode == opcode::Label) {
-                if (!readRecordBytes(reader, bytes, 1)) return false;
-                content.prefix = bytes[0];
-            }
-            while (reader.remainingLength > 0) {
-                if (!readRecordBytes(reader, bytes, 1)) return false;
-                if (bytes[0] == 0) break;
-                content.text.push_back(static_cast<char>(bytes[0]));
-            }
-            return true;
+        while (reader.remainingLength > 0) {
+            if (!readRecordBytes(reader, bytes, 1)) return false;
+            if (bytes[0] == 0) break;
+            content.text.push_back(static_cast<char>(bytes[0]));
         }
-        default:
-            return false;
+        return true;
+    }
+    default: return false;
     }
 }
 

@@ -105,10 +105,10 @@ bool readRecordBytes(WorksheetReader& reader, std::uint8_t* out, std::size_t cou
 
 // A cell's value as a range reader wants it.
 struct CellContent {
-    std::uint16_t opcode = 0;    // BLANK, INTEGER, NUMBER, LABEL, FORMULA or STRING
-    double number = 0.0;         // INTEGER, NUMBER, and the value stored with a FORMULA
-    std::uint8_t prefix = 0;     // LABEL: the alignment prefix ("'", "^", "\"", ...)
-    std::string text;            // LABEL and STRING: the characters up to the NUL
+    std::uint16_t opcode = 0;  // BLANK, INTEGER, NUMBER, LABEL, FORMULA or STRING
+    double number = 0.0;       // INTEGER, NUMBER, and the value stored with a FORMULA
+    std::uint8_t prefix = 0;   // LABEL: the alignment prefix ("'", "^", "\"", ...)
+    std::string text;          // LABEL and STRING: the characters up to the NUL
 };
 // After readCellHeader: reads the value of the current cell record (the rest of the record is
 // left for nextRecord to skip); false when the record is too short for its kind or the file ends.
@@ -122,7 +122,8 @@ bool copyCellRecord(WorksheetReader& reader, ByteWriter& out);
 
 // Encoders: each appends one record and returns false once the writer has failed.
 // Any record: opcode, length, body.
-bool writeRecord(ByteWriter& out, std::uint16_t code, const std::uint8_t* body, std::uint16_t length);
+bool writeRecord(ByteWriter& out, std::uint16_t code, const std::uint8_t* body,
+                 std::uint16_t length);
 // The cell record of value at (column, row) with format; a BLANK with format 0xFF writes nothing.
 bool writeCell(ByteWriter& out, const CellValue& value, std::uint8_t format, std::uint16_t column,
                std::uint16_t row);

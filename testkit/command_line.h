@@ -10,7 +10,8 @@ namespace testkit {
 // The program's name and its arguments kept as words; argv() ends with a null pointer.
 class CommandLine {
 public:
-    CommandLine(const std::string& program, const std::vector<std::string>& arguments) : words_{program} {
+    CommandLine(const std::string& program, const std::vector<std::string>& arguments)
+        : words_{program} {
         words_.insert(words_.end(), arguments.begin(), arguments.end());
         for (std::string& word : words_) pointers_.push_back(word.data());
         pointers_.push_back(nullptr);

@@ -74,7 +74,8 @@ std::string brailleCell(const console::ScreenModel& model, int row, int column) 
     int bits = 0;
     for (int dy = 0; dy < 4; ++dy)
         for (int dx = 0; dx < 2; ++dx)
-            if (blockLit((column - 1) * 8 + dx * 4, (row - 1) * 8 + dy * 2)) bits |= kDotBits[dy][dx];
+            if (blockLit((column - 1) * 8 + dx * 4, (row - 1) * 8 + dy * 2))
+                bits |= kDotBits[dy][dx];
     const char32_t dot = 0x2800 + bits;
     return {static_cast<char>(0xE0 | (dot >> 12)), static_cast<char>(0x80 | ((dot >> 6) & 0x3F)),
             static_cast<char>(0x80 | (dot & 0x3F))};
@@ -87,8 +88,9 @@ std::string pageAsBraille(const console::ScreenModel& model) {
     for (int row = 1; row <= console::kRows; ++row) {
         for (int column = 1; column <= console::kColumns; ++column) {
             const int code = model.at(row, column).character;
-            out += code != ' ' && code != 0 ? console::cp437ToUtf8(std::string(1, static_cast<char>(code)))
-                                            : brailleCell(model, row, column);
+            out += code != ' ' && code != 0
+                       ? console::cp437ToUtf8(std::string(1, static_cast<char>(code)))
+                       : brailleCell(model, row, column);
         }
         out += '\n';
     }

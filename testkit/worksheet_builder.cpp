@@ -26,7 +26,8 @@ std::vector<std::array<std::uint16_t, 3>> columnSpans(const std::vector<SheetCel
         if (!fresh) entry->second.second = std::max(entry->second.second, cell.row);
     }
     std::vector<std::array<std::uint16_t, 3>> spans;
-    for (const auto& [column, rows] : columnRows) spans.push_back({column, rows.first, rows.second});
+    for (const auto& [column, rows] : columnRows)
+        spans.push_back({column, rows.first, rows.second});
     return spans;
 }
 
@@ -54,7 +55,9 @@ void appendRecord(Bytes& bytes, std::uint16_t code, const Bytes& body) {
     bytes.insert(bytes.end(), body.begin(), body.end());
 }
 
-void addRecord(Sheet& sheet, std::uint16_t code, const Bytes& body) { appendRecord(sheet.bytes, code, body); }
+void addRecord(Sheet& sheet, std::uint16_t code, const Bytes& body) {
+    appendRecord(sheet.bytes, code, body);
+}
 
 void addBof(Sheet& sheet, WorksheetKind kind) {
     Bytes body;
@@ -62,7 +65,8 @@ void addBof(Sheet& sheet, WorksheetKind kind) {
     addRecord(sheet, rangewriter::opcode::Bof, body);
 }
 
-void addRange(Sheet& sheet, std::uint16_t c0, std::uint16_t r0, std::uint16_t c1, std::uint16_t r1) {
+void addRange(Sheet& sheet, std::uint16_t c0, std::uint16_t r0, std::uint16_t c1,
+              std::uint16_t r1) {
     Bytes body;
     for (std::uint16_t w : {c0, r0, c1, r1}) putWord(body, w);
     addRecord(sheet, rangewriter::opcode::Range, body);
@@ -98,7 +102,8 @@ void addInteger(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::ui
 
 void addNumber(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint16_t row,
                double value) {
-    addRecord(sheet, rangewriter::opcode::Number, cellBody(column, row, doubleBytes(value), format));
+    addRecord(sheet, rangewriter::opcode::Number,
+              cellBody(column, row, doubleBytes(value), format));
 }
 
 void addLabel(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint16_t row,
@@ -139,7 +144,8 @@ void addStart(Sheet& sheet, WorksheetKind kind, std::uint16_t endColumn, std::ui
     if (rangewriter::hasCpi(kind)) addCpi(sheet, cpi);
 }
 
-Bytes worksheetBytes(WorksheetKind kind, const std::vector<SheetName>& names, std::vector<SheetCell> cells) {
+Bytes worksheetBytes(WorksheetKind kind, const std::vector<SheetName>& names,
+                     std::vector<SheetCell> cells) {
     std::stable_sort(cells.begin(), cells.end(), [](const SheetCell& a, const SheetCell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
@@ -169,7 +175,8 @@ Bytes worksheetBytes(WorksheetKind kind, const std::vector<SheetName>& names, st
 
 bool saveWorksheet(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     return static_cast<bool>(out);
 }

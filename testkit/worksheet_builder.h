@@ -27,7 +27,8 @@ struct Sheet {
 // The 8 little-endian bytes of a double.
 Bytes doubleBytes(double value);
 // A cell record's body: the 5-byte header (format, column, row) followed by `rest`.
-Bytes cellBody(std::uint16_t column, std::uint16_t row, const Bytes& rest, std::uint8_t format = 0xFF);
+Bytes cellBody(std::uint16_t column, std::uint16_t row, const Bytes& rest,
+               std::uint8_t format = 0xFF);
 
 // Appends one record: opcode, length, body.
 void appendRecord(Bytes& bytes, std::uint16_t code, const Bytes& body);
@@ -79,7 +80,8 @@ struct SheetName {
 // A whole worksheet of the kind, in the order a worksheet program expects: BOF, RANGE over the
 // cells' used area, CPI (WK1, WR1), the names (encoded by the worksheet library), the cells in
 // row order, EOF.
-Bytes worksheetBytes(WorksheetKind kind, const std::vector<SheetName>& names, std::vector<SheetCell> cells);
+Bytes worksheetBytes(WorksheetKind kind, const std::vector<SheetName>& names,
+                     std::vector<SheetCell> cells);
 
 // Writes the bytes to path; false when the file can't be written whole.
 bool saveWorksheet(const std::string& path, const Bytes& bytes);

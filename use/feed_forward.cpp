@@ -12,7 +12,9 @@ constexpr long long kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr double kSumScale = 10'000'000.0;
 
 // Halves to the even neighbour, the default rounding mode.
-std::int16_t roundedActivation(double value) { return static_cast<std::int16_t>(std::nearbyint(value)); }
+std::int16_t roundedActivation(double value) {
+    return static_cast<std::int16_t>(std::nearbyint(value));
+}
 
 // The weight terms of one neuron summed in 32 bits; nullopt when a partial sum leaves the range
 // (a file that breaks the weight bounds of its format).
@@ -42,7 +44,8 @@ std::optional<std::int16_t> scaleInput(float value, float minimum, float maximum
 }
 
 std::int16_t activationOf(std::int32_t sum) {
-    return roundedActivation(kFullActivation / (1.0 + std::exp(-static_cast<double>(sum) / kSumScale)));
+    return roundedActivation(kFullActivation /
+                             (1.0 + std::exp(-static_cast<double>(sum) / kSumScale)));
 }
 
 bool feedForward(const NetworkFile& network, std::span<const std::int16_t> scaledInput,
@@ -68,17 +71,18 @@ bool feedForward(const NetworkFile& network, std::span<const std::int16_t> scale
 
 float descaleOutput(std::int16_t activation, float minimum, float maximum) {
     // Worked in double, where no step can overflow, and rounded to single precision once.
-    return static_cast<float>(activation * (static_cast<double>(maximum) - minimum) / kFullActivation +
-                              minimum);
+    return static_cast<float>(
+        activation * (static_cast<double>(maximum) - minimum) / kFullActivation + minimum);
 }
 
 bool answersOf(const NetworkFile& network, std::span<const std::int16_t> scaledInput,
-               std::vector<std::int16_t>& middleActivation,
-               std::vector<std::int16_t>& scaledOutput, std::vector<float>& answers) {
+               std::vector<std::int16_t>& middleActivation, std::vector<std::int16_t>& scaledOutput,
+               std::vector<float>& answers) {
     if (!feedForward(network, scaledInput, middleActivation, scaledOutput)) return false;
     answers.resize(scaledOutput.size());
     for (std::size_t j = 0; j < scaledOutput.size(); ++j)
-        answers[j] = descaleOutput(scaledOutput[j], network.outputMinimum[j], network.outputMaximum[j]);
+        answers[j] =
+            descaleOutput(scaledOutput[j], network.outputMinimum[j], network.outputMaximum[j]);
     return true;
 }
 

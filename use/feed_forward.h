@@ -34,7 +34,7 @@ float descaleOutput(std::int16_t activation, float minimum, float maximum);
 // The answers of one record in worksheet units (O values): feedForward, then descaleOutput for
 // each output; false when feedForward fails.
 bool answersOf(const NetworkFile& network, std::span<const std::int16_t> scaledInput,
-               std::vector<std::int16_t>& middleActivation,
-               std::vector<std::int16_t>& scaledOutput, std::vector<float>& answers);
+               std::vector<std::int16_t>& middleActivation, std::vector<std::int16_t>& scaledOutput,
+               std::vector<float>& answers);
 
 }  // namespace use

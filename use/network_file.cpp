@@ -76,7 +76,8 @@ bool readExtras(std::istream& in, NetworkFile& n) {
 }
 
 // count (minimum, maximum) pairs of reals, one field's pair after the other.
-bool readFieldRanges(std::istream& in, std::vector<float>& minimum, std::vector<float>& maximum, std::size_t count) {
+bool readFieldRanges(std::istream& in, std::vector<float>& minimum, std::vector<float>& maximum,
+                     std::size_t count) {
     minimum.assign(count, 0.0f);
     maximum.assign(count, 0.0f);
     for (std::size_t k = 0; k < count; ++k) {
@@ -137,8 +138,10 @@ template <typename T>
 void appendLine(std::string& text, const T* values, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         if (k > 0) text += ',';
-        if constexpr (std::is_floating_point_v<T>) text += shortestWrittenForm(values[k]);
-        else text += std::to_string(values[k]);
+        if constexpr (std::is_floating_point_v<T>)
+            text += shortestWrittenForm(values[k]);
+        else
+            text += std::to_string(values[k]);
     }
     text += "\r\n";
 }
@@ -166,7 +169,8 @@ bool readNetworkBody(std::istream& in, NetworkFile& network) {
 std::optional<NetworkFile> readNetworkFile(const std::filesystem::path& name) {
     std::ifstream in;
     NetworkFile network;
-    if (!openInputFile(in, name.string()) || !readNetworkHead(in, network) || !readNetworkBody(in, network))
+    if (!openInputFile(in, name.string()) || !readNetworkHead(in, network) ||
+        !readNetworkBody(in, network))
         return std::nullopt;
     return network;
 }
@@ -224,8 +228,10 @@ std::string networkFileText(const NetworkFile& n) {
         appendLine(text, record.data(), record.size());
     }
     std::size_t middles = static_cast<std::size_t>(n.middleCount);
-    for (std::size_t i = 0; i <= inputs; ++i) appendLine(text, n.middleWeight.data() + i * middles, middles);
-    for (std::size_t h = 0; h <= middles; ++h) appendLine(text, n.outputWeight.data() + h * outputs, outputs);
+    for (std::size_t i = 0; i <= inputs; ++i)
+        appendLine(text, n.middleWeight.data() + i * middles, middles);
+    for (std::size_t h = 0; h <= middles; ++h)
+        appendLine(text, n.outputWeight.data() + h * outputs, outputs);
     return text;
 }
 

@@ -49,7 +49,8 @@ std::string written(Real value) {
     if (std::isinf(value)) return "ERR";
     if (value == 0) return "0";
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     return fromScientific(std::string(buffer, result.ptr));
 }
 

@@ -9,12 +9,12 @@
 #include "use/test_data.h"
 #include "use/use_screens.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace use {
@@ -35,7 +35,7 @@ struct UseRun {
     RangeCounts test;
     RangeCounts results;
     NetworkFile network;
-    std::ifstream networkStream;          // open between the two stages of the network read
+    std::ifstream networkStream;            // open between the two stages of the network read
     std::vector<std::int16_t> scaledInput;  // test records x (I + 1), the bias input last
 };
 
@@ -144,7 +144,8 @@ bool readRanges(UseRun& run) {
 // The network's head is checked against the ranges before its tables are read.
 bool readNetwork(UseRun& run) {
     run.guardMessage = "networkfilemistake";
-    require(openInputFile(run.networkStream, run.networkFileName) && readNetworkHead(run.networkStream, run.network));
+    require(openInputFile(run.networkStream, run.networkFileName) &&
+            readNetworkHead(run.networkStream, run.network));
     if (run.test.fieldCount != run.network.inputCount) {
         showMessage("TESTDATA range has wrong number of input fields.");
         return false;
@@ -163,7 +164,8 @@ bool readNetwork(UseRun& run) {
 void computeAnswers(UseRun& run) {
     run.guardMessage = "testdatamistake";
     std::ifstream testData;
-    require(openInputFile(testData, "testdata.tva") && readScaledTestData(testData, run.network, run.scaledInput));
+    require(openInputFile(testData, "testdata.tva") &&
+            readScaledTestData(testData, run.network, run.scaledInput));
     testData.close();
 
     run.guardMessage = "denormalizemistake";
@@ -212,7 +214,8 @@ int handOverToMenu() {
         console::runProgram("center");
     } catch (const console::Failure& failure) {
         console::finish();
-        std::fprintf(stderr, "USE: the menu program center cannot be started: %s\n", failure.what());
+        std::fprintf(stderr, "USE: the menu program center cannot be started: %s\n",
+                     failure.what());
     }
     return EXIT_FAILURE;
 }

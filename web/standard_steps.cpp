@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long steps = argc == 2 ? std::strtol(argv[1], &end, 10) : 0;
     if (argc != 2 || *end != '\0' || steps < 1) {
-        std::fprintf(stderr, "Usage: web_standard_steps STEPS (a number of pattern steps, 1 or more)\n");
+        std::fprintf(stderr,
+                     "Usage: web_standard_steps STEPS (a number of pattern steps, 1 or more)\n");
         return 2;
     }
     console::headless::reset();

@@ -6,13 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -36,7 +36,8 @@ PseudoTerminal& terminalOnce() {
         int master = p.master;
         p.drain = std::thread([master] {
             char buffer[65536];
-            while (read(master, buffer, sizeof buffer) > 0) {}
+            while (read(master, buffer, sizeof buffer) > 0) {
+            }
         });
         p.drain.detach();
         setenv("TERM", "xterm-256color", 1);
@@ -70,7 +71,8 @@ void PresentWholeScreenChanged(benchmark::State& state) {
     for (auto _ : state) {
         console::setColour(colour % 16, (colour / 16) % 8);
         console::clearScreen();
-        for (int row = 1; row <= 25; ++row) console::printAt(row, 1, std::string(row == 25 ? 79 : 80, 'A' + colour % 26));
+        for (int row = 1; row <= 25; ++row)
+            console::printAt(row, 1, std::string(row == 25 ? 79 : 80, 'A' + colour % 26));
         ++colour;
         console::host::present(console::screen(), true);
     }

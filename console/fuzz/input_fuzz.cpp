@@ -4,10 +4,10 @@
 #include "console/detail.h"
 #include "console/hosts/headless/headless.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/tmp/console-input-fuzz-" + std::to_string(::getpid());
@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console::open(path, console::FileMode::Input, 1);
         for (int i = 0; i < 10000 && !console::endOfFile(1); ++i) {
             switch ((pattern >> (2 * (i % 4))) & 3) {
-                case 0: console::inputSingle(1); break;
-                case 1: console::inputInteger(1); break;
-                default: console::inputString(1); break;
+            case 0: console::inputSingle(1); break;
+            case 1: console::inputInteger(1); break;
+            default: console::inputString(1); break;
             }
         }
     } catch (const console::Failure&) {

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -68,7 +68,10 @@ TEST_F(Files, RoundTrip) {
 }
 
 TEST_F(Files, ReadingRules) {
-    writeFile("IN", "  12 , -.5\n\r\n  \"quoted, text\" , plain text  ,next\r\n1.5E+03 2.5D-1,\"open\n2.5\r\n3.5,,\x1A" "garbage");
+    writeFile("IN",
+              "  12 , -.5\n\r\n  \"quoted, text\" , plain text  ,next\r\n1.5E+03 "
+              "2.5D-1,\"open\n2.5\r\n3.5,,\x1A"
+              "garbage");
     console::open("IN", FileMode::Input, 1);
     EXPECT_EQ(console::inputInteger(1), 12);
     EXPECT_FLOAT_EQ(console::inputSingle(1), -0.5f);
@@ -81,12 +84,13 @@ TEST_F(Files, ReadingRules) {
     EXPECT_EQ(console::inputInteger(1), 2);  // 2.5 to the even neighbour
     EXPECT_FLOAT_EQ(console::inputSingle(1), 3.5f);
     EXPECT_EQ(console::inputSingle(1), 0.0f);  // the empty item, a zero as the PC read it
-    EXPECT_TRUE(console::endOfFile(1));  // Ctrl-Z ends a PC text file
+    EXPECT_TRUE(console::endOfFile(1));        // Ctrl-Z ends a PC text file
     EXPECT_EQ(failureOf([] { console::inputSingle(1); }), FailureKind::ReadPastEnd);
 }
 
 TEST_F(Files, BadNumbersAndReadsPastTheEnd) {
-    const char* bad[] = {"abc\r\n", "1.2.3\r\n", "--1\r\n", "1e999\r\n", "12x\r\n", "\"5\"\r\n", ".\r\n", "NaN\r\n"};
+    const char* bad[] = {"abc\r\n", "1.2.3\r\n", "--1\r\n", "1e999\r\n",
+                         "12x\r\n", "\"5\"\r\n", ".\r\n",   "NaN\r\n"};
     for (const char* text : bad) {
         writeFile("BAD", text);
         console::open("BAD", FileMode::Input, 1);
@@ -100,12 +104,16 @@ TEST_F(Files, BadNumbersAndReadsPastTheEnd) {
 }
 
 TEST_F(Files, OpeningAndFileNumbers) {
-    EXPECT_EQ(failureOf([] { console::open("MISSING", FileMode::Input, 1); }), FailureKind::FileNotFound);
-    EXPECT_EQ(failureOf([] { console::open("X", FileMode::Output, 0); }), FailureKind::BadFileNumber);
-    EXPECT_EQ(failureOf([] { console::open("X", FileMode::Output, 16); }), FailureKind::BadFileNumber);
+    EXPECT_EQ(failureOf([] { console::open("MISSING", FileMode::Input, 1); }),
+              FailureKind::FileNotFound);
+    EXPECT_EQ(failureOf([] { console::open("X", FileMode::Output, 0); }),
+              FailureKind::BadFileNumber);
+    EXPECT_EQ(failureOf([] { console::open("X", FileMode::Output, 16); }),
+              FailureKind::BadFileNumber);
     EXPECT_EQ(failureOf([] { console::close(4); }), FailureKind::BadFileNumber);
     console::open("X", FileMode::Output, 15);
-    EXPECT_EQ(failureOf([] { console::open("Y", FileMode::Output, 15); }), FailureKind::BadFileNumber);
+    EXPECT_EQ(failureOf([] { console::open("Y", FileMode::Output, 15); }),
+              FailureKind::BadFileNumber);
     EXPECT_EQ(failureOf([] { console::inputSingle(15); }), FailureKind::BadFileNumber);
     console::close(15);
     console::open("X", FileMode::Input, 15);
@@ -117,10 +125,12 @@ TEST_F(Files, OpeningAndFileNumbers) {
 TEST_F(Files, OnlyRegularFilesAreOpened) {
     ASSERT_EQ(::mkfifo("FIFO", 0600), 0);
     fs::create_symlink("/dev/zero", "ZERO");
-    // A FIFO would wait for a writer or a reader for ever, a device would feed the reading without end.
+    // A FIFO would wait for a writer or a reader for ever, a device would feed the reading without
+    // end.
     for (const char* name : {"FIFO", "ZERO"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(failureOf([name] { console::open(name, FileMode::Input, 1); }), FailureKind::FileIo);
+        EXPECT_EQ(failureOf([name] { console::open(name, FileMode::Input, 1); }),
+                  FailureKind::FileIo);
     }
     for (FileMode mode : {FileMode::Output, FileMode::Append})
         EXPECT_EQ(failureOf([mode] { console::open("FIFO", mode, 1); }), FailureKind::FileIo);
@@ -166,7 +176,8 @@ TEST_F(Files, NamesIgnoreCaseWhenOneFileMatches) {
     // Two candidates: no guess.
     writeFile("WEIGHTS", "");
     writeFile("weights", "");
-    EXPECT_EQ(failureOf([] { console::open("Weights", FileMode::Input, 1); }), FailureKind::FileNotFound);
+    EXPECT_EQ(failureOf([] { console::open("Weights", FileMode::Input, 1); }),
+              FailureKind::FileNotFound);
 }
 
 TEST_F(Files, AFullDiskIsAFailure) {
@@ -220,7 +231,8 @@ TEST_F(Files, LongFilesCrossTheBuffer) {
 
 TEST_F(Files, ALookupFindsTheOneFileOfTheNameInAnyCase) {
     fs::create_directories("sub");
-    for (const char* name : {"DATA.TVA", "sub/Sheet.wk1", "both.wk1", "BOTH.WK1", "twin.tva", "TWIN.TVA"})
+    for (const char* name :
+         {"DATA.TVA", "sub/Sheet.wk1", "both.wk1", "BOTH.WK1", "twin.tva", "TWIN.TVA"})
         writeFile(name, "");
     struct {
         const char* name;

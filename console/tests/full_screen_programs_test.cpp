@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -45,8 +45,10 @@ TEST_F(FullScreenPrograms, WithoutATerminalTheySaySoAndEnd) {
         {"standard input not a terminal", [](Launch& l) { l.inputFromNothing = true; }},
         {"standard output not a terminal", [](Launch& l) { l.outputToPipe = true; }},
         {"TERM unset", [](Launch& l) { l.environment = {"TERM"}; }},
-        {"TERM naming no known terminal", [](Launch& l) { l.environment = {"TERM=no-such-terminal"}; }},
-        {"TERM naming a terminal without cursor addressing", [](Launch& l) { l.environment = {"TERM=dumb"}; }},
+        {"TERM naming no known terminal",
+         [](Launch& l) { l.environment = {"TERM=no-such-terminal"}; }},
+        {"TERM naming a terminal without cursor addressing",
+         [](Launch& l) { l.environment = {"TERM=dumb"}; }},
     };
     int tried = 0;
     for (const char* program : kFullScreenPrograms) {

@@ -20,7 +20,10 @@ TEST_F(Graphics, PlotRoundsToTheNearestPixel) {
         float x, y;
         int px, py;
     };
-    const Case cases[] = {{10.4f, 20.6f, 10, 21}, {0.5f, 1.5f, 0, 2}, {2.5f, 3.49f, 2, 3}, {639.4f, 199.4f, 639, 199}};
+    const Case cases[] = {{10.4f, 20.6f, 10, 21},
+                          {0.5f, 1.5f, 0, 2},
+                          {2.5f, 3.49f, 2, 3},
+                          {639.4f, 199.4f, 639, 199}};
     for (const Case& c : cases) {
         console::clearScreen();
         console::plot(c.x, c.y);
@@ -64,7 +67,7 @@ TEST_F(Graphics, CircleHasTheAspectOfThePage) {
     console::circle(320, 100, 120);
     EXPECT_TRUE(at(440, 100));
     EXPECT_TRUE(at(200, 100));
-    EXPECT_TRUE(at(320, 50));   // 120 * 5 / 12 = 50
+    EXPECT_TRUE(at(320, 50));  // 120 * 5 / 12 = 50
     EXPECT_TRUE(at(320, 150));
     EXPECT_FALSE(at(320, 100));
     EXPECT_FALSE(at(320, 49));

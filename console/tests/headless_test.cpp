@@ -1,5 +1,5 @@
-#include "console/console.h"
 #include "console/hosts/headless/headless.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,7 @@ TEST_F(Headless, IdleWithAnEmptyScriptEnds) {
 }
 
 TEST_F(Headless, PollingWithAnEmptyScriptEnds) {
-    EXPECT_THROW(
-        for (;;) console::readKey(),
-        headless::ScriptEnded);
+    EXPECT_THROW(for (;;) console::readKey(), headless::ScriptEnded);
 }
 
 TEST_F(Headless, FlushKeepsTheScriptAndDiscardsKeysTypedAhead) {
@@ -105,7 +103,8 @@ TEST_F(Headless, ResetReturnsToTheStart) {
 }
 
 TEST(Services, RoundHalfEven) {
-    const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {-2.6, -3}};
+    const std::pair<double, long long> cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},  {-0.5, 0},
+                                                  {-1.5, -2}, {2.4999, 2}, {-2.6, -3}};
     for (auto [value, rounded] : cases) EXPECT_EQ(console::roundHalfEven(value), rounded) << value;
     EXPECT_THROW(console::roundHalfEven(1e300), console::Failure);
 }

@@ -37,14 +37,16 @@ TEST(ListInput, OneItemIsCappedInLength) {
         {"number one longer", longest + "7,1", true, ItemRead::TooLong, ""},
         {"text of the longest length", longest + "\r\n", false, ItemRead::Read, longest},
         {"text one longer", longest + "7\r\n", false, ItemRead::TooLong, ""},
-        {"quoted text of the longest length", "\"" + longest + "\"", false, ItemRead::Read, longest},
+        {"quoted text of the longest length", "\"" + longest + "\"", false, ItemRead::Read,
+         longest},
         {"quoted text one longer", "\"" + longest + "7\"", false, ItemRead::TooLong, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EndlessSource in{c.text, '\0'};
         std::string item;
-        const ItemRead read = c.number ? console::readNumberToken(in, item) : console::readTextItem(in, item);
+        const ItemRead read =
+            c.number ? console::readNumberToken(in, item) : console::readTextItem(in, item);
         EXPECT_EQ(read, c.expected);
         if (read == ItemRead::Read) {
             EXPECT_EQ(item, c.item);
@@ -66,7 +68,8 @@ TEST(ListInput, AnEndlessItemStopsAtTheCap) {
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
         std::string item;
-        const ItemRead read = c.number ? console::readNumberToken(c.in, item) : console::readTextItem(c.in, item);
+        const ItemRead read =
+            c.number ? console::readNumberToken(c.in, item) : console::readTextItem(c.in, item);
         EXPECT_EQ(read, ItemRead::TooLong);
         EXPECT_LE(c.in.used, kMaxItemLength + 1);
         EXPECT_LE(item.size(), kMaxItemLength);

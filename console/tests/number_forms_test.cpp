@@ -90,7 +90,8 @@ TEST(NumberForms, FieldFormats) {
         {"#", -0.4f, "%-0"},
         {"+", 0.0f, "%+0"},
     };
-    for (const UsingCase& c : cases) EXPECT_EQ(console::formatUsing(c.format, c.value), c.shown) << c.format << " " << c.value;
+    for (const UsingCase& c : cases)
+        EXPECT_EQ(console::formatUsing(c.format, c.value), c.shown) << c.format << " " << c.value;
 }
 
 TEST(NumberForms, RoundingUsesTheExactBinaryValueHalfUp) {
@@ -106,14 +107,15 @@ TEST(NumberForms, RoundingUsesTheExactBinaryValueHalfUp) {
 // Every field format the programs use, over floats of every magnitude and over the values nearest
 // to the rounding points of five decimals, hashed: a change of one character in one of them shows.
 TEST(NumberForms, FieldFormatsOfManyValuesAreUnchanged) {
-    const char* formats[] = {"#",          "####",           "#.####",        "#.#####",
-                             "+#.####",    "+#.##########",  "+##.########",  "#.########",
-                             "+####.####", "+#####.######",  "#######.######", "######.######"};
+    const char* formats[] = {"#",          "####",          "#.####",         "#.#####",
+                             "+#.####",    "+#.##########", "+##.########",   "#.########",
+                             "+####.####", "+#####.######", "#######.######", "######.######"};
     std::vector<float> values;
     for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 65537)
         values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
     for (int k = 0; k < 20000; ++k) {
-        const float half = static_cast<float>((k * 50 + 0.5) * 1e-5);  // near 0.0000050, 0.0005050, ...
+        const float half =
+            static_cast<float>((k * 50 + 0.5) * 1e-5);  // near 0.0000050, 0.0005050, ...
         for (int step = -2; step <= 2; ++step)
             values.push_back(std::bit_cast<float>(std::bit_cast<std::uint32_t>(half) + step));
     }

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -77,7 +77,8 @@ TEST_F(Programs, WhatTheChildWroteIsReturnedUpToItsCap) {
 
 TEST_F(Programs, LongOutputLinesWrapAfterColumnEighty) {
     console::locate(1, 1);
-    console::runCommand("console_test_child " + std::string(80, 'A') + " " + std::string(85, 'B') + " end");
+    console::runCommand("console_test_child " + std::string(80, 'A') + " " + std::string(85, 'B') +
+                        " end");
     EXPECT_EQ(headless::rowText(1), std::string(80, 'A'));
     EXPECT_EQ(headless::rowText(2), std::string(80, 'B'));
     EXPECT_EQ(headless::textAt(3, 1, 6), "BBBBB ");
@@ -97,7 +98,8 @@ TEST_F(Programs, OutputPastTheLastRowScrollsTheScreen) {
 
 TEST_F(Programs, NoShellEverSeesTheCommandLine) {
     console::locate(1, 1);
-    console::runCommand("console_test_child a;touch$IFS\"pwned\" $(touch pwned) `touch pwned` |touch>pwned");
+    console::runCommand(
+        "console_test_child a;touch$IFS\"pwned\" $(touch pwned) `touch pwned` |touch>pwned");
     EXPECT_EQ(headless::textAt(1, 1, 18), "a;touch$IFSpwned  ");
     EXPECT_EQ(headless::textAt(2, 1, 8), "$(touch ");
     EXPECT_EQ(headless::textAt(3, 1, 7), "pwned) ");
@@ -109,7 +111,8 @@ TEST_F(Programs, NoShellEverSeesTheCommandLine) {
 
 TEST_F(Programs, AProgramThatCannotStartIsAFailure) {
     EXPECT_TRUE(startFails("no_such_program sales.wks TESTDATA testdata"));
-    std::ofstream("broken") << "\x7F" "ELF not really";
+    std::ofstream("broken") << "\x7F"
+                               "ELF not really";
     fs::permissions("broken", fs::perms::owner_all);
     EXPECT_TRUE(startFails("broken"));
     EXPECT_NO_THROW(console::runCommand("   "));
@@ -180,7 +183,8 @@ TEST(Start, CommandLine) {
         int status = -1;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        bool goesOn = console::start(commandLine.argc(), commandLine.argv(), {"TEST", "1.5", "A test."}, status);
+        bool goesOn = console::start(commandLine.argc(), commandLine.argv(),
+                                     {"TEST", "1.5", "A test."}, status);
         std::string output = ::testing::internal::GetCapturedStdout();
         std::string error = ::testing::internal::GetCapturedStderr();
         std::string line = c.arguments.empty() ? "" : c.arguments[0];
@@ -220,7 +224,8 @@ TEST(Start, ProgramOptions) {
         std::string taken;
         console::ProgramInfo info{"TEST", "1", "A test."};
         info.options = {{"--level", "N", "the level, 1 to 9", [&](const std::string& value) {
-                             if (value.size() != 1 || value[0] < '1' || value[0] > '9') return false;
+                             if (value.size() != 1 || value[0] < '1' || value[0] > '9')
+                                 return false;
                              taken = value;
                              return true;
                          }}};

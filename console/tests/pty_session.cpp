@@ -2,16 +2,16 @@
 
 #include "testkit/command_line.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 
 namespace ptytest {
 namespace {
@@ -23,7 +23,8 @@ void closeQuietly(int& descriptor) {
     descriptor = -1;
 }
 
-[[noreturn]] void runChild(const Launch& launch, const char* slaveName, int outputEnd, int errorEnd) {
+[[noreturn]] void runChild(const Launch& launch, const char* slaveName, int outputEnd,
+                           int errorEnd) {
     ::setsid();
     int slave = ::open(slaveName, O_RDWR);
     if (slave < 0) ::_exit(126);
@@ -35,8 +36,10 @@ void closeQuietly(int& descriptor) {
     if (::chdir(launch.folder.c_str()) != 0) ::_exit(126);
     for (const std::string& setting : launch.environment) {
         std::size_t equals = setting.find('=');
-        if (equals == std::string::npos) ::unsetenv(setting.c_str());
-        else ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+        if (equals == std::string::npos)
+            ::unsetenv(setting.c_str());
+        else
+            ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
     testkit::CommandLine commandLine(launch.program, launch.arguments);
     ::execv(launch.program.c_str(), commandLine.argv());
@@ -88,8 +91,10 @@ bool Session::readSome(int milliseconds) {
         if (*descriptors[k] < 0 || wanted[k].revents == 0) continue;
         char buffer[4096];
         ssize_t n = ::read(*descriptors[k], buffer, sizeof buffer);
-        if (n > 0) into[k]->append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR) closeQuietly(*descriptors[k]);  // the program has closed it
+        if (n > 0)
+            into[k]->append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            closeQuietly(*descriptors[k]);  // the program has closed it
     }
     return true;
 }

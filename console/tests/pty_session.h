@@ -2,9 +2,9 @@
 // test's choosing, its standard error kept apart. For tests of the built programs.
 #pragma once
 
+#include <sys/types.h>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace ptytest {
@@ -15,8 +15,8 @@ struct Launch {
     std::string folder = ".";            // its working folder
     int rows = 25, columns = 80;
     std::vector<std::string> environment = {"TERM=xterm"};  // NAME=value set, or NAME alone unset
-    bool inputFromNothing = false;   // standard input is /dev/null, not the terminal
-    bool outputToPipe = false;       // standard output is a pipe, not the terminal
+    bool inputFromNothing = false;  // standard input is /dev/null, not the terminal
+    bool outputToPipe = false;      // standard output is a pipe, not the terminal
 };
 
 // The program's run; the destructor kills it when it is still running.

@@ -11,7 +11,9 @@ namespace headless = console::headless;
 class Screen : public ::testing::Test {
 protected:
     void SetUp() override { headless::reset(); }
-    static std::pair<int, int> cursor() { return {console::screen().cursorRow, console::screen().cursorColumn}; }
+    static std::pair<int, int> cursor() {
+        return {console::screen().cursorRow, console::screen().cursorColumn};
+    }
 };
 
 TEST_F(Screen, LastCellOfTheScreenDoesNotScroll) {

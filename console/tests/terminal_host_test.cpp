@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -28,7 +28,8 @@ PseudoTerminal& pseudoTerminal() {
     static PseudoTerminal pty = [] {
         PseudoTerminal p;
         p.master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (p.master < 0 || grantpt(p.master) != 0 || unlockpt(p.master) != 0) return PseudoTerminal{};
+        if (p.master < 0 || grantpt(p.master) != 0 || unlockpt(p.master) != 0)
+            return PseudoTerminal{};
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
@@ -38,7 +39,8 @@ PseudoTerminal& pseudoTerminal() {
         int master = p.master;
         std::thread([master] {
             char buffer[65536];
-            while (read(master, buffer, sizeof buffer) > 0) {}
+            while (read(master, buffer, sizeof buffer) > 0) {
+            }
         }).detach();
         setenv("TERM", "xterm", 1);
         return p;
@@ -77,12 +79,24 @@ TEST(TerminalHost, KeysArriveAsThePcKeys) {
         std::string typed;
         std::string key;
     } cases[] = {
-        {"\x1BOA", extended('H')},   {"\x1BOB", extended('P')},   {"\x1BOD", extended('K')},
-        {"\x1BOC", extended('M')},   {"\x1BOH", extended('G')},   {"\x1BOF", extended('O')},
-        {"\x1B[5~", extended('I')},  {"\x1B[6~", extended('Q')},  {"\x1B[2~", extended('R')},
-        {"\x1B[3~", extended('S')},  {"\x1BOP", extended(';')},   {"\x1B[21~", extended('D')},
-        {"\x1B[Z", extended('\x0F')}, {"\x7F", "\x08"},           {"\r", "\r"},
-        {"\x1B", "\x1B"},            {"x", "x"},                  {"\t", "\t"},
+        {"\x1BOA", extended('H')},
+        {"\x1BOB", extended('P')},
+        {"\x1BOD", extended('K')},
+        {"\x1BOC", extended('M')},
+        {"\x1BOH", extended('G')},
+        {"\x1BOF", extended('O')},
+        {"\x1B[5~", extended('I')},
+        {"\x1B[6~", extended('Q')},
+        {"\x1B[2~", extended('R')},
+        {"\x1B[3~", extended('S')},
+        {"\x1BOP", extended(';')},
+        {"\x1B[21~", extended('D')},
+        {"\x1B[Z", extended('\x0F')},
+        {"\x7F", "\x08"},
+        {"\r", "\r"},
+        {"\x1B", "\x1B"},
+        {"x", "x"},
+        {"\t", "\t"},
         // Ctrl-@ sends a NUL: the PC's key 0, 3, never a lone 0 that would take the next key.
         {std::string("\0", 1), extended('\x03')},
     };
@@ -117,7 +131,8 @@ TEST(TerminalHost, TextOnTheGraphicsPageHidesThePixelsUnderIt) {
     EXPECT_EQ(console::terminal::shownCharacter(model, 25, 13), bottomDots);
     console::clearScreen();
     console::line(0, 199, 639, 199);
-    EXPECT_EQ(console::terminal::shownCharacter(model, 25, 10), bottomDots) << "the cleared page has no text";
+    EXPECT_EQ(console::terminal::shownCharacter(model, 25, 10), bottomDots)
+        << "the cleared page has no text";
     console::setScreenMode(0);
 }
 

@@ -23,7 +23,8 @@ bool ends(const std::string& key) { return key == "\x1B" || key == "q" || key ==
 
 int main(int argc, char** argv) {
     int status = 0;
-    if (!console::start(argc, argv, {"CONSOLEDEMO", "1.0", "Shows what the console can draw."}, status))
+    if (!console::start(argc, argv, {"CONSOLEDEMO", "1.0", "Shows what the console can draw."},
+                        status))
         return status;
     console::setColour(15, 1);
     console::clearScreen();
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     console::printAt(3, 30, "The console layer");
     for (int colour = 0; colour < 16; ++colour) {
         console::setColour(colour, colour == 0 ? 7 : 1);
-        console::printAt(5 + colour % 8, 14 + (colour / 8) * 28, "colour " + std::to_string(colour));
+        console::printAt(5 + colour % 8, 14 + (colour / 8) * 28,
+                         "colour " + std::to_string(colour));
     }
     console::setColour(30, 4);
     console::printAt(14, 30, " blinking yellow ");
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     console::printNumber(-0.25f);
     console::printNumber(1.234568e12f);
     console::printText(console::formatUsing("+#.####", 0.0f));
-    console::printAt(17, 14, "CP437: \xDA\xC4\xBF \xB3\xDB\xB3 \xC0\xC4\xD9 \xEB \xFB \xFE \x01 \x03");
+    console::printAt(17, 14,
+                     "CP437: \xDA\xC4\xBF \xB3\xDB\xB3 \xC0\xC4\xD9 \xEB \xFB \xFE \x01 \x03");
     console::printAt(18, 14, "Press a key for the graphics page (Esc ends).");
     std::string key = console::waitKey();
     if (!ends(key)) {
@@ -61,11 +64,13 @@ int main(int argc, char** argv) {
         console::setColour(7, 0);
         console::clearScreen();
         console::printText("Last key:");
-        for (char c : key) console::printNumber(static_cast<long long>(static_cast<unsigned char>(c)));
+        for (char c : key)
+            console::printNumber(static_cast<long long>(static_cast<unsigned char>(c)));
         console::printText("", console::Ending::LineEnd);
         console::printText("Press keys (Esc ends, ! fails).");
         key = console::waitKey();
-        if (key == "!") throw console::Failure(console::FailureKind::FileIo, "a failure nobody catches");
+        if (key == "!")
+            throw console::Failure(console::FailureKind::FileIo, "a failure nobody catches");
     }
     console::finish();
     return 0;

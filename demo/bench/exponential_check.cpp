@@ -24,12 +24,14 @@ std::mutex printing;
 
 void report(const char* what, float x, float expected, float got) {
     std::lock_guard<std::mutex> lock(printing);
-    std::printf("%s: x = %a (0x%08x): %a (0x%08x) against %a (0x%08x)\n", what, x, std::bit_cast<std::uint32_t>(x),
-                got, std::bit_cast<std::uint32_t>(got), expected, std::bit_cast<std::uint32_t>(expected));
+    std::printf("%s: x = %a (0x%08x): %a (0x%08x) against %a (0x%08x)\n", what, x,
+                std::bit_cast<std::uint32_t>(x), got, std::bit_cast<std::uint32_t>(got), expected,
+                std::bit_cast<std::uint32_t>(expected));
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2,fma"))) void checkLanes(const float (&x)[8], const float (&single)[8], Counts& counts) {
+__attribute__((target("avx2,fma"))) void checkLanes(const float (&x)[8], const float (&single)[8],
+                                                    Counts& counts) {
     float lanes[8];
     _mm256_storeu_ps(lanes, demo::exponentialLanes(_mm256_loadu_ps(x)));
     for (int n = 0; n < 8; ++n) {
@@ -70,7 +72,8 @@ void checkPart(std::uint64_t stride, unsigned part, unsigned parts, bool lanes, 
 
 int main(int argc, char** argv) {
     const std::uint64_t stride = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
-    const unsigned threads = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 6;
+    const unsigned threads =
+        argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 6;
     if (stride == 0 || threads == 0) {
         std::fprintf(stderr, "usage: demo_exponential_check [STRIDE [THREADS]]\n");
         return 2;
@@ -86,9 +89,13 @@ int main(int argc, char** argv) {
     for (unsigned part = 0; part < threads; ++part)
         workers.emplace_back(checkPart, stride, part, threads, lanes, std::ref(counts));
     for (std::thread& worker : workers) worker.join();
-    std::printf("%llu inputs (stride %llu): %llu differ from expf, %llu lanes differ from the single value%s\n",
-                static_cast<unsigned long long>(counts.checked.load()), static_cast<unsigned long long>(stride),
-                static_cast<unsigned long long>(counts.libraryDiffers.load()),
-                static_cast<unsigned long long>(counts.lanesDiffer.load()), lanes ? "" : " (no AVX2/FMA: not checked)");
+    std::printf(
+        "%llu inputs (stride %llu): %llu differ from expf, %llu lanes differ from the single "
+        "value%s\n",
+        static_cast<unsigned long long>(counts.checked.load()),
+        static_cast<unsigned long long>(stride),
+        static_cast<unsigned long long>(counts.libraryDiffers.load()),
+        static_cast<unsigned long long>(counts.lanesDiffer.load()),
+        lanes ? "" : " (no AVX2/FMA: not checked)");
     return counts.libraryDiffers == 0 && counts.lanesDiffer == 0 ? 0 : 1;
 }

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
                     s.trainingCycle, steps);
         return 1;
     }
-    std::printf("seed %6ld  trains on          cycle %d  after %lld steps\n", seed, s.trainingCycle, steps);
+    std::printf("seed %6ld  trains on          cycle %d  after %lld steps\n", seed, s.trainingCycle,
+                steps);
     return 0;
 }

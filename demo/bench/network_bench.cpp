@@ -24,7 +24,9 @@ void patternSteps(benchmark::State& bench) {
 void BM_PatternStep(benchmark::State& bench) { patternSteps<demo::patternStep>(bench); }
 BENCHMARK(BM_PatternStep);
 
-void BM_PlainLoopPatternStep(benchmark::State& bench) { patternSteps<demo::plainPatternStep>(bench); }
+void BM_PlainLoopPatternStep(benchmark::State& bench) {
+    patternSteps<demo::plainPatternStep>(bench);
+}
 BENCHMARK(BM_PlainLoopPatternStep);
 
 }  // namespace

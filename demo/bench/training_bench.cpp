@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 void TrainingRunWithStatusScreen(benchmark::State& bench) {

@@ -97,25 +97,29 @@ T readCounter(int fileNumber) {
 
 void readWeights(int fileNumber, NetworkState& into) {
     for (int i = 1; i <= kInputs; ++i)
-        for (int m = 1; m <= kMiddle; ++m) into.inputLayerWeight[i][m] = console::inputSingle(fileNumber);
+        for (int m = 1; m <= kMiddle; ++m)
+            into.inputLayerWeight[i][m] = console::inputSingle(fileNumber);
     for (int m = 1; m <= kMiddleWithBias; ++m)
-        for (int o = 1; o <= kOutputs; ++o) into.outputLayerWeight[m][o] = console::inputSingle(fileNumber);
+        for (int o = 1; o <= kOutputs; ++o)
+            into.outputLayerWeight[m][o] = console::inputSingle(fileNumber);
 }
 
 void writeCounters(int fileNumber, const NetworkState& state) {
-    console::writeValues(fileNumber, {static_cast<long long>(state.currentPattern),
-                                      static_cast<long long>(state.trainingCycle),
-                                      static_cast<long long>(state.trueThisCycle),
-                                      static_cast<long long>(state.trueLastCycle), state.runningMaxError,
-                                      state.maximumError, state.runningErrorSum, state.averageError,
-                                      static_cast<long long>(state.truthCycle)});
+    console::writeValues(
+        fileNumber,
+        {static_cast<long long>(state.currentPattern), static_cast<long long>(state.trainingCycle),
+         static_cast<long long>(state.trueThisCycle), static_cast<long long>(state.trueLastCycle),
+         state.runningMaxError, state.maximumError, state.runningErrorSum, state.averageError,
+         static_cast<long long>(state.truthCycle)});
 }
 
 void writeWeights(int fileNumber, const NetworkState& state) {
     for (int i = 1; i <= kInputs; ++i)
-        for (int m = 1; m <= kMiddle; ++m) console::writeValues(fileNumber, {state.inputLayerWeight[i][m]});
+        for (int m = 1; m <= kMiddle; ++m)
+            console::writeValues(fileNumber, {state.inputLayerWeight[i][m]});
     for (int m = 1; m <= kMiddleWithBias; ++m)
-        for (int o = 1; o <= kOutputs; ++o) console::writeValues(fileNumber, {state.outputLayerWeight[m][o]});
+        for (int o = 1; o <= kOutputs; ++o)
+            console::writeValues(fileNumber, {state.outputLayerWeight[m][o]});
 }
 
 // Reads a whole file with file number 1, closing it again whether or not the reading succeeds.
@@ -198,10 +202,11 @@ void completeInterruptedSave() {
         removeFile(temporaryOf("STATUS"));
     } else if (present(temporaryOf("STATUS"))) {
         std::error_code ignored;
-        std::filesystem::rename(console::resolveFileName(temporaryOf("STATUS")), console::resolveFileName("STATUS"),
-                                ignored);
+        std::filesystem::rename(console::resolveFileName(temporaryOf("STATUS")),
+                                console::resolveFileName("STATUS"), ignored);
     }
-    for (char digit = '0'; digit <= '9'; ++digit) removeFile(temporaryOf(std::string("WEIGHTS") + digit));
+    for (char digit = '0'; digit <= '9'; ++digit)
+        removeFile(temporaryOf(std::string("WEIGHTS") + digit));
 }
 
 void writeWeightsFile(const std::string& name, const NetworkState& state) {
@@ -249,7 +254,8 @@ HistoryLengths historyLengths() {
     for (int n = 0; n < 6; ++n) {
         std::error_code error;
         lengths[n] = std::filesystem::file_size(console::resolveFileName(kHistoryFiles[n]), error);
-        if (error) fail(console::FailureKind::FileIo, std::string("cannot measure ") + kHistoryFiles[n]);
+        if (error)
+            fail(console::FailureKind::FileIo, std::string("cannot measure ") + kHistoryFiles[n]);
     }
     return lengths;
 }

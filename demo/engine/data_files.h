@@ -41,8 +41,8 @@ void readWeightsFile(const std::string& name, NetworkState& state);
 // Creates the six history files empty.
 void emptyHistoryFiles();
 // The repair of missing or unreadable data files: fresh random weights in memory and in WEIGHTS
-// (their last changes cleared) with STATUS reset, empty history files. The counters in memory are not
-// touched.
+// (their last changes cleared) with STATUS reset, empty history files. The counters in memory are
+// not touched.
 void rebuildDataFiles(NetworkState& state);
 
 // Opens the six history files for appending as file numbers 1-6.

@@ -21,7 +21,7 @@ namespace demo {
 namespace exponential_detail {
 
 inline constexpr double kScaledInverseLn2 = 0x1.71547652b82fep+5;  // 32 / ln 2
-inline constexpr double kRoundingShift = 0x1.8p+52;               // adding it rounds to an integer
+inline constexpr double kRoundingShift = 0x1.8p+52;                // adding it rounds to an integer
 // p(r) = kC0 r^3 + kC1 r^2 + kC2 r + 1, for 2^(r/32).
 inline constexpr double kC0 = 0x1.c6af84b912394p-20;
 inline constexpr double kC1 = 0x1.ebfce50fac4f3p-13;
@@ -100,7 +100,8 @@ __attribute__((target("avx2,fma"))) inline __m128 exponentialCommonLanes(__m128 
     const __m256d kd = _mm256_sub_pd(shifted, shift);
     const __m256d r = _mm256_fmsub_pd(_mm256_set1_pd(kScaledInverseLn2), xd, kd);
     const __m256i index = _mm256_and_si256(k, _mm256_set1_epi64x(31));
-    const __m256i power = _mm256_i64gather_epi64(reinterpret_cast<const long long*>(kPowers), index, 8);
+    const __m256i power =
+        _mm256_i64gather_epi64(reinterpret_cast<const long long*>(kPowers), index, 8);
     const __m256d scale = _mm256_castsi256_pd(_mm256_add_epi64(power, _mm256_slli_epi64(k, 47)));
     const __m256d z = _mm256_fmadd_pd(_mm256_set1_pd(kC0), r, _mm256_set1_pd(kC1));
     const __m256d r2 = _mm256_mul_pd(r, r);
@@ -116,7 +117,8 @@ __attribute__((target("avx2,fma"))) inline __m256 exponentialLanes(__m256 x) {
     using namespace exponential_detail;
     const __m256 low = _mm256_castps128_ps256(exponentialCommonLanes(_mm256_castps256_ps128(x)));
     __m256 e = _mm256_insertf128_ps(low, exponentialCommonLanes(_mm256_extractf128_ps(x, 1)), 1);
-    const __m256i top = _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 20), _mm256_set1_epi32(0x7ff));
+    const __m256i top =
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 20), _mm256_set1_epi32(0x7ff));
     const __m256i isLarge = _mm256_cmpgt_epi32(top, _mm256_set1_epi32(kLargeTop - 1));
     if (!_mm256_testz_si256(isLarge, isLarge)) [[unlikely]] {
         alignas(32) float in[8], out[8];

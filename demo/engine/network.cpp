@@ -23,8 +23,8 @@ constexpr std::string_view kPatternRecords[kPatterns] = {
     "INPUT, RED, BLUE, YELLOW, OUTPUT, BROWN",
 };
 
-constexpr std::string_view kOutputNames[kOutputs + 1] = {
-    "", "BLUE", "RED", "YELLOW", "PURPLE", "GREEN", "ORANGE", "BROWN"};
+constexpr std::string_view kOutputNames[kOutputs + 1] = {"",       "BLUE",  "RED",    "YELLOW",
+                                                         "PURPLE", "GREEN", "ORANGE", "BROWN"};
 
 // The next comma-separated item of a record, blanks around it dropped.
 std::string_view nextItem(std::string_view& rest) {
@@ -81,9 +81,12 @@ void loadPatternTable(NetworkState& state) {
         for (int n = 0; n < 6; ++n) {
             std::string_view item = nextItem(rest);
             if (item == "OUTPUT") break;
-            if (item == "BLUE") state.patternInput[p][1] = 1.0f;
-            else if (item == "RED") state.patternInput[p][2] = 1.0f;
-            else if (item == "YELLOW") state.patternInput[p][3] = 1.0f;
+            if (item == "BLUE")
+                state.patternInput[p][1] = 1.0f;
+            else if (item == "RED")
+                state.patternInput[p][2] = 1.0f;
+            else if (item == "YELLOW")
+                state.patternInput[p][3] = 1.0f;
         }
         std::string_view output = nextItem(rest);
         for (int o = 1; o <= kOutputs; ++o)
@@ -156,13 +159,16 @@ void feedForward(NetworkState& s, int p) {
         sumLow = in * load(&s.inputLayerWeight[i][0]) + sumLow;
         sumHigh = in * load(&s.inputLayerWeight[i][kSecondMiddleGroup]) + sumHigh;
     }
-    const float middleSum[kMiddle + 1] = {0.0f, sumLow[1], sumLow[2], sumLow[3], sumHigh[2], sumHigh[3]};
+    const float middleSum[kMiddle + 1] = {0.0f,      sumLow[1],  sumLow[2],
+                                          sumLow[3], sumHigh[2], sumHigh[3]};
     const float middleExp[kMiddle] = {exponential(-middleSum[1]), exponential(-middleSum[2]),
                                       exponential(-middleSum[3]), exponential(-middleSum[4]),
                                       exponential(-middleSum[5])};
     if (allValues(middleExp)) {
-        const Lanes middleLow = transferOf(Lanes{kInfinity, middleExp[0], middleExp[1], middleExp[2]});
-        const Lanes middleHigh = transferOf(Lanes{middleExp[3], middleExp[4], kInfinity, kInfinity});
+        const Lanes middleLow =
+            transferOf(Lanes{kInfinity, middleExp[0], middleExp[1], middleExp[2]});
+        const Lanes middleHigh =
+            transferOf(Lanes{middleExp[3], middleExp[4], kInfinity, kInfinity});
         for (int m = 1; m <= kMiddle; ++m) s.middleVectorSum[m] = middleSum[m];
         s.middleTransfer[1] = middleLow[1];
         s.middleTransfer[2] = middleLow[2];
@@ -185,8 +191,10 @@ void feedForward(NetworkState& s, int p) {
     float outputExp[kOutputs];
     for (int o = 1; o <= kOutputs; ++o) outputExp[o - 1] = exponential(-outputSum[o]);
     if (allValues(outputExp)) {
-        const Lanes transferLow = transferOf(Lanes{kInfinity, outputExp[0], outputExp[1], outputExp[2]});
-        const Lanes transferHigh = transferOf(Lanes{outputExp[3], outputExp[4], outputExp[5], outputExp[6]});
+        const Lanes transferLow =
+            transferOf(Lanes{kInfinity, outputExp[0], outputExp[1], outputExp[2]});
+        const Lanes transferHigh =
+            transferOf(Lanes{outputExp[3], outputExp[4], outputExp[5], outputExp[6]});
         store(&s.outputVectorSum[0], outLow);
         store(&s.outputVectorSum[4], outHigh);
         store(&s.outputTransfer[0], transferLow);
@@ -232,7 +240,8 @@ void adjustWeights(NetworkState& s) {
         lead[m] = (1.0f - middle) * sum;
     }
     const auto& mt = s.middleTransfer;
-    const Lanes leadFirst{lead[0], lead[1], lead[2], lead[3]}, leadSecond{lead[2], lead[3], lead[4], lead[5]};
+    const Lanes leadFirst{lead[0], lead[1], lead[2], lead[3]},
+        leadSecond{lead[2], lead[3], lead[4], lead[5]};
     const Lanes middleFirst{mt[0], mt[1], mt[2], mt[3]}, middleSecond{mt[2], mt[3], mt[4], mt[5]};
     for (int i = 1; i <= kInputs; ++i) {
         const float in = s.inputTransfer[i];
@@ -269,15 +278,19 @@ ORVALE_AVX2 __m256 loadSix(const float* at) {
 }
 ORVALE_AVX2 void storeSix(float* at, __m256 v) {
     _mm_storeu_ps(at, _mm256_castps256_ps128(v));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 4), _mm_castps_si128(_mm256_extractf128_ps(v, 1)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 4),
+                     _mm_castps_si128(_mm256_extractf128_ps(v, 1)));
 }
 ORVALE_AVX2 __m256i firstLanes(int count) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
-ORVALE_AVX2 __m256 lane(__m256 v, int n) { return _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(n)); }
+ORVALE_AVX2 __m256 lane(__m256 v, int n) {
+    return _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(n));
+}
 ORVALE_AVX2 __m256 negated(__m256 v) { return _mm256_xor_ps(v, _mm256_set1_ps(-0.0f)); }
 ORVALE_AVX2 bool allValues(__m256 exponentials) {
-    return _mm256_movemask_ps(_mm256_cmp_ps(exponentials, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ)) == 0xff;
+    return _mm256_movemask_ps(_mm256_cmp_ps(exponentials, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ)) ==
+           0xff;
 }
 // 1 / (e + 1).
 ORVALE_AVX2 __m256 transferOf(__m256 exponentials) {
@@ -302,12 +315,14 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
 
     __m256 sum = zero;
     for (int i = 1; i <= kInputs; ++i)
-        sum = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(f.in[i]), loadSix(&s.inputLayerWeight[i][0])), sum);
+        sum = _mm256_add_ps(
+            _mm256_mul_ps(_mm256_set1_ps(f.in[i]), loadSix(&s.inputLayerWeight[i][0])), sum);
     const __m256 middleExp = exponentialLanes(negated(sum));
     if (allValues(middleExp)) [[likely]] {
         storeSix(&s.middleVectorSum[0], sum);
         // Lanes 0 and 7 are 0, lane 6 the bias neuron.
-        f.middle = _mm256_blend_ps(transferOf(middleExp), _mm256_setr_ps(0, 0, 0, 0, 0, 0, 1, 0), 0b11000001);
+        f.middle = _mm256_blend_ps(transferOf(middleExp), _mm256_setr_ps(0, 0, 0, 0, 0, 0, 1, 0),
+                                   0b11000001);
         storeSix(&s.middleTransfer[0], f.middle);
         s.middleTransfer[6] = 1.0f;
     } else {
@@ -320,8 +335,10 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
 
     __m256 out = zero;
     for (int m = 1; m <= kMiddle; ++m)
-        out = _mm256_add_ps(_mm256_mul_ps(lane(f.middle, m), _mm256_loadu_ps(&s.outputLayerWeight[m][0])), out);
-    out = _mm256_add_ps(_mm256_mul_ps(one, _mm256_loadu_ps(&s.outputLayerWeight[kMiddleWithBias][0])), out);
+        out = _mm256_add_ps(
+            _mm256_mul_ps(lane(f.middle, m), _mm256_loadu_ps(&s.outputLayerWeight[m][0])), out);
+    out = _mm256_add_ps(
+        _mm256_mul_ps(one, _mm256_loadu_ps(&s.outputLayerWeight[kMiddleWithBias][0])), out);
     const __m256 outputExp = exponentialLanes(negated(out));
     if (allValues(outputExp)) [[likely]] {
         f.out = _mm256_blend_ps(transferOf(outputExp), zero, 0b00000001);
@@ -343,12 +360,14 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
 ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
     const __m256 one = _mm256_set1_ps(1.0f);
     // (1 - out) x 4 x error, the factors of each output's changes that do not depend on m.
-    const __m256 lead = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, f.out), _mm256_set1_ps(4.0f)), f.error);
+    const __m256 lead =
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, f.out), _mm256_set1_ps(4.0f)), f.error);
     for (int m = 1; m <= kMiddleWithBias; ++m) {
         const __m256 middle = m == kMiddleWithBias ? one : lane(f.middle, m);
         const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lead, middle), f.out);
         _mm256_storeu_ps(&s.outputLayerChange[m][0], change);
-        _mm256_storeu_ps(&s.outputLayerWeight[m][0], _mm256_add_ps(_mm256_loadu_ps(&s.outputLayerWeight[m][0]), change));
+        _mm256_storeu_ps(&s.outputLayerWeight[m][0],
+                         _mm256_add_ps(_mm256_loadu_ps(&s.outputLayerWeight[m][0]), change));
     }
     // Each middle neuron's share of the error, its seven changes times 4/7 summed in order: the
     // same changes worked out across the middle neurons, one output at a time.
@@ -359,12 +378,15 @@ ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
         sumWeights = _mm256_add_ps(sumWeights, _mm256_mul_ps(change, fourSevenths));
     }
     storeSix(&s.sumWeights[0], sumWeights);
-    // (1 - middle) x sum of weight changes, the factors of each middle neuron's changes that do not depend on i.
+    // (1 - middle) x sum of weight changes, the factors of each middle neuron's changes that do not
+    // depend on i.
     const __m256 middleLead = _mm256_mul_ps(_mm256_sub_ps(one, f.middle), sumWeights);
     for (int i = 1; i <= kInputs; ++i) {
-        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(middleLead, _mm256_set1_ps(f.in[i])), f.middle);
+        const __m256 change =
+            _mm256_mul_ps(_mm256_mul_ps(middleLead, _mm256_set1_ps(f.in[i])), f.middle);
         storeSix(&s.inputLayerChange[i][0], change);
-        storeSix(&s.inputLayerWeight[i][0], _mm256_add_ps(loadSix(&s.inputLayerWeight[i][0]), change));
+        storeSix(&s.inputLayerWeight[i][0],
+                 _mm256_add_ps(loadSix(&s.inputLayerWeight[i][0]), change));
     }
 }
 
@@ -380,7 +402,9 @@ __attribute__((target("avx2,fma"))) void adjustWeights(NetworkState& s) {
     adjust(s, f);
 }
 
-__attribute__((target("avx2,fma"))) void patternStep(NetworkState& s, int p) { adjust(s, forward(s, p)); }
+__attribute__((target("avx2,fma"))) void patternStep(NetworkState& s, int p) {
+    adjust(s, forward(s, p));
+}
 
 #undef ORVALE_AVX2
 
@@ -394,7 +418,8 @@ struct StepVersion {
     void (*patternStep)(NetworkState&, int);
 };
 
-constexpr StepVersion kBaselineStep{baseline::feedForward, baseline::adjustWeights, baseline::patternStep};
+constexpr StepVersion kBaselineStep{baseline::feedForward, baseline::adjustWeights,
+                                    baseline::patternStep};
 #if defined(__x86_64__)
 constexpr StepVersion kAvx2FmaStep{avx2::feedForward, avx2::adjustWeights, avx2::patternStep};
 
@@ -461,7 +486,8 @@ Vec<kOutputs> evaluateWithPriorWeights(const NetworkState& s, float blue, float 
 
 void setStandardWeights(NetworkState& s) {
     for (int i = 1; i <= kInputs; ++i)
-        for (int m = 1; m <= kMiddle; ++m) s.inputLayerWeight[i][m] = kStandardInputWeights[i - 1][m - 1];
+        for (int m = 1; m <= kMiddle; ++m)
+            s.inputLayerWeight[i][m] = kStandardInputWeights[i - 1][m - 1];
     for (int m = 1; m <= kMiddleWithBias; ++m)
         for (int o = 1; o <= kOutputs; ++o)
             s.outputLayerWeight[m][o] = kStandardOutputWeights[m - 1][o - 1] * 1.3f;
@@ -470,9 +496,11 @@ void setStandardWeights(NetworkState& s) {
 void randomizeWeights(NetworkState& s) {
     console::seedRandom(s.randomSeed ? *s.randomSeed : console::timer());
     for (int i = 1; i <= kInputs; ++i)
-        for (int m = 1; m <= kMiddle; ++m) s.inputLayerWeight[i][m] = console::random() * 2.0f + -1.0f;
+        for (int m = 1; m <= kMiddle; ++m)
+            s.inputLayerWeight[i][m] = console::random() * 2.0f + -1.0f;
     for (int m = 1; m <= kMiddleWithBias; ++m)
-        for (int o = 1; o <= kOutputs; ++o) s.outputLayerWeight[m][o] = console::random() * 2.0f + -1.0f;
+        for (int o = 1; o <= kOutputs; ++o)
+            s.outputLayerWeight[m][o] = console::random() * 2.0f + -1.0f;
 }
 
 void clearWeightChanges(NetworkState& s) {

@@ -11,8 +11,8 @@ namespace demo {
 
 inline constexpr int kPatterns = 7;
 inline constexpr int kColours = 3;
-inline constexpr int kInputs = 4;   // 3 colours + bias
-inline constexpr int kMiddle = 5;   // middle neurons with incoming weights
+inline constexpr int kInputs = 4;  // 3 colours + bias
+inline constexpr int kMiddle = 5;  // middle neurons with incoming weights
 inline constexpr int kMiddleWithBias = 6;
 inline constexpr int kOutputs = 7;
 
@@ -42,7 +42,7 @@ struct NetworkState {
     Vec<kMiddle> sumWeights{};
 
     // Training counters, kept in STATUS.
-    std::int16_t currentPattern = 0;   // pattern last trained, 0 after a reset
+    std::int16_t currentPattern = 0;  // pattern last trained, 0 after a reset
     std::int32_t trainingCycle = 0;
     std::int16_t trueThisCycle = 0;
     std::int16_t trueLastCycle = 0;
@@ -50,7 +50,7 @@ struct NetworkState {
     float maximumError = 0;
     float runningErrorSum = 0;
     float averageError = 0;
-    std::int32_t truthCycle = 0;       // first all-correct cycle, 0 = not yet
+    std::int32_t truthCycle = 0;  // first all-correct cycle, 0 = not yet
 
     // Run flags, not stored.
     bool awaitingTraining = true;    // no pattern trained since start-up or the weights were set
@@ -73,13 +73,15 @@ void patternStep(NetworkState& state, int p);
 // them (chosen at start). Both give the same bits.
 enum class StepInstructions { Baseline, Avx2Fma };
 StepInstructions stepInstructions();
-// Makes the pattern step use these instructions; false, changing nothing, when the machine lacks them.
+// Makes the pattern step use these instructions; false, changing nothing, when the machine lacks
+// them.
 bool useStepInstructions(StepInstructions instructions);
 // The answer neuron of values[1..7]: the largest value, ties to the higher index.
 int winningOutput(const Vec<kOutputs>& values);
 // The seven output transfer values for a colour combination (0.0 / 1.0 each), computed with each
 // weight taken as weight minus its most recent change. Leaves the state unchanged.
-Vec<kOutputs> evaluateWithPriorWeights(const NetworkState& state, float blue, float red, float yellow);
+Vec<kOutputs> evaluateWithPriorWeights(const NetworkState& state, float blue, float red,
+                                       float yellow);
 // The standard weight set (output layer scaled by 1.3).
 void setStandardWeights(NetworkState& state);
 // Seeds the random source with randomSeed, or from the clock without one, and draws every weight

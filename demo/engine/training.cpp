@@ -36,7 +36,8 @@ StepOutcome trainPatternStep(NetworkState& s) {
     out.averageError = s.averageError;
     out.maximumError = s.maximumError;
     for (int o = 1; o <= kOutputs; ++o)
-        if (std::fabs(s.outputError[o]) > s.runningMaxError) s.runningMaxError = std::fabs(s.outputError[o]);
+        if (std::fabs(s.outputError[o]) > s.runningMaxError)
+            s.runningMaxError = std::fabs(s.outputError[o]);
     if (out.pattern == kPatterns) {
         s.maximumError = s.runningMaxError;
         s.runningMaxError = 0;

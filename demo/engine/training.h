@@ -10,13 +10,13 @@ namespace demo {
 
 // What the status panel shows of one pattern step, taken at the moments the panel is drawn.
 struct StepOutcome {
-    int pattern = 0;                  // the pattern trained
-    int answer = 0;                   // the network's answer before the weights changed
-    bool correct = false;             // answer = pattern
-    bool truthReached = false;        // this step set truthCycle: WEIGHTS0 is due
-    std::int16_t trueThisCycle = 0;   // after this step's count, before the cycle's end
-    bool lastCycleShown = false;      // trainingCycle != 1
-    std::int16_t trueLastCycle = 0;   // the last completed cycle, before this step ends one
+    int pattern = 0;                 // the pattern trained
+    int answer = 0;                  // the network's answer before the weights changed
+    bool correct = false;            // answer = pattern
+    bool truthReached = false;       // this step set truthCycle: WEIGHTS0 is due
+    std::int16_t trueThisCycle = 0;  // after this step's count, before the cycle's end
+    bool lastCycleShown = false;     // trainingCycle != 1
+    std::int16_t trueLastCycle = 0;  // the last completed cycle, before this step ends one
     float averageError = 0;
     float maximumError = 0;
 };

@@ -6,7 +6,8 @@
 
 namespace demo {
 
-const char* const kNoticeLine = "A DEMONSTRATION OF BACK-PROPAGATION LEARNING           VERSION 2.0";
+const char* const kNoticeLine =
+    "A DEMONSTRATION OF BACK-PROPAGATION LEARNING           VERSION 2.0";
 
 void drawTitleLines() {
     console::setColour(15, 0);

@@ -6,12 +6,12 @@ namespace demo {
 // The failure handlers, armed with console::onError.
 enum Handler : int {
     kNoHandler = 0,
-    kUnexpectedCondition,   // "UNEXPECTED CONDITION"
-    kWeightSizeFailure,     // "WEIGHT SIZES RESULT IN DIVISION BY ZERO"
-    kAdapterAbsent,         // "COLOR GRAPHICS ADAPTER ABSENT"
-    kStartupRebuild,        // start-up: rebuild the data files and go on
-    kTrainingRebuild,       // start of training: rebuild the data files and train on
-    kWeightsNotSaved,       // loading a weights file never saved: "HASN'T BEEN SAVED YET"
+    kUnexpectedCondition,  // "UNEXPECTED CONDITION"
+    kWeightSizeFailure,    // "WEIGHT SIZES RESULT IN DIVISION BY ZERO"
+    kAdapterAbsent,        // "COLOR GRAPHICS ADAPTER ABSENT"
+    kStartupRebuild,       // start-up: rebuild the data files and go on
+    kTrainingRebuild,      // start of training: rebuild the data files and train on
+    kWeightsNotSaved,      // loading a weights file never saved: "HASN'T BEEN SAVED YET"
 };
 
 // The notice line of row 3 of the title lines (at most 72 characters).
@@ -35,7 +35,11 @@ void flushKeys();
 void waitForKey();
 // Colour 15 on 0, clearWorkArea, drawMessageBox, the lines at their positions (white on blue),
 // waitForKey. The caller then returns to the main menu.
-struct MessageLine { int row; int column; const char* text; };
+struct MessageLine {
+    int row;
+    int column;
+    const char* text;
+};
 void showMessageBox(MessageLine first, MessageLine second);
 
 // The failure handlers' screens: all files closed, the text screen, the title lines, the message

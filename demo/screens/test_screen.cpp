@@ -25,7 +25,7 @@ constexpr Question kQuestions[kPatterns] = {
     {17, "Blue plus red plus yellow gives ", 1, 1, 1, 7},
 };
 
-constexpr const char* kAnswerWords[kOutputs + 1] = {"",      "blue",  "red",    "yellow",
+constexpr const char* kAnswerWords[kOutputs + 1] = {"",       "blue",  "red",    "yellow",
                                                     "violet", "green", "orange", "brown"};
 
 void drawQuizBox() {

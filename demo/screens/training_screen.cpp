@@ -6,8 +6,8 @@
 #include "demo/screens/frame.h"
 
 #include <charconv>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,19 +21,18 @@ struct ColourName {
 };
 
 // By output neuron for answers and by pattern for targets; index 0 is never an answer.
-constexpr ColourName kColourNames[kOutputs + 1] = {
-    {"      ", 15}, {"BLUE  ", 9}, {"RED   ", 4}, {"YELLOW", 14}, {"VIOLET", 5},
-    {"GREEN ", 2},  {"ORANGE", 12}, {"BROWN ", 6}};
+constexpr ColourName kColourNames[kOutputs + 1] = {{"      ", 15}, {"BLUE  ", 9}, {"RED   ", 4},
+                                                   {"YELLOW", 14}, {"VIOLET", 5}, {"GREEN ", 2},
+                                                   {"ORANGE", 12}, {"BROWN ", 6}};
 
-constexpr std::string_view kCombinations[kPatterns + 1] = {
-    "",
-    "  BLUE +     +        GIVES ",
-    "       + RED +        GIVES ",
-    "       +     + YELLOW GIVES ",
-    "  BLUE + RED +        GIVES ",
-    "  BLUE +     + YELLOW GIVES ",
-    "       + RED + YELLOW GIVES ",
-    "  BLUE + RED + YELLOW GIVES "};
+constexpr std::string_view kCombinations[kPatterns + 1] = {"",
+                                                           "  BLUE +     +        GIVES ",
+                                                           "       + RED +        GIVES ",
+                                                           "       +     + YELLOW GIVES ",
+                                                           "  BLUE + RED +        GIVES ",
+                                                           "  BLUE +     + YELLOW GIVES ",
+                                                           "       + RED + YELLOW GIVES ",
+                                                           "  BLUE + RED + YELLOW GIVES "};
 
 constexpr std::size_t kNameLength = 6;
 constexpr std::size_t kCombinationLength = 28;
@@ -63,7 +62,8 @@ public:
     void text(int row, int column, std::string_view text, int foreground, int background) {
         const std::uint8_t attribute = attributeOf(foreground, background);
         console::Cell* cell = &model_.at(row, column);
-        for (std::size_t k = 0; k < text.size(); ++k) cell[k] = {static_cast<std::uint8_t>(text[k]), attribute};
+        for (std::size_t k = 0; k < text.size(); ++k)
+            cell[k] = {static_cast<std::uint8_t>(text[k]), attribute};
         painted_ = true;
     }
     template <std::size_t count>
@@ -73,8 +73,8 @@ public:
     }
     // Leaves cursor and colours where drawing all of the panel would have left them.
     void leaveCursor(int row, int column, int foreground, int background) {
-        if (model_.foreground == foreground && model_.background == background && model_.cursorRow == row &&
-            model_.cursorColumn == column && !model_.pendingWrap)
+        if (model_.foreground == foreground && model_.background == background &&
+            model_.cursorRow == row && model_.cursorColumn == column && !model_.pendingWrap)
             return;
         model_.foreground = foreground;
         model_.background = background;
@@ -132,7 +132,8 @@ using BarCells = std::array<console::Cell, 40>;
 
 BarCells barCells(int colour) {
     BarCells cells;
-    for (int k = 0; k < 40; ++k) cells[k] = {static_cast<std::uint8_t>(k < 20 ? ' ' : kBlock), attributeOf(colour, 0)};
+    for (int k = 0; k < 40; ++k)
+        cells[k] = {static_cast<std::uint8_t>(k < 20 ? ' ' : kBlock), attributeOf(colour, 0)};
     return cells;
 }
 
@@ -183,14 +184,16 @@ struct StatusPanel {
 
     void showBars(const NetworkState& s, int p) {
         if (!barsReady) {
-            for (int o = 1; o <= kOutputs; ++o) bars[o] = barCells(onDisplay(kColourNames[o].colour));
+            for (int o = 1; o <= kOutputs; ++o)
+                bars[o] = barCells(onDisplay(kColourNames[o].colour));
             barsReady = true;
         }
         Painter paint;
         for (int o = 1; o <= kOutputs; ++o) {
             const int row = barRow(o);
             const console::Cell* cells = bars[o].data();
-            if (o <= kColours) showOnOffBar<19>(paint, inputBar[o], s.inputTransfer[o] == 1.0f, row, 9, cells);
+            if (o <= kColours)
+                showOnOffBar<19>(paint, inputBar[o], s.inputTransfer[o] == 1.0f, row, 9, cells);
             const int n = barLength(s.outputTransfer[o]);
             if (outputBar[o].changesTo(n)) paint.cells<20>(row, 31, cells + n);
             showOnOffBar<20>(paint, targetBar[o], s.patternTarget[p][o] == 1.0f, row, 59, cells);
@@ -209,13 +212,18 @@ struct StatusPanel {
         if (cycle.changesTo(s.trainingCycle)) paint.text(18, 20, display(s.trainingCycle), 15, 0);
         const ColourName& answer = kColourNames[out.answer];
         const int answerColour = onDisplay(answer.colour);
-        if (out.correct && trueThis.changesTo(out.trueThisCycle)) paint.text(20, 20, display(out.trueThisCycle), 15, 0);
+        if (out.correct && trueThis.changesTo(out.trueThisCycle))
+            paint.text(20, 20, display(out.trueThisCycle), 15, 0);
         if (out.lastCycleShown) {
-            if (trueLast.changesTo(out.trueLastCycle)) paint.text(21, 20, display(out.trueLastCycle), 15, 0);
-            if (average.changesTo(out.averageError)) paint.text(22, 21, fiveDecimals(out.averageError), 15, 0);
-            if (maximum.changesTo(out.maximumError)) paint.text(23, 21, fiveDecimals(out.maximumError), 15, 0);
+            if (trueLast.changesTo(out.trueLastCycle))
+                paint.text(21, 20, display(out.trueLastCycle), 15, 0);
+            if (average.changesTo(out.averageError))
+                paint.text(22, 21, fiveDecimals(out.averageError), 15, 0);
+            if (maximum.changesTo(out.maximumError))
+                paint.text(23, 21, fiveDecimals(out.maximumError), 15, 0);
         }
-        if (s.truthCycle != 0 && truth.changesTo(s.truthCycle)) paint.text(24, 20, display(s.truthCycle), 15, 0);
+        if (s.truthCycle != 0 && truth.changesTo(s.truthCycle))
+            paint.text(24, 20, display(s.truthCycle), 15, 0);
         const int lineColour = out.correct ? answerColour : 15;
         if (line.changesTo({out.pattern, out.answer, lineColour})) {
             auto& cells = lineCells[out.pattern];
@@ -257,7 +265,8 @@ void drawStatusScreen() {
     console::printAt(7, 1, "\xC6" + rule + "\xB5");
     joins(7, '\xD8', {8, 29, 51, 58});
     for (int row = 8; row <= 12; ++row) bars(row, {1, 8, 29, 51, 58, 80});
-    console::printAt(13, 1, "\xC6" + std::string(6, '\xCD') + "\xCF" + std::string(20, '\xCD') + "\xB5");
+    console::printAt(13, 1,
+                     "\xC6" + std::string(6, '\xCD') + "\xCF" + std::string(20, '\xCD') + "\xB5");
     bars(13, {51, 58, 80});
     for (int row = 14; row <= 20; ++row) bars(row, {1, 29, 51, 58, 80});
     bars(21, {1});
@@ -273,7 +282,8 @@ void drawStatusScreen() {
     console::printAt(8, 4, "BLUE");
     console::printAt(10, 5, "RED");
     console::printAt(12, 2, "YELLOW");
-    const char* outputLabels[kOutputs] = {"BLUE", "RED", "YELLOW", "VIOLET", "GREEN", "ORANGE", "BROWN"};
+    const char* outputLabels[kOutputs] = {"BLUE",  "RED",    "YELLOW", "VIOLET",
+                                          "GREEN", "ORANGE", "BROWN"};
     for (int o = 1; o <= kOutputs; ++o) console::printAt(barRow(o), 52, outputLabels[o - 1]);
 
     console::printAt(15, 3, "     TRAINING STATUS     ");

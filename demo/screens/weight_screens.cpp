@@ -47,7 +47,8 @@ void forgetTraining(NetworkState& state) {
 
 void reportNotSaved(int fileNumber) {
     console::setColour(15, 1);
-    console::printAt(13, 23, "     FILE" + console::displayForm(static_cast<long long>(fileNumber)));
+    console::printAt(13, 23,
+                     "     FILE" + console::displayForm(static_cast<long long>(fileNumber)));
     console::printText("HASN'T BEEN SAVED YET ", console::Ending::LineEnd);
     waitForKey();
 }
@@ -93,8 +94,9 @@ void loadWeightsFile(NetworkState& state) {
     restartTraining(state);
     forgetTraining(state);
     drawMessageBox();
-    console::printAt(12, 26, " TRAINED WEIGHTS FILE" +
-                                 console::displayForm(static_cast<long long>(weightsFileNumber)));
+    console::printAt(
+        12, 26,
+        " TRAINED WEIGHTS FILE" + console::displayForm(static_cast<long long>(weightsFileNumber)));
     console::printText("LOADED", console::Ending::LineEnd);
     console::printAt(14, 26, "   AND GRAPHICS FILES CLEARED");
     waitForKey();

@@ -78,7 +78,8 @@ TEST_F(DataFiles, ARebuildReplacesTheWeightsAndForgetsTheirLastChanges) {
 }
 
 TEST_F(DataFiles, CheckFailsOnAnyMissingFile) {
-    const char* names[] = {"STATUS", "WEIGHTS", "GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
+    const char* names[] = {"STATUS",  "WEIGHTS", "GRAPHS1", "GRAPHS2",
+                           "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
     for (const char* missing : names) {
         SCOPED_TRACE(missing);
         makeAllDataFiles();
@@ -90,12 +91,12 @@ TEST_F(DataFiles, CheckFailsOnAnyMissingFile) {
 
 TEST_F(DataFiles, UnreadableStatusChangesNothingInMemory) {
     const char* statuses[] = {
-        "",                                  // empty
-        "abc\r\n",                           // not a number
-        "1,2,3\r\n",                         // too few values
-        "1,99999999999,0,0,0,0,0,0,0\r\n",   // beyond 32 bits
-        "40000,1,0,0,0,0,0,0,0\r\n",         // a pattern beyond 16 bits
-        "1,1,40000,0,0,0,0,0,0\r\n",         // beyond 16 bits
+        "",                                 // empty
+        "abc\r\n",                          // not a number
+        "1,2,3\r\n",                        // too few values
+        "1,99999999999,0,0,0,0,0,0,0\r\n",  // beyond 32 bits
+        "40000,1,0,0,0,0,0,0,0\r\n",        // a pattern beyond 16 bits
+        "1,1,40000,0,0,0,0,0,0\r\n",        // beyond 16 bits
         "1,1,0,0,x,0,0,0,0\r\n",
     };
     makeAllDataFiles();
@@ -131,7 +132,7 @@ TEST_F(DataFiles, ValuesTheOldReaderAccepted) {
     const Case cases[] = {
         {"5,100,,7,0,0,0,0,0\r\n", 5, 100, 0, 7},  // an empty item is a zero
         {"3,20,1,6,,,,,0\r\n", 3, 20, 1, 6},
-        {"9,1,0,0,0,0,0,0,0\r\n", 9, 1, 0, 0},     // past 7: the next run begins a new cycle
+        {"9,1,0,0,0,0,0,0,0\r\n", 9, 1, 0, 0},  // past 7: the next run begins a new cycle
         {"-1,1,0,0,0,0,0,0,0\r\n", -1, 1, 0, 0},
     };
     makeAllDataFiles();
@@ -148,18 +149,20 @@ TEST_F(DataFiles, ValuesTheOldReaderAccepted) {
     }
 }
 
-// Files left by a save of STATUS and WEIGHTS that was cut off, and what the next start makes of them.
+// Files left by a save of STATUS and WEIGHTS that was cut off, and what the next start makes of
+// them.
 TEST_F(DataFiles, AnInterruptedSaveIsFinishedOrUndone) {
     struct Case {
         const char* name;
-        const char* statusTmp;   // nullptr: no such file
+        const char* statusTmp;  // nullptr: no such file
         const char* weightsTmp;
-        const char* status;      // STATUS afterwards
+        const char* status;  // STATUS afterwards
     };
     const Case cases[] = {
         {"cut off while WEIGHTS.TMP was written", nullptr, "1\r\n2", "1,1,0,0,0,0,0,0,0\r\n"},
         {"cut off while STATUS.TMP was written", "2,", "9\r\n", "1,1,0,0,0,0,0,0,0\r\n"},
-        {"cut off between the two renames", "2,2,0,0,0,0,0,0,0\r\n", nullptr, "2,2,0,0,0,0,0,0,0\r\n"},
+        {"cut off between the two renames", "2,2,0,0,0,0,0,0,0\r\n", nullptr,
+         "2,2,0,0,0,0,0,0,0\r\n"},
         {"nothing left over", nullptr, nullptr, "1,1,0,0,0,0,0,0,0\r\n"},
     };
     for (const Case& c : cases) {
@@ -173,7 +176,8 @@ TEST_F(DataFiles, AnInterruptedSaveIsFinishedOrUndone) {
         completeInterruptedSave();
         EXPECT_EQ(fileText("STATUS"), c.status);
         EXPECT_EQ(fileText("WEIGHTS"), weights);
-        for (const char* left : {"STATUS.TMP", "WEIGHTS.TMP", "WEIGHTS7.TMP"}) EXPECT_FALSE(exists(left)) << left;
+        for (const char* left : {"STATUS.TMP", "WEIGHTS.TMP", "WEIGHTS7.TMP"})
+            EXPECT_FALSE(exists(left)) << left;
     }
 }
 
@@ -222,7 +226,8 @@ TEST_F(DataFiles, ReplacingTheWeightsResetsTheCountersInTheSameSave) {
     NetworkState s = standardNetwork();
     s.trainingCycle = 12686;
     writeStatusAndWeights(s);
-    for (auto& row : s.inputLayerWeight) for (float& w : row) w = 0.5f;
+    for (auto& row : s.inputLayerWeight)
+        for (float& w : row) w = 0.5f;
     resetCountersAndWriteWeights(s);
     EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
     EXPECT_EQ(fileLines("WEIGHTS")[0], ".5");
@@ -246,7 +251,8 @@ TEST_F(DataFiles, AWriteThatFailsHalfWayLeavesThePreviousWeights) {
 
     NetworkState other = s;
     other.trainingCycle = 5;
-    for (auto& row : other.outputLayerWeight) for (float& w : row) w = 123.456f;
+    for (auto& row : other.outputLayerWeight)
+        for (float& w : row) w = 123.456f;
 
     // A file-size limit makes the write fail part of the way through, as a full disk would.
     rlimit old{};
@@ -270,7 +276,8 @@ TEST_F(DataFiles, AWriteThatFailsHalfWayLeavesThePreviousWeights) {
     EXPECT_FALSE(exists("WEIGHTS.TMP"));
     NetworkState back;
     EXPECT_NO_THROW(readStatusAndWeights(back));
-    EXPECT_EQ(console::writtenForm(back.outputLayerWeight[1][1]), console::writtenForm(s.outputLayerWeight[1][1]));
+    EXPECT_EQ(console::writtenForm(back.outputLayerWeight[1][1]),
+              console::writtenForm(s.outputLayerWeight[1][1]));
 }
 
 TEST_F(DataFiles, HistoryRecordsAndTheirEmptying) {
@@ -283,7 +290,8 @@ TEST_F(DataFiles, HistoryRecordsAndTheirEmptying) {
     appendHistoryRecord(s);
     appendHistoryRecord(s);
     closeHistoryFiles();
-    EXPECT_EQ(fileLines("GRAPHS1"), std::vector<std::string>(2, console::writtenForm(s.inputLayerWeight[1][1])));
+    EXPECT_EQ(fileLines("GRAPHS1"),
+              std::vector<std::string>(2, console::writtenForm(s.inputLayerWeight[1][1])));
     EXPECT_EQ(fileLines("GRAPHS2")[0], console::writtenForm(s.middleTransfer[1]));
     EXPECT_EQ(fileLines("GRAPHS3")[0], console::writtenForm(s.outputLayerWeight[1][1]));
     EXPECT_EQ(fileLines("GRAPHS4")[0], console::writtenForm(s.outputTransfer[1]));

@@ -30,7 +30,9 @@ public:
     // Keys for the screens that wait, in order.
     static void type(const std::string& keys) { headless::pushKeys(keys); }
     // A key that the training run reads after this many pattern steps from when it comes up.
-    static void keyAfterSteps(const std::string& key, long steps) { headless::pushKeys(key, 0.0, steps - 1); }
+    static void keyAfterSteps(const std::string& key, long steps) {
+        headless::pushKeys(key, 0.0, steps - 1);
+    }
 
     // Runs the program until it ends (true) or its script runs out (false).
     static bool runProgram() {

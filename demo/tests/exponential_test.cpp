@@ -19,12 +19,21 @@ std::vector<float> sampleInputs() {
     std::vector<float> inputs;
     for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << 32); bits += 4099)
         inputs.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-    const float edges[] = {0.0f,          -0.0f,          88.0f,          -88.0f,
-                           0x1.62e42ep6f, -0x1.9fe368p6f, -0x1.9d1d9ep6f, std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
-                           std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+    const float edges[] = {0.0f,
+                           -0.0f,
+                           88.0f,
+                           -88.0f,
+                           0x1.62e42ep6f,
+                           -0x1.9fe368p6f,
+                           -0x1.9d1d9ep6f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::lowest()};
     for (float edge : edges)
-        for (int step = -3; step <= 3; ++step) inputs.push_back(std::bit_cast<float>(bitsOf(edge) + step));
+        for (int step = -3; step <= 3; ++step)
+            inputs.push_back(std::bit_cast<float>(bitsOf(edge) + step));
     while (inputs.size() % 8 != 0) inputs.push_back(1.0f);
     return inputs;
 }
@@ -33,7 +42,8 @@ TEST(Exponential, IsTheLibrarysExpfBitForBit) {
     int differ = 0;
     for (float x : sampleInputs()) {
         if (bitsOf(exponential(x)) != bitsOf(std::exp(x)) && ++differ <= 10)
-            ADD_FAILURE() << std::hexfloat << x << ": " << exponential(x) << " against " << std::exp(x);
+            ADD_FAILURE() << std::hexfloat << x << ": " << exponential(x) << " against "
+                          << std::exp(x);
     }
     EXPECT_EQ(differ, 0);
 }
@@ -48,7 +58,8 @@ __attribute__((target("avx2,fma"))) int lanesThatDiffer(const std::vector<float>
         for (int lane = 0; lane < 8; ++lane) {
             const float x = inputs[n + lane];
             if (bitsOf(lanes[lane]) != bitsOf(exponential(x)) && ++differ <= 10)
-                ADD_FAILURE() << std::hexfloat << x << ": " << lanes[lane] << " against " << exponential(x);
+                ADD_FAILURE() << std::hexfloat << x << ": " << lanes[lane] << " against "
+                              << exponential(x);
         }
     }
     return differ;
@@ -56,7 +67,8 @@ __attribute__((target("avx2,fma"))) int lanesThatDiffer(const std::vector<float>
 
 TEST(Exponential, EightLanesGiveTheBitsOfOne) {
     __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP() << "no AVX2 and FMA";
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "no AVX2 and FMA";
     EXPECT_EQ(lanesThatDiffer(sampleInputs()), 0);
 }
 

@@ -126,7 +126,8 @@ TEST_F(MainMenu, TheGatesOpenAfterOnePatternAndAfterFiveCycles) {
 TEST_F(MainMenu, CountersReadBeforeUnreadableWeightsOpenTheGraphGate) {
     writeFile("STATUS", "3,40,0,0,0,0,0,0,0\r\n");
     writeFile("WEIGHTS", "1\r\n2\r\n");
-    for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"}) writeFile(name, "");
+    for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"})
+        writeFile(name, "");
     type("v5");
     EXPECT_FALSE(runProgram());
     EXPECT_EQ(cellsAt(7, 17, 43), "GRAPHICAL ANALYSIS OF NETWORK TRAINING DATA");
@@ -151,7 +152,8 @@ TEST_F(MainMenu, ASeedGivesTheSameRandomNetworkEveryTime) {
     EXPECT_EQ(firstStart(5.0f, 50000.0, "v"), seeded) << "another start, another time";
     EXPECT_EQ(firstStart(5.0f, 50000.0, "v9"), seeded) << "key 9 draws the same network again";
     EXPECT_NE(firstStart(6.0f, 36000.0, "v"), seeded);
-    EXPECT_NE(firstStart(std::nullopt, 50000.0, "v"), firstStart(std::nullopt, 36000.0, "v")) << "the clock";
+    EXPECT_NE(firstStart(std::nullopt, 50000.0, "v"), firstStart(std::nullopt, 36000.0, "v"))
+        << "the clock";
 }
 
 TEST_F(MainMenu, KeysTypedWhileTheVersionScreenWasShownAreDiscarded) {
@@ -171,10 +173,15 @@ std::string overflowingWeights() {
 }
 
 TEST_F(MainMenu, AFailureShowsItsHandlersMessageAndTheMenuComesBack) {
-    struct Case { const char* keys; const char* message; int column; };
+    struct Case {
+        const char* keys;
+        const char* message;
+        int column;
+    };
     const Case cases[] = {
-        {"v2", "WEIGHT SIZES RESULT IN DIVISION BY ZERO", 22},  // a pattern step of the training run
-        {"v3", "UNEXPECTED CONDITION", 31},                     // the test screen, under the menu's handler
+        {"v2", "WEIGHT SIZES RESULT IN DIVISION BY ZERO",
+         22},                                // a pattern step of the training run
+        {"v3", "UNEXPECTED CONDITION", 31},  // the test screen, under the menu's handler
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -182,14 +189,16 @@ TEST_F(MainMenu, AFailureShowsItsHandlersMessageAndTheMenuComesBack) {
         headless::setIdleLimit(5.0);
         writeFile("STATUS", "2,9,1,1,0,0,0,0,0\r\n");
         writeFile("WEIGHTS", overflowingWeights());
-        for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"}) writeFile(name, "");
+        for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"})
+            writeFile(name, "");
         type(c.keys);
         EXPECT_FALSE(runProgram());
         EXPECT_EQ(cellsAt(1, 28, 25), "THE ORVALE NEURAL NETWORK");
         EXPECT_EQ(codeAt(9, 18), 201);
         EXPECT_EQ(cellsAt(12, c.column, static_cast<int>(strlen(c.message))), c.message);
         EXPECT_EQ(cellsAt(14, 31, 20), "OPERATION TERMINATED");
-        EXPECT_EQ(fileText("STATUS"), "2,9,1,1,0,0,0,0,0\r\n") << "the files keep what the run began with";
+        EXPECT_EQ(fileText("STATUS"), "2,9,1,1,0,0,0,0,0\r\n")
+            << "the files keep what the run began with";
         EXPECT_EQ(fileText("WEIGHTS"), overflowingWeights());
 
         headless::reset();
@@ -227,7 +236,8 @@ TEST_F(MainMenu, XAndLowerCaseXEndTheProgram) {
         EXPECT_TRUE(runProgram());
         EXPECT_EQ(headless::pendingKeys(), 0u);
         EXPECT_EQ(console::screen().mode, 0);
-        for (int row = 1; row <= 25; ++row) EXPECT_EQ(cellsAt(row, 1, 80), std::string(80, ' ')) << row;
+        for (int row = 1; row <= 25; ++row)
+            EXPECT_EQ(cellsAt(row, 1, 80), std::string(80, ' ')) << row;
     }
 }
 

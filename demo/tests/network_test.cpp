@@ -21,11 +21,13 @@ NetworkState withPatterns() {
 TEST(PatternTable, EachPatternHasItsColoursAndItsOwnOutput) {
     const NetworkState s = withPatterns();
     const float inputs[kPatterns + 1][kColours + 1] = {
-        {}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 1, 0},
+        {},           {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 1, 0},
         {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 1, 1, 1}};  // pattern 7's record names red before blue
     for (int p = 1; p <= kPatterns; ++p) {
-        for (int c = 1; c <= kColours; ++c) EXPECT_EQ(s.patternInput[p][c], inputs[p][c]) << p << "," << c;
-        for (int o = 1; o <= kOutputs; ++o) EXPECT_EQ(s.patternTarget[p][o], o == p ? 1.0f : 0.0f) << p << "," << o;
+        for (int c = 1; c <= kColours; ++c)
+            EXPECT_EQ(s.patternInput[p][c], inputs[p][c]) << p << "," << c;
+        for (int o = 1; o <= kOutputs; ++o)
+            EXPECT_EQ(s.patternTarget[p][o], o == p ? 1.0f : 0.0f) << p << "," << o;
     }
 }
 
@@ -93,16 +95,19 @@ TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
         bool onePass;  // patternStep, not feedForward and adjustWeights
     };
     const StepInstructions chosen = stepInstructions();
-    for (const Way& way : {Way{StepInstructions::Baseline, false}, Way{StepInstructions::Baseline, true},
-                           Way{StepInstructions::Avx2Fma, false}, Way{StepInstructions::Avx2Fma, true}}) {
-        SCOPED_TRACE(std::string(way.instructions == StepInstructions::Baseline ? "baseline" : "AVX2 and FMA") +
+    for (const Way& way :
+         {Way{StepInstructions::Baseline, false}, Way{StepInstructions::Baseline, true},
+          Way{StepInstructions::Avx2Fma, false}, Way{StepInstructions::Avx2Fma, true}}) {
+        SCOPED_TRACE(std::string(way.instructions == StepInstructions::Baseline ? "baseline"
+                                                                                : "AVX2 and FMA") +
                      (way.onePass ? ", one pass" : ", two steps"));
         if (!useStepInstructions(way.instructions)) continue;  // not on this machine
         NetworkState fast = withPatterns();
         for (int i = 1; i <= kInputs; ++i)
             for (int m = 1; m <= kMiddle; ++m) fast.inputLayerWeight[i][m] = 0.1f * i - 0.07f * m;
         for (int m = 1; m <= kMiddleWithBias; ++m)
-            for (int o = 1; o <= kOutputs; ++o) fast.outputLayerWeight[m][o] = 0.05f * m - 0.03f * o;
+            for (int o = 1; o <= kOutputs; ++o)
+                fast.outputLayerWeight[m][o] = 0.05f * m - 0.03f * o;
         NetworkState reference = fast;
         for (int n = 0; n < 20000; ++n) {
             const int p = n % kPatterns + 1;
@@ -130,12 +135,13 @@ TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
 }
 
 TEST(Arithmetic, WinningOutputGoesToTheHigherOfEqualValues) {
-    struct Case { Vec<kOutputs> values; int answer; };
+    struct Case {
+        Vec<kOutputs> values;
+        int answer;
+    };
     const Case cases[] = {
-        {{0, .5f, .5f, .5f, .5f, .5f, .5f, .5f}, 7},
-        {{0, .9f, .9f, .1f, .1f, .1f, .1f, .1f}, 2},
-        {{0, .1f, .2f, .95f, .9f, .1f, .1f, .1f}, 3},
-        {{0, .1f, .9f, .2f, .9f, .3f, .1f, .1f}, 4},
+        {{0, .5f, .5f, .5f, .5f, .5f, .5f, .5f}, 7},  {{0, .9f, .9f, .1f, .1f, .1f, .1f, .1f}, 2},
+        {{0, .1f, .2f, .95f, .9f, .1f, .1f, .1f}, 3}, {{0, .1f, .9f, .2f, .9f, .3f, .1f, .1f}, 4},
         {{0, .9f, .1f, .1f, .1f, .1f, .1f, .1f}, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(winningOutput(c.values), c.answer);
@@ -169,13 +175,15 @@ float inDouble(float vectorSum) {
 }
 
 TEST(Arithmetic, ASumPastTheSinglePrecisionBoundTrainsOnInDoublePrecision) {
-    // A middle neuron with a strong negative bias weight; output neurons fed by their bias weight alone.
+    // A middle neuron with a strong negative bias weight; output neurons fed by their bias weight
+    // alone.
     struct Case {
         bool middleLayer;
         int neuron;
         float biasWeight;
     };
-    const Case cases[] = {{true, 3, -100.0f}, {false, 5, -95.0f}, {false, 2, -104.0f}, {false, 7, -400.0f}};
+    const Case cases[] = {
+        {true, 3, -100.0f}, {false, 5, -95.0f}, {false, 2, -104.0f}, {false, 7, -400.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE((c.middleLayer ? "middle " : "output ") + std::to_string(c.neuron));
         NetworkState s = withPatterns();
@@ -191,8 +199,10 @@ TEST(Arithmetic, ASumPastTheSinglePrecisionBoundTrainsOnInDoublePrecision) {
             NetworkState reference = s;
             plainForward(reference, p);
             ASSERT_NO_THROW(feedForward(s, p)) << "step " << n;
-            const float sum = c.middleLayer ? s.middleVectorSum[c.neuron] : s.outputVectorSum[c.neuron];
-            const float value = c.middleLayer ? s.middleTransfer[c.neuron] : s.outputTransfer[c.neuron];
+            const float sum =
+                c.middleLayer ? s.middleVectorSum[c.neuron] : s.outputVectorSum[c.neuron];
+            const float value =
+                c.middleLayer ? s.middleTransfer[c.neuron] : s.outputTransfer[c.neuron];
             ASSERT_LT(sum, -88.8f) << "step " << n;
             ASSERT_EQ(value, inDouble(sum)) << "step " << n;
             if (!c.middleLayer) {
@@ -220,8 +230,10 @@ TEST(Arithmetic, AnOverflowLeavesTheNeuronsBeforeItStored) {
         int failing;
     };
     const Case cases[] = {
-        {"inputLayerWeight[4][3]", [](NetworkState& s) { return &s.inputLayerWeight[4][3]; }, -1000.0f, true, 3},
-        {"outputLayerWeight[6][5]", [](NetworkState& s) { return &s.outputLayerWeight[6][5]; }, -1000.0f, false, 5},
+        {"inputLayerWeight[4][3]", [](NetworkState& s) { return &s.inputLayerWeight[4][3]; },
+         -1000.0f, true, 3},
+        {"outputLayerWeight[6][5]", [](NetworkState& s) { return &s.outputLayerWeight[6][5]; },
+         -1000.0f, false, 5},
     };
     const float before = 7.0f;  // a value no neuron computes
     for (const Case& c : cases) {
@@ -244,15 +256,18 @@ TEST(Arithmetic, AnOverflowLeavesTheNeuronsBeforeItStored) {
             SCOPED_TRACE(m);
             const bool sumStored = m <= storedMiddle || (c.middleLayer && m == c.failing);
             EXPECT_EQ(s.middleVectorSum[m], sumStored ? reference.middleVectorSum[m] : before);
-            EXPECT_EQ(s.middleTransfer[m], m <= storedMiddle ? transfer(reference.middleVectorSum[m]) : before);
+            EXPECT_EQ(s.middleTransfer[m],
+                      m <= storedMiddle ? transfer(reference.middleVectorSum[m]) : before);
         }
         for (int o = 1; o <= kOutputs; ++o) {
             SCOPED_TRACE(o);
             const bool sumStored = o <= storedOutputs || (!c.middleLayer && o == c.failing);
             EXPECT_EQ(s.outputVectorSum[o], sumStored ? reference.outputVectorSum[o] : before);
-            const float value = o <= storedOutputs ? transfer(reference.outputVectorSum[o]) : before;
+            const float value =
+                o <= storedOutputs ? transfer(reference.outputVectorSum[o]) : before;
             EXPECT_EQ(s.outputTransfer[o], value);
-            EXPECT_EQ(s.outputError[o], o <= storedOutputs ? s.patternTarget[1][o] - value : before);
+            EXPECT_EQ(s.outputError[o],
+                      o <= storedOutputs ? s.patternTarget[1][o] - value : before);
         }
     }
 }

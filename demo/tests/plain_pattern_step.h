@@ -31,8 +31,8 @@ inline void plainForward(NetworkState& s, int p) {
 inline void plainAdjust(NetworkState& s) {
     for (int o = 1; o <= 7; ++o)
         for (int m = 1; m <= 6; ++m) {
-            s.outputLayerChange[m][o] =
-                (1 - s.outputTransfer[o]) * 4 * s.outputError[o] * s.middleTransfer[m] * s.outputTransfer[o];
+            s.outputLayerChange[m][o] = (1 - s.outputTransfer[o]) * 4 * s.outputError[o] *
+                                        s.middleTransfer[m] * s.outputTransfer[o];
             s.outputLayerWeight[m][o] += s.outputLayerChange[m][o];
         }
     for (int m = 1; m <= 5; ++m) {
@@ -42,8 +42,8 @@ inline void plainAdjust(NetworkState& s) {
     }
     for (int m = 1; m <= 5; ++m)
         for (int i = 1; i <= 4; ++i) {
-            s.inputLayerChange[i][m] =
-                (1 - s.middleTransfer[m]) * s.sumWeights[m] * s.inputTransfer[i] * s.middleTransfer[m];
+            s.inputLayerChange[i][m] = (1 - s.middleTransfer[m]) * s.sumWeights[m] *
+                                       s.inputTransfer[i] * s.middleTransfer[m];
             s.inputLayerWeight[i][m] += s.inputLayerChange[i][m];
         }
 }

@@ -14,7 +14,8 @@ int main() {
     } catch (const console::Failure&) {
         // No save yet: count from 0.
     }
-    // Tells the test the saving starts now, so its kills fall among the saves however slow the start.
+    // Tells the test the saving starts now, so its kills fall among the saves however slow the
+    // start.
     (void)::write(STDOUT_FILENO, "", 1);
     for (;;) {
         ++s.trainingCycle;

@@ -2,8 +2,8 @@
 // as unreadable and rebuilds the data files, at once.
 #include "demo_fixture.h"
 
-#include <fstream>
 #include <sys/stat.h>
+#include <fstream>
 
 namespace demo::testing {
 namespace {
@@ -25,21 +25,25 @@ TEST_F(SpecialFiles, StartUpRebuildsWhatItCannotRead) {
              std::filesystem::resize_file(name, std::uintmax_t{1} << 30);
          }},
         {"STATUS with a number longer than any", "STATUS",
-         [](const char* name) { writeFile(name, std::string(300, '0') + "3,9,0,0,0,0,0,0,0\r\n"); }},
+         [](const char* name) {
+             writeFile(name, std::string(300, '0') + "3,9,0,0,0,0,0,0,0\r\n");
+         }},
         {"WEIGHTS a FIFO", "WEIGHTS", [](const char* name) { ::mkfifo(name, 0600); }},
         {"WEIGHTS a link to an endless device", "WEIGHTS",
          [](const char* name) { std::filesystem::create_symlink("/dev/zero", name); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : std::filesystem::directory_iterator(".")) std::filesystem::remove(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            std::filesystem::remove(entry.path());
         headless::reset();
         headless::setIdleLimit(5.0);
         writeFile("STATUS", "3,9,0,0,0,0,0,0,0\r\n");
         std::string weights;
         for (int n = 0; n < 62; ++n) weights += ".5\r\n";
         writeFile("WEIGHTS", weights);
-        for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"}) writeFile(name, "1\r\n");
+        for (const char* name : {"GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"})
+            writeFile(name, "1\r\n");
         std::filesystem::remove(c.file);
         c.make(c.file);
 

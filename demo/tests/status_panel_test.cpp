@@ -16,9 +16,13 @@ using StatusScreen = DemoTest;
 
 std::uint64_t screenHash(std::uint64_t hash) {
     const console::ScreenModel& model = console::screen();
-    auto add = [&hash](int value) { hash = (hash ^ static_cast<std::uint32_t>(value)) * 0x100000001b3; };
+    auto add = [&hash](int value) {
+        hash = (hash ^ static_cast<std::uint32_t>(value)) * 0x100000001b3;
+    };
     for (const console::Cell& cell : model.cells) add(cell.character | cell.attribute << 8);
-    for (int value : {model.cursorRow, model.cursorColumn, model.foreground, model.background, model.mode}) add(value);
+    for (int value :
+         {model.cursorRow, model.cursorColumn, model.foreground, model.background, model.mode})
+        add(value);
     return hash;
 }
 
@@ -28,7 +32,9 @@ TEST_F(StatusScreen, TheScreensOfManyStepsAreUnchanged) {
         NetworkState s;
         loadPatternTable(s);
         std::mt19937 generator(7);
-        auto draw = [&] { return static_cast<float>(generator() >> 8) * 0x1p-22f - 2.0f; };  // [-2, 2)
+        auto draw = [&] {
+            return static_cast<float>(generator() >> 8) * 0x1p-22f - 2.0f;
+        };  // [-2, 2)
         for (int i = 1; i <= kInputs; ++i)
             for (int m = 1; m <= kMiddle; ++m) s.inputLayerWeight[i][m] = draw();
         for (int m = 1; m <= kMiddleWithBias; ++m)
@@ -36,7 +42,8 @@ TEST_F(StatusScreen, TheScreensOfManyStepsAreUnchanged) {
         s.truthCycle = 1;  // reached long ago: no truth message covers the screen at a stop
         writeStatusAndWeights(s);
         emptyHistoryFiles();
-        for (long steps : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 333, 2000, 9001}) {
+        for (long steps :
+             {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, 333, 2000, 9001}) {
             SCOPED_TRACE(steps);
             keyAfterSteps("q", steps);
             runTraining(s, monochrome);

@@ -18,12 +18,15 @@ namespace {
 std::uint64_t weightHash(const NetworkState& s, long steps) {
     std::uint64_t hash = 0xcbf29ce484222325;
     auto add = [&hash](std::uint32_t word) {
-        for (int byte = 0; byte < 4; ++byte) hash = (hash ^ ((word >> (8 * byte)) & 0xff)) * 0x100000001b3;
+        for (int byte = 0; byte < 4; ++byte)
+            hash = (hash ^ ((word >> (8 * byte)) & 0xff)) * 0x100000001b3;
     };
     for (int i = 1; i <= kInputs; ++i)
-        for (int m = 1; m <= kMiddle; ++m) add(std::bit_cast<std::uint32_t>(s.inputLayerWeight[i][m]));
+        for (int m = 1; m <= kMiddle; ++m)
+            add(std::bit_cast<std::uint32_t>(s.inputLayerWeight[i][m]));
     for (int m = 1; m <= kMiddleWithBias; ++m)
-        for (int o = 1; o <= kOutputs; ++o) add(std::bit_cast<std::uint32_t>(s.outputLayerWeight[m][o]));
+        for (int o = 1; o <= kOutputs; ++o)
+            add(std::bit_cast<std::uint32_t>(s.outputLayerWeight[m][o]));
     add(static_cast<std::uint32_t>(steps));
     return hash;
 }
@@ -32,7 +35,9 @@ std::uint64_t weightHash(const NetworkState& s, long steps) {
 // not depend on the standard library).
 void drawWeights(NetworkState& s, unsigned seed, float range) {
     std::mt19937 generator(seed);
-    auto draw = [&] { return (static_cast<float>(generator() >> 8) * 0x1p-24f * 2.0f - 1.0f) * range; };
+    auto draw = [&] {
+        return (static_cast<float>(generator() >> 8) * 0x1p-24f * 2.0f - 1.0f) * range;
+    };
     for (int i = 1; i <= kInputs; ++i)
         for (int m = 1; m <= kMiddle; ++m) s.inputLayerWeight[i][m] = draw();
     for (int m = 1; m <= kMiddleWithBias; ++m)
@@ -67,11 +72,12 @@ TEST(TrainingIdentity, WeightsAfterManyStepsAreTheSameBits) {
                 drawWeights(s, c.seed, c.range);
             long steps = 0;
             try {
-                for (; steps < c.steps; ++steps) patternStep(s, static_cast<int>(steps % kPatterns) + 1);
+                for (; steps < c.steps; ++steps)
+                    patternStep(s, static_cast<int>(steps % kPatterns) + 1);
             } catch (const console::Failure&) {
             }
-            EXPECT_EQ(weightHash(s, steps), c.hash)
-                << std::hex << "0x" << weightHash(s, steps) << " after " << std::dec << steps << " steps";
+            EXPECT_EQ(weightHash(s, steps), c.hash) << std::hex << "0x" << weightHash(s, steps)
+                                                    << " after " << std::dec << steps << " steps";
         }
     }
     useStepInstructions(chosen);

@@ -1,5 +1,5 @@
-#include "demo/engine/data_files.h"
 #include "demo/engine/training.h"
+#include "demo/engine/data_files.h"
 #include "demo/screens/frame.h"
 #include "demo/screens/training_screen.h"
 
@@ -23,8 +23,10 @@ NetworkState standardAfter(int steps) {
     NetworkState s;
     loadPatternTable(s);
     setStandardWeights(s);
-    for (auto& row : s.inputLayerWeight) for (float& w : row) w = std::strtof(console::writtenForm(w).c_str(), nullptr);
-    for (auto& row : s.outputLayerWeight) for (float& w : row) w = std::strtof(console::writtenForm(w).c_str(), nullptr);
+    for (auto& row : s.inputLayerWeight)
+        for (float& w : row) w = std::strtof(console::writtenForm(w).c_str(), nullptr);
+    for (auto& row : s.outputLayerWeight)
+        for (float& w : row) w = std::strtof(console::writtenForm(w).c_str(), nullptr);
     for (int n = 0; n < steps; ++n) {
         advancePattern(s);
         trainPatternStep(s);
@@ -35,9 +37,11 @@ NetworkState standardAfter(int steps) {
 std::string weightsText(const NetworkState& s) {
     std::string text;
     for (int i = 1; i <= kInputs; ++i)
-        for (int m = 1; m <= kMiddle; ++m) text += console::writtenForm(s.inputLayerWeight[i][m]) + "\r\n";
+        for (int m = 1; m <= kMiddle; ++m)
+            text += console::writtenForm(s.inputLayerWeight[i][m]) + "\r\n";
     for (int m = 1; m <= kMiddleWithBias; ++m)
-        for (int o = 1; o <= kOutputs; ++o) text += console::writtenForm(s.outputLayerWeight[m][o]) + "\r\n";
+        for (int o = 1; o <= kOutputs; ++o)
+            text += console::writtenForm(s.outputLayerWeight[m][o]) + "\r\n";
     return text;
 }
 
@@ -71,8 +75,13 @@ TEST_F(Training, AStopWritesTheCountersAndWeightsOfTheStepsMade) {
 }
 
 TEST_F(Training, ResumesAfterThePatternItStoppedAt) {
-    struct Case { const char* status; const char* resumed; std::size_t records; };
-    const Case cases[] = {{"3,12,2,7,0,0,0,0,0\r\n", "4,12,", 0}, {"7,12,0,7,0,0,0,0,0\r\n", "1,13,", 1}};
+    struct Case {
+        const char* status;
+        const char* resumed;
+        std::size_t records;
+    };
+    const Case cases[] = {{"3,12,2,7,0,0,0,0,0\r\n", "4,12,", 0},
+                          {"7,12,0,7,0,0,0,0,0\r\n", "1,13,", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         NetworkState s = standardAfter(0);
@@ -119,11 +128,12 @@ TEST_F(Training, APauseWaitsWithTheScreenUnchanged) {
     EXPECT_EQ(cellsAt(6, 9, 13), "INPUT NEURONS");
     EXPECT_EQ(cellsAt(6, 37, 14), "OUTPUT NEURONS");
     EXPECT_EQ(cellsAt(6, 59, 14), "TARGET PATTERN");
-    const std::tuple<int, int, int> frame[] = {{5, 1, 213}, {5, 8, 209}, {5, 80, 184}, {7, 58, 216}, {13, 8, 207},
-                                               {13, 29, 181}, {16, 1, 195}, {16, 29, 180}, {21, 29, 198},
-                                               {21, 51, 207}, {24, 29, 179}, {25, 1, 212}, {25, 29, 207},
-                                               {25, 80, 190}, {22, 67, 254}, {22, 68, 254}};
-    for (auto [row, column, character] : frame) EXPECT_EQ(codeAt(row, column), character) << row << "," << column;
+    const std::tuple<int, int, int> frame[] = {
+        {5, 1, 213},   {5, 8, 209},   {5, 80, 184},  {7, 58, 216},  {13, 8, 207},  {13, 29, 181},
+        {16, 1, 195},  {16, 29, 180}, {21, 29, 198}, {21, 51, 207}, {24, 29, 179}, {25, 1, 212},
+        {25, 29, 207}, {25, 80, 190}, {22, 67, 254}, {22, 68, 254}};
+    for (auto [row, column, character] : frame)
+        EXPECT_EQ(codeAt(row, column), character) << row << "," << column;
     EXPECT_EQ(cellsAt(24, 31, 48), "<< TOGGLE \"P\" TO PAUSE, ANY OTHER KEY TO STOP >>");
 
     EXPECT_EQ(cellsAt(18, 20, 3), " 2 ");  // training cycle
@@ -146,7 +156,8 @@ TEST_F(Training, APauseWaitsWithTheScreenUnchanged) {
     const NetworkState s = standardAfter(9);
     for (int o = 1; o <= kOutputs; ++o) {
         const int n = static_cast<int>(s.outputTransfer[o] * 20.0f + 0.5f);
-        EXPECT_EQ(cellsAt(6 + 2 * o, 31, 20), std::string(20 - n, ' ') + std::string(n, '\xDB')) << o;
+        EXPECT_EQ(cellsAt(6 + 2 * o, 31, 20), std::string(20 - n, ' ') + std::string(n, '\xDB'))
+            << o;
     }
 }
 
@@ -249,13 +260,14 @@ TEST_F(Training, APatternNumberPastSevenBeginsANewCycle) {
 TEST_F(Training, AFailedRunLeavesTheHistoryAsItFoundIt) {
     struct Case {
         const char* name;
-        std::size_t sizeLimit;        // bytes a file may hold (a full disk); 0: no limit
-        bool saveBlocked;             // WEIGHTS.TMP cannot be made: the save at the stop fails
+        std::size_t sizeLimit;  // bytes a file may hold (a full disk); 0: no limit
+        bool saveBlocked;       // WEIGHTS.TMP cannot be made: the save at the stop fails
         const char* message;
         int column;
     };
     const Case cases[] = {
-        {"the fourth append finds the disk full", 2000, false, "WEIGHT SIZES RESULT IN DIVISION BY ZERO", 22},
+        {"the fourth append finds the disk full", 2000, false,
+         "WEIGHT SIZES RESULT IN DIVISION BY ZERO", 22},
         {"the save at the stop fails", 0, true, "UNEXPECTED CONDITION", 31},
     };
     for (const Case& c : cases) {
@@ -274,7 +286,8 @@ TEST_F(Training, AFailedRunLeavesTheHistoryAsItFoundIt) {
             writeFile("WEIGHTS.TMP/keep", "");
         }
         std::map<std::string, std::string> before;
-        for (const char* name : {"STATUS", "WEIGHTS", "GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"})
+        for (const char* name :
+             {"STATUS", "WEIGHTS", "GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"})
             before[name] = fileText(name);
 
         rlimit old{};
@@ -344,7 +357,8 @@ TEST_F(Training, AnUnreadableStatusAtTheStartOfARunTakesTheStartUpRebuild) {
 }
 
 TEST_F(Training, AMissingOrUnreadableFileAtStartUpGivesAFreshNetwork) {
-    const char* names[] = {"STATUS", "WEIGHTS", "GRAPHS1", "GRAPHS2", "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
+    const char* names[] = {"STATUS",  "WEIGHTS", "GRAPHS1", "GRAPHS2",
+                           "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
     const std::string standard = weightsText(standardAfter(0));
     auto plant = [&] {
         writeFile("STATUS", "5,9,1,1,0,0,0,0,0\r\n");

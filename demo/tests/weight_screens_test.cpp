@@ -64,7 +64,8 @@ TEST_F(WeightScreens, LoadingAFileNeverSavedChangesNothing) {
         type("v7");
         type(digit);
         EXPECT_FALSE(runProgram());
-        EXPECT_EQ(cellsAt(13, 23, 34), std::string("     FILE ") + digit + " HASN'T BEEN SAVED YET ");
+        EXPECT_EQ(cellsAt(13, 23, 34),
+                  std::string("     FILE ") + digit + " HASN'T BEEN SAVED YET ");
         EXPECT_EQ(background(13, 30), 1);
         EXPECT_EQ(folderContents(), before);
     }

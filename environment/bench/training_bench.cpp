@@ -11,8 +11,10 @@ using namespace environment;
 
 void trainingRecords(benchmark::State& state) {
     const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
-              outputs = static_cast<int>(state.range(2)), records = static_cast<int>(state.range(3));
-    const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs, middle, outputs, 5, "bench");
+              outputs = static_cast<int>(state.range(2)),
+              records = static_cast<int>(state.range(3));
+    const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs,
+                                         middle, outputs, 5, "bench");
     TrainingRun run = startTraining(made.network);
     for (auto _ : state) benchmark::DoNotOptimize(trainCycle(run, 10.0));
     state.SetItemsProcessed(state.iterations() * records);

@@ -8,7 +8,8 @@
 
 namespace environment {
 
-inline std::vector<std::vector<double>> benchmarkRecords(int count, int width, std::uint32_t seed = 11) {
+inline std::vector<std::vector<double>> benchmarkRecords(int count, int width,
+                                                         std::uint32_t seed = 11) {
     std::mt19937 generator(seed);
     std::uniform_real_distribution<double> value(0.0, 100.0);
     std::vector<std::vector<double>> rows(count, std::vector<double>(width));

@@ -52,7 +52,8 @@ int entryForLetter(char letter) {
     for (int k = 0; k < kMenuEntryCount; ++k) {
         std::string_view text = kMenuEntries[k].text;
         const std::size_t first = text.find_first_not_of(' ');
-        if (std::toupper(static_cast<unsigned char>(text[first])) == std::toupper(static_cast<unsigned char>(letter)))
+        if (std::toupper(static_cast<unsigned char>(text[first])) ==
+            std::toupper(static_cast<unsigned char>(letter)))
             return k;
     }
     return -1;
@@ -65,13 +66,15 @@ int entryAfterKey(const std::string& key, int selected) {
     if (key == std::string("\0M", 2)) return (selected + 1) % kMenuEntryCount;
     if (key == std::string("\0G", 2)) return 0;
     if (key == std::string("\0O", 2)) return kMenuEntryCount - 1;
-    if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]))) return entryForLetter(key[0]);
+    if (key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0])))
+        return entryForLetter(key[0]);
     return -1;
 }
 
 // ENTER on the selected entry: its choice when the program it starts is there (or it starts
 // none); nullopt after the help text or the message that the program is missing.
-std::optional<CenterChoice> chooseEntry(int selected, const std::function<bool(const std::string&)>& programExists) {
+std::optional<CenterChoice> chooseEntry(
+    int selected, const std::function<bool(const std::string&)>& programExists) {
     if (selected == kHelpEntry) {
         showText(kHelpLines, "Press any key to return to the menu.");
         return std::nullopt;
@@ -89,10 +92,10 @@ std::optional<CenterChoice> chooseEntry(int selected, const std::function<bool(c
 
 std::string programFor(CenterChoice choice) {
     switch (choice) {
-        case CenterChoice::CreateNetwork: return "create";
-        case CenterChoice::TrainNetwork: return "train";
-        case CenterChoice::UseNetwork: return "use";
-        case CenterChoice::Quit: break;
+    case CenterChoice::CreateNetwork: return "create";
+    case CenterChoice::TrainNetwork: return "train";
+    case CenterChoice::UseNetwork: return "use";
+    case CenterChoice::Quit: break;
     }
     return "";
 }
@@ -100,8 +103,10 @@ std::string programFor(CenterChoice choice) {
 CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& programExists) {
     // Whatever the program before left in the work area (a box after Esc) goes; keys typed
     // before center started are its own, as START leaves a key typed during its logo.
-    if (menuFrameIsDrawn()) clearWorkspace();
-    else drawMenuFrame();
+    if (menuFrameIsDrawn())
+        clearWorkspace();
+    else
+        drawMenuFrame();
     closeMenu();
     bool open = false;
     int selected = 0;
@@ -122,7 +127,8 @@ CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& progra
             open = false;
             closeMenu();
         } else if (key == "\r") {
-            if (const std::optional<CenterChoice> choice = chooseEntry(selected, programExists)) return *choice;
+            if (const std::optional<CenterChoice> choice = chooseEntry(selected, programExists))
+                return *choice;
             openMenu(selected);
         }
     }
@@ -130,8 +136,8 @@ CenterChoice runCenterMenu(const std::function<bool(const std::string&)>& progra
 
 int runCenter() {
     for (;;) {
-        const CenterChoice choice =
-            runCenterMenu([](const std::string& name) { return !console::findProgram(name).empty(); });
+        const CenterChoice choice = runCenterMenu(
+            [](const std::string& name) { return !console::findProgram(name).empty(); });
         if (choice == CenterChoice::Quit) {
             console::setColour(7, 0, 0);
             console::clearScreen();

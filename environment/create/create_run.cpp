@@ -2,18 +2,18 @@
 
 #include "console/console.h"
 #include "console/file_names.h"
-#include "environment/screens/boxes.h"
-#include "environment/screens/frame.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
+#include "environment/screens/boxes.h"
+#include "environment/screens/frame.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace environment {
 namespace {
@@ -34,8 +34,10 @@ std::string asOneLine(const std::string& printed) {
     std::string line;
     for (char c : printed) {
         const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-        if (!blank) line += c;
-        else if (!line.empty() && line.back() != ' ') line += ' ';
+        if (!blank)
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
     }
     if (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
@@ -63,7 +65,8 @@ std::optional<std::string> readWholeFile(const std::string& name) {
 
 // The records of TRAINDATA, or nullopt after a message: getrange's own when it left no range data
 // (no such range, a damaged worksheet, a full disk).
-std::optional<std::vector<std::vector<double>>> extractTrainingRecords(const std::string& worksheet) {
+std::optional<std::vector<std::vector<double>>> extractTrainingRecords(
+    const std::string& worksheet) {
     if (console::findProgram("getrange").empty()) {
         showMessage("GETRANGE program not found.");
         return std::nullopt;
@@ -94,7 +97,9 @@ std::optional<std::vector<std::vector<double>>> extractTrainingRecords(const std
     return std::move(table.rows);
 }
 
-std::uint32_t seedFromClock() { return static_cast<std::uint32_t>(std::lround(console::timer() * 1000.0)); }
+std::uint32_t seedFromClock() {
+    return static_cast<std::uint32_t>(std::lround(console::timer() * 1000.0));
+}
 
 }  // namespace
 
@@ -103,7 +108,8 @@ void createNetworkFile() {
     showStatus("<< CREATE A NETWORK FILE FROM A WORKSHEET'S 'TRAINDATA' RANGE >>");
     clearWorkspace();
 
-    const std::optional<std::string> name = askFileName("Enter name of the new network file (no extension): ");
+    const std::optional<std::string> name =
+        askFileName("Enter name of the new network file (no extension): ");
     if (!name) return;
     if (name->empty()) {
         showMessage("A network file needs a name.");
@@ -111,10 +117,12 @@ void createNetworkFile() {
     }
     const std::string networkName = *name + ".NET";
     if (findFileIgnoringCase(networkName)) {
-        const std::optional<std::string> answer = askFileName(networkName + " exists. Type Y to replace it: ");
+        const std::optional<std::string> answer =
+            askFileName(networkName + " exists. Type Y to replace it: ");
         if (!answer || *answer != "Y") return;
     }
-    const std::optional<std::string> sheet = askFileName("Enter name of TRAINDATA worksheet (no extension): ");
+    const std::optional<std::string> sheet =
+        askFileName("Enter name of TRAINDATA worksheet (no extension): ");
     if (!sheet) return;
     const std::optional<std::string> worksheet = worksheetFor(*sheet);
     if (!worksheet) {
@@ -122,7 +130,8 @@ void createNetworkFile() {
         return;
     }
     // The worksheet and its range are read before the counts are asked.
-    const std::optional<std::vector<std::vector<double>>> records = extractTrainingRecords(*worksheet);
+    const std::optional<std::vector<std::vector<double>>> records =
+        extractTrainingRecords(*worksheet);
     if (!records) return;
     const std::optional<int> inputs = askCount("Enter number of input fields: ");
     if (!inputs) return;
@@ -131,19 +140,20 @@ void createNetworkFile() {
     const std::optional<int> middle = askCount("Enter number of middle neurons: ");
     if (!middle) return;
 
-    const MadeNetwork made =
-        makeNetwork(*records, *inputs, *middle, *outputs, seedFromClock(), *name + " made from " + *worksheet);
+    const MadeNetwork made = makeNetwork(*records, *inputs, *middle, *outputs, seedFromClock(),
+                                         *name + " made from " + *worksheet);
     if (!made.problem.empty()) {
         showMessage(made.problem);
         return;
     }
-    const std::string problem = saveNetworkFile(findFileIgnoringCase(networkName).value_or(networkName), made.network);
+    const std::string problem =
+        saveNetworkFile(findFileIgnoringCase(networkName).value_or(networkName), made.network);
     if (!problem.empty()) {
         showMessage(networkName + " not written: " + problem + ".");
         return;
     }
     showMessage(networkName + " created with " + std::to_string(made.network.patternCount) +
-                     " records. Train it next.");
+                " records. Train it next.");
 }
 
 int runCreate() {

@@ -3,7 +3,9 @@
 
 int main(int argc, char** argv) {
     int status = 0;
-    if (!console::start(argc, argv, {"create", "1.0", "Makes a network file from a worksheet's TRAINDATA range."}, status))
+    if (!console::start(
+            argc, argv,
+            {"create", "1.0", "Makes a network file from a worksheet's TRAINDATA range."}, status))
         return status;
     return environment::runCreate();
 }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!table.problem.empty() || table.rows.empty()) return 0;
     const int width = static_cast<int>(table.rows.front().size());
     if (width < 2) return 0;
-    const environment::MadeNetwork made = environment::makeNetwork(table.rows, width - 1, 2, 1, 1, "fuzz");
+    const environment::MadeNetwork made =
+        environment::makeNetwork(table.rows, width - 1, 2, 1, 1, "fuzz");
     if (!made.problem.empty()) return 0;
     if (!environment::checkNetwork(made.network).empty()) std::abort();
     std::istringstream in(use::networkFileText(made.network));

@@ -3,11 +3,11 @@
 // its opening record's version picks the kind (a WK1 and a WR1 share one), else its size does.
 #include "environment/getrange/range_reading.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

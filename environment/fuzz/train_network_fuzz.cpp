@@ -3,26 +3,28 @@
 // back and passes them again.
 #include "environment/network/training.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const std::string& scratchFile() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("train-network-fuzz-" + std::to_string(::getpid()) + ".NET")).string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("train-network-fuzz-" + std::to_string(::getpid()) + ".NET"))
+                                        .string();
     return path;
 }
 
 // Any bytes as a network file: a network the checks pass trains a cycle and is saved.
 void trainIfSound(const std::string& path) {
     const std::optional<use::NetworkFile> network = use::readNetworkFile(path);
-    if (!network || !environment::checkNetwork(*network).empty() || network->patternCount == 0) return;
+    if (!network || !environment::checkNetwork(*network).empty() || network->patternCount == 0)
+        return;
     environment::TrainingRun run = environment::startTraining(*network);
     environment::trainCycle(run, 10.0);
     if (!environment::saveNetworkFile(path, run.network).empty()) std::abort();

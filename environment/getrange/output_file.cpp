@@ -1,11 +1,12 @@
 #include "environment/getrange/output_file.h"
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 namespace environment {
 
-bool openTemporaryBeside(const std::string& path, rangewriter::ByteWriter& out, std::string& temporary) {
+bool openTemporaryBeside(const std::string& path, rangewriter::ByteWriter& out,
+                         std::string& temporary) {
     // openWriter never replaces a file, so a name in use is skipped, whoever holds it.
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);

@@ -10,7 +10,8 @@ namespace environment {
 
 // Creates a new file in path's folder, named after path, for out; false when none can be created
 // (errno tells why).
-bool openTemporaryBeside(const std::string& path, rangewriter::ByteWriter& out, std::string& temporary);
+bool openTemporaryBeside(const std::string& path, rangewriter::ByteWriter& out,
+                         std::string& temporary);
 
 // Flushes out to the disk and closes it; false when anything written was not stored (errno tells
 // why).

@@ -4,17 +4,17 @@
 #include "environment/getrange/output_file.h"
 #include "use/number_text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace environment {
@@ -44,7 +44,8 @@ std::string upper(std::string_view text) {
 }
 
 bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
-    return text.size() >= ending.size() && upper(text.substr(text.size() - ending.size())) == upper(ending);
+    return text.size() >= ending.size() &&
+           upper(text.substr(text.size() - ending.size())) == upper(ending);
 }
 
 // NA and ERR are stored as the infinities (and NaN, as other programs write NA).
@@ -65,7 +66,9 @@ std::string rangeDataLabel(std::string text) {
     return "\"" + text + "\"";
 }
 
-bool isLabel(const CellContent& cell) { return cell.opcode == opcode::Label || cell.opcode == opcode::String; }
+bool isLabel(const CellContent& cell) {
+    return cell.opcode == opcode::Label || cell.opcode == opcode::String;
+}
 
 std::string rangeDataCell(const CellContent& cell) {
     if (cell.opcode == opcode::Blank) return "";
@@ -86,7 +89,8 @@ std::string csvCell(const CellContent& cell) {
     if (cell.opcode == opcode::Blank) return "";
     if (isLabel(cell)) {
         const std::string& text = cell.text;
-        const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos || readsAsSomethingElse(text) ||
+        const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
+                            readsAsSomethingElse(text) ||
                             std::isspace(static_cast<unsigned char>(text.front())) ||
                             std::isspace(static_cast<unsigned char>(text.back()));
         if (!quoted) return text;
@@ -107,7 +111,8 @@ std::string rowsText(const RangeCells& range, std::string (*cellText)(const Cell
     for (int r = 0; r < range.rows; ++r) {
         for (int c = 0; c < range.columns; ++c) {
             if (c > 0) text += ",";
-            if (next != range.cells.end() && next->first == std::pair<int, int>{r, c}) text += cellText((next++)->second);
+            if (next != range.cells.end() && next->first == std::pair<int, int>{r, c})
+                text += cellText((next++)->second);
         }
         text += "\r\n";
     }
@@ -120,10 +125,12 @@ struct OpenWorksheet {
     rangewriter::WorksheetKind kind{};
 };
 
-bool openChecked(OpenWorksheet& sheet, const std::string& path, const std::string& sourceName, std::ostream& err) {
+bool openChecked(OpenWorksheet& sheet, const std::string& path, const std::string& sourceName,
+                 std::ostream& err) {
     const std::optional<rangewriter::WorksheetKind> kind = rangewriter::worksheetKindOf(sourceName);
     if (!kind) {
-        err << "getrange: " << sourceName << " is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n";
+        err << "getrange: " << sourceName
+            << " is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n";
         return false;
     }
     sheet.kind = *kind;
@@ -145,7 +152,8 @@ bool writeAtomically(const std::string& path, const std::string& text, std::ostr
         return false;
     }
     const bool written =
-        rangewriter::writeBytes(out, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) &&
+        rangewriter::writeBytes(out, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                text.size()) &&
         finishTemporary(out) && std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!written) {
         const int error = errno;
@@ -158,15 +166,15 @@ bool writeAtomically(const std::string& path, const std::string& text, std::ostr
 
 // Whether the range starts before it ends and lies within the kind's worksheet.
 bool cornersPossible(const rangewriter::RangeCorners& range, rangewriter::WorksheetKind kind) {
-    return range.startColumn <= range.endColumn && range.startRow <= range.endRow && range.endColumn <= 255 &&
-           range.endRow <= rangewriter::lastRow(kind);
+    return range.startColumn <= range.endColumn && range.startRow <= range.endRow &&
+           range.endColumn <= 255 && range.endRow <= rangewriter::lastRow(kind);
 }
 
 // Reads the cell records from the start of the worksheet into cells, keeping only the range's
 // own, so memory follows the range, not the file; false after a message when the file is damaged
 // or can't be read.
-bool collectCells(rangewriter::WorksheetReader& reader, const rangewriter::RangeCorners& range, RangeCells& cells,
-                  const std::string& sourceName, std::ostream& err) {
+bool collectCells(rangewriter::WorksheetReader& reader, const rangewriter::RangeCorners& range,
+                  RangeCells& cells, const std::string& sourceName, std::ostream& err) {
     if (!rangewriter::rewindWorksheet(reader)) {
         err << "getrange: cannot read " << sourceName << "\n";
         return false;
@@ -175,14 +183,18 @@ bool collectCells(rangewriter::WorksheetReader& reader, const rangewriter::Range
     while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::Eof) {
         if (!rangewriter::isCellRecord(reader.currentOpcode)) continue;
         CellContent content;
-        if (!rangewriter::readCellHeader(reader) || !rangewriter::readCellContent(reader, content)) {
+        if (!rangewriter::readCellHeader(reader) ||
+            !rangewriter::readCellContent(reader, content)) {
             err << "getrange: " << sourceName << " holds a damaged cell record.\n";
             return false;
         }
         const int row = reader.cellRow, column = reader.cellColumn;
-        if (column < range.startColumn || column > range.endColumn || row < range.startRow || row > range.endRow) continue;
+        if (column < range.startColumn || column > range.endColumn || row < range.startRow ||
+            row > range.endRow)
+            continue;
         const std::pair<int, int> at{row - range.startRow, column - range.startColumn};
-        // A formula keeps its stored value; a string formula's STRING record, which follows it, replaces it.
+        // A formula keeps its stored value; a string formula's STRING record, which follows it,
+        // replaces it.
         if (content.opcode == opcode::String && at != lastFormula) continue;
         lastFormula = content.opcode == opcode::Formula ? at : std::pair<int, int>{-1, -1};
         cells.cells[at] = std::move(content);
@@ -207,15 +219,18 @@ std::optional<std::string> findFileIgnoringCase(const std::string& path) {
 
 std::string cellName(unsigned column, unsigned row) {
     std::string letters;
-    for (unsigned n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+    for (unsigned n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (n - 1) % 26));
     return letters + std::to_string(row + 1);
 }
 
 std::string cornersText(const rangewriter::RangeCorners& corners) {
-    return cellName(corners.startColumn, corners.startRow) + ".." + cellName(corners.endColumn, corners.endRow);
+    return cellName(corners.startColumn, corners.startRow) + ".." +
+           cellName(corners.endColumn, corners.endRow);
 }
 
-std::optional<std::vector<RangeName>> readRangeNames(const std::string& path, const std::string& sourceName,
+std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
+                                                     const std::string& sourceName,
                                                      std::ostream& err) {
     OpenWorksheet sheet;
     if (!openChecked(sheet, path, sourceName, err)) return std::nullopt;
@@ -228,7 +243,8 @@ std::optional<std::vector<RangeName>> readRangeNames(const std::string& path, co
     std::vector<RangeName> names;
     while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::Eof &&
            !rangewriter::isCellRecord(reader.currentOpcode)) {
-        const bool isName = reader.currentOpcode == opcode::Name || reader.currentOpcode == opcode::Nname;
+        const bool isName =
+            reader.currentOpcode == opcode::Name || reader.currentOpcode == opcode::Nname;
         if (!isName) {
             if (names.empty()) continue;
             break;
@@ -238,10 +254,13 @@ std::optional<std::vector<RangeName>> readRangeNames(const std::string& path, co
             err << "getrange: " << sourceName << " holds a damaged name record.\n";
             return std::nullopt;
         }
-        const auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(body[at] | body[at + 1] << 8); };
+        const auto word = [&](std::size_t at) {
+            return static_cast<std::uint16_t>(body[at] | body[at + 1] << 8);
+        };
         const char* field = reinterpret_cast<const char*>(body);
-        names.push_back({std::string(field, ::strnlen(field, kNameField)),
-                         {word(kNameField), word(kNameField + 2), word(kNameField + 4), word(kNameField + 6)}});
+        names.push_back(
+            {std::string(field, ::strnlen(field, kNameField)),
+             {word(kNameField), word(kNameField + 2), word(kNameField + 4), word(kNameField + 6)}});
     }
     if (reader.in.failed) {
         err << "getrange: cannot read " << sourceName << "\n";
@@ -258,16 +277,19 @@ std::optional<RangeCells> readRange(const std::string& path, const std::string& 
     rangewriter::RangeCorners range;
     if (!rangewriter::findRange(sheet.reader, name, sourceName, range, err)) return std::nullopt;
     if (!cornersPossible(range, sheet.kind)) {
-        err << "getrange: the range " << name << " of " << sourceName << " has impossible corners.\n";
+        err << "getrange: the range " << name << " of " << sourceName
+            << " has impossible corners.\n";
         return std::nullopt;
     }
-    RangeCells cells{range.endRow - range.startRow + 1, range.endColumn - range.startColumn + 1, {}};
+    RangeCells cells{
+        range.endRow - range.startRow + 1, range.endColumn - range.startColumn + 1, {}};
     if (!collectCells(sheet.reader, range, cells, sourceName, err)) return std::nullopt;
     return cells;
 }
 
 std::string rangeDataText(const RangeCells& range) {
-    return std::to_string(range.rows) + "," + std::to_string(range.columns) + "\r\n" + rowsText(range, rangeDataCell);
+    return std::to_string(range.rows) + "," + std::to_string(range.columns) + "\r\n" +
+           rowsText(range, rangeDataCell);
 }
 
 std::string csvText(const RangeCells& range) { return rowsText(range, csvCell); }
@@ -282,11 +304,13 @@ std::optional<std::string> readRangeAsText(const std::string& path, const std::s
 namespace {
 
 // The worksheet's named ranges on out, one a line.
-bool listRanges(const std::string& path, const std::string& sourceName, std::ostream& out, std::ostream& err) {
+bool listRanges(const std::string& path, const std::string& sourceName, std::ostream& out,
+                std::ostream& err) {
     const std::optional<std::vector<RangeName>> names = readRangeNames(path, sourceName, err);
     if (!names) return false;
     if (names->empty()) out << sourceName << " has no named ranges.\n";
-    for (const RangeName& name : *names) out << name.name << "\t" << cornersText(name.corners) << "\n";
+    for (const RangeName& name : *names)
+        out << name.name << "\t" << cornersText(name.corners) << "\n";
     return true;
 }
 
@@ -294,11 +318,14 @@ bool listRanges(const std::string& path, const std::string& sourceName, std::ost
 bool writeRange(const std::string& path, const std::string& sourceName, std::string_view rangeName,
                 std::string outputName, std::ostream& err) {
     const bool csv = endsWithIgnoringCase(outputName, ".csv");
-    if (fs::path(outputName).filename().string().find('.') == std::string::npos) outputName += ".tva";
+    if (fs::path(outputName).filename().string().find('.') == std::string::npos)
+        outputName += ".tva";
     // The output replaces a file only once the range has been read, and never the worksheet.
     const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
-    if (rangewriter::sameFile(path, outputName) || (existingOutput && rangewriter::sameFile(path, *existingOutput))) {
-        err << "getrange: the output " << outputName << " is the worksheet " << sourceName << " itself.\n";
+    if (rangewriter::sameFile(path, outputName) ||
+        (existingOutput && rangewriter::sameFile(path, *existingOutput))) {
+        err << "getrange: the output " << outputName << " is the worksheet " << sourceName
+            << " itself.\n";
         return false;
     }
     const std::optional<RangeCells> range = readRange(path, sourceName, rangeName, err);

@@ -34,7 +34,8 @@ struct RangeName {
 // The names a range can be looked up by, in file order: the one run of NAME or NNAME records
 // before the first cell record; nullopt after a message on err when the file can't be read or is
 // not a worksheet of the kind sourceName's extension names.
-std::optional<std::vector<RangeName>> readRangeNames(const std::string& path, const std::string& sourceName,
+std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
+                                                     const std::string& sourceName,
                                                      std::ostream& err);
 
 // The cells of one range, by (row, column) inside it; a string formula's cell holds its STRING.
@@ -62,9 +63,10 @@ std::optional<std::string> readRangeAsText(const std::string& path, const std::s
                                            std::string_view rangeName, std::ostream& err);
 
 // The whole program on its arguments: WORKSHEET lists the ranges on out; WORKSHEET RANGE BASE
-// writes BASE.tva (".tva" added when BASE has no extension), or CSV when BASE ends in ".csv", through
-// a temporary file renamed at the end, and returns 0; or returns 1 after its message on err, with
-// any file already under the output's name untouched. --help and --version print on out, return 0.
+// writes BASE.tva (".tva" added when BASE has no extension), or CSV when BASE ends in ".csv",
+// through a temporary file renamed at the end, and returns 0; or returns 1 after its message on
+// err, with any file already under the output's name untouched. --help and --version print on out,
+// return 0.
 int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace environment

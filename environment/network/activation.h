@@ -25,7 +25,8 @@ inline constexpr int kTableSize = 1 << kTableBits;
 inline constexpr double kLn2 = 0.693147180559945309417;
 inline constexpr double kStepsPerUnit = kTableSize / kLn2;
 inline constexpr double kUnitsPerStep = kLn2 / kTableSize;
-inline constexpr double kRoundingShift = 0x1.8p52;  // adding and taking it away rounds to an integer
+inline constexpr double kRoundingShift =
+    0x1.8p52;  // adding and taking it away rounds to an integer
 
 inline const std::array<double, kTableSize> kTwoToTheStep = [] {
     std::array<double, kTableSize> powers{};
@@ -39,7 +40,8 @@ inline double exponential(double z) {
     const double r2 = r * r;
     const double series = (1.0 + r) + r2 * ((1.0 / 2 + r * (1.0 / 6)) + r2 * (1.0 / 24));
     const auto k = static_cast<std::int32_t>(steps);
-    const auto exponentBits = static_cast<std::uint64_t>(static_cast<std::int64_t>((k >> kTableBits) + 1023)) << 52;
+    const auto exponentBits =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>((k >> kTableBits) + 1023)) << 52;
     return std::bit_cast<double>(exponentBits) * (kTwoToTheStep[k & (kTableSize - 1)] * series);
 }
 
@@ -54,7 +56,8 @@ inline constexpr std::size_t kBatch = 64;
 template <typename Count>
 inline bool batchOf(const std::int32_t* sums, std::int16_t* activations, Count count) {
     std::array<double, kBatch> values;
-    for (std::size_t n = 0; n < count; ++n) values[n] = use::kFullActivation / (1.0 + exponential(sums[n] * -1e-7));
+    for (std::size_t n = 0; n < count; ++n)
+        values[n] = use::kFullActivation / (1.0 + exponential(sums[n] * -1e-7));
     bool undecided = false;
     for (std::size_t n = 0; n < count; ++n) {
         const auto whole = static_cast<std::int32_t>(values[n]);

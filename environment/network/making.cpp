@@ -56,9 +56,11 @@ bool readNumber(std::string_view cell, double& value) {
     if (!text.empty() && text[0] == '+') text.erase(0, 1);
     for (char& c : text)
         if (c == 'd' || c == 'D') c = 'e';
-    if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string::npos) return false;
+    if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string::npos)
+        return false;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+           std::isfinite(value);
 }
 
 }  // namespace
@@ -80,16 +82,20 @@ NumberTable readNumberTable(std::string_view text) {
     for (int r = 0; r < rowCount; ++r) {
         const std::vector<std::string_view> cells = cellsOf(lines[r + 1]);
         if (cells.size() != std::size_t(columnCount)) {
-            table.problem = "Row " + std::to_string(r + 1) + " of the range data has " + std::to_string(cells.size()) +
-                            " cells instead of " + std::to_string(columnCount) + ".";
+            table.problem = "Row " + std::to_string(r + 1) + " of the range data has " +
+                            std::to_string(cells.size()) + " cells instead of " +
+                            std::to_string(columnCount) + ".";
             return table;
         }
         std::vector<double> row;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             double value = 0;
-            if (cells[c].empty()) table.problem = "Empty cell" + at(r, c) + ".";
-            else if (cells[c][0] == '"') table.problem = "Label where a number belongs" + at(r, c) + ".";
-            else if (!readNumber(cells[c], value)) table.problem = "No number (NA, ERR or unreadable)" + at(r, c) + ".";
+            if (cells[c].empty())
+                table.problem = "Empty cell" + at(r, c) + ".";
+            else if (cells[c][0] == '"')
+                table.problem = "Label where a number belongs" + at(r, c) + ".";
+            else if (!readNumber(cells[c], value))
+                table.problem = "No number (NA, ERR or unreadable)" + at(r, c) + ".";
             if (!table.problem.empty()) return table;
             row.push_back(value);
         }
@@ -113,17 +119,23 @@ void randomizeWeights(NetworkFile& network, std::uint32_t seed) {
 namespace {
 
 // Why the counts given cannot make a network from `rows`, or "".
-std::string shapeProblem(const std::vector<std::vector<double>>& rows, int inputs, int middle, int outputs) {
+std::string shapeProblem(const std::vector<std::vector<double>>& rows, int inputs, int middle,
+                         int outputs) {
     const std::string limit = std::to_string(kMaxLayerSize);
-    if (inputs < 1 || inputs > kMaxLayerSize) return "The number of input fields must lie between 1 and " + limit + ".";
-    if (outputs < 1 || outputs > kMaxLayerSize) return "The number of output fields must lie between 1 and " + limit + ".";
-    if (middle < 1 || middle > kMaxLayerSize) return "The number of middle neurons must lie between 1 and " + limit + ".";
+    if (inputs < 1 || inputs > kMaxLayerSize)
+        return "The number of input fields must lie between 1 and " + limit + ".";
+    if (outputs < 1 || outputs > kMaxLayerSize)
+        return "The number of output fields must lie between 1 and " + limit + ".";
+    if (middle < 1 || middle > kMaxLayerSize)
+        return "The number of middle neurons must lie between 1 and " + limit + ".";
     if (rows.empty()) return "TRAINDATA holds no records.";
-    if (rows.size() > std::size_t(kMaxRecords)) return "TRAINDATA holds more than " + std::to_string(kMaxRecords) + " records.";
+    if (rows.size() > std::size_t(kMaxRecords))
+        return "TRAINDATA holds more than " + std::to_string(kMaxRecords) + " records.";
     const int width = inputs + outputs;
     if (rows[0].size() != std::size_t(width))
-        return "TRAINDATA has " + std::to_string(rows[0].size()) + " fields, but " + std::to_string(inputs) +
-               " inputs and " + std::to_string(outputs) + " outputs need " + std::to_string(width) + ".";
+        return "TRAINDATA has " + std::to_string(rows[0].size()) + " fields, but " +
+               std::to_string(inputs) + " inputs and " + std::to_string(outputs) +
+               " outputs need " + std::to_string(width) + ".";
     return "";
 }
 
@@ -160,13 +172,15 @@ std::string constantFieldProblem(const FieldRanges& ranges, int inputs) {
         if (ranges.lowest[f] < ranges.highest[f]) continue;
         const bool input = int(f) < inputs;
         return std::string(input ? "Input" : "Output") + " field " +
-               std::to_string(input ? int(f) + 1 : int(f) - inputs + 1) + " has the same value in every TRAINDATA record.";
+               std::to_string(input ? int(f) + 1 : int(f) - inputs + 1) +
+               " has the same value in every TRAINDATA record.";
     }
     return "";
 }
 
 // The ranges and the records scaled into them, inputs and targets apart.
-void storeRecords(NetworkFile& n, const std::vector<std::vector<double>>& rows, const FieldRanges& ranges) {
+void storeRecords(NetworkFile& n, const std::vector<std::vector<double>>& rows,
+                  const FieldRanges& ranges) {
     const int inputs = n.inputCount;
     n.inputMinimum.assign(ranges.lowest.begin(), ranges.lowest.begin() + inputs);
     n.inputMaximum.assign(ranges.highest.begin(), ranges.highest.begin() + inputs);
@@ -175,13 +189,14 @@ void storeRecords(NetworkFile& n, const std::vector<std::vector<double>>& rows, 
     for (const std::vector<double>& row : rows)
         for (std::size_t f = 0; f < row.size(); ++f)
             (int(f) < inputs ? n.storedPatternInput : n.storedPatternTarget)
-                .push_back(*use::scaleInput(static_cast<float>(row[f]), ranges.lowest[f], ranges.highest[f]));
+                .push_back(*use::scaleInput(static_cast<float>(row[f]), ranges.lowest[f],
+                                            ranges.highest[f]));
 }
 
 }  // namespace
 
-MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs, int middle, int outputs,
-                        std::uint32_t seed, std::string_view headerText) {
+MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs, int middle,
+                        int outputs, std::uint32_t seed, std::string_view headerText) {
     MadeNetwork made;
     made.problem = shapeProblem(rows, inputs, middle, outputs);
     if (!made.problem.empty()) return made;

@@ -31,8 +31,8 @@ struct MadeNetwork {
 // first, then outputs): ranges from the smallest and largest value of each field, the records
 // scaled to 0..10000, weights drawn from `seed`. Fails with a problem when the counts do not fit
 // the rows or the layer limits, or a field has the same value in every record.
-MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs, int middle, int outputs,
-                        std::uint32_t seed, std::string_view headerText);
+MadeNetwork makeNetwork(const std::vector<std::vector<double>>& rows, int inputs, int middle,
+                        int outputs, std::uint32_t seed, std::string_view headerText);
 
 // Draws every weight uniformly from -0.5 .. 0.5 (stored x 10,000,000) from `seed`.
 void randomizeWeights(NetworkFile& network, std::uint32_t seed);

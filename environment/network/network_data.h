@@ -25,7 +25,8 @@ inline std::span<const std::int16_t> recordInputs(const NetworkFile& n, int p) {
     return {n.storedPatternInput.data() + std::size_t(p) * n.inputCount, std::size_t(n.inputCount)};
 }
 inline std::span<const std::int16_t> recordTargets(const NetworkFile& n, int p) {
-    return {n.storedPatternTarget.data() + std::size_t(p) * n.outputCount, std::size_t(n.outputCount)};
+    return {n.storedPatternTarget.data() + std::size_t(p) * n.outputCount,
+            std::size_t(n.outputCount)};
 }
 
 // Returns "" when the network keeps every rule USE and train rely on (layer sizes 1..256, tables

@@ -34,7 +34,8 @@ std::int32_t storedWeight(double master) {
 
 std::vector<std::int32_t> termsOf(const std::vector<std::int32_t>& stored) {
     std::vector<std::int32_t> terms(stored.size());
-    std::transform(stored.begin(), stored.end(), terms.begin(), [](std::int32_t w) { return w / use::kWeightDivisor; });
+    std::transform(stored.begin(), stored.end(), terms.begin(),
+                   [](std::int32_t w) { return w / use::kWeightDivisor; });
     return terms;
 }
 
@@ -63,8 +64,8 @@ void withWidth(std::size_t neurons, Work&& work) {
 // the same integer sums added in another order, which cannot change them while they stay within
 // 32 bits, as checkNetwork and the training bound make sure.
 template <typename Rows, typename Width>
-void layerSums(const std::int32_t* terms, const std::int16_t* from, Rows rows, std::int32_t* __restrict sum,
-               Width neurons) {
+void layerSums(const std::int32_t* terms, const std::int16_t* from, Rows rows,
+               std::int32_t* __restrict sum, Width neurons) {
     for (std::size_t n = 0; n < neurons; ++n) sum[n] = terms[n] * from[0];
     for (std::size_t k = 1; k < rows; ++k) {
         const std::int32_t activation = from[k];
@@ -75,27 +76,36 @@ void layerSums(const std::int32_t* terms, const std::int16_t* from, Rows rows, s
 
 // The same, the rows of a small layer a fixed number too.
 template <typename Width>
-void layerSums(const std::int32_t* terms, std::span<const std::int16_t> from, std::int32_t* sum, Width neurons) {
-    if constexpr (std::is_same_v<Width, std::size_t>) layerSums(terms, from.data(), from.size(), sum, neurons);
-    else withWidth(from.size(), [&](auto rows) { layerSums(terms, from.data(), rows, sum, neurons); });
+void layerSums(const std::int32_t* terms, std::span<const std::int16_t> from, std::int32_t* sum,
+               Width neurons) {
+    if constexpr (std::is_same_v<Width, std::size_t>)
+        layerSums(terms, from.data(), from.size(), sum, neurons);
+    else
+        withWidth(from.size(),
+                  [&](auto rows) { layerSums(terms, from.data(), rows, sum, neurons); });
 }
 
-void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int32_t> sums) {
-    withWidth(sums.size(), [&](auto neurons) { layerSums(terms.data(), from, sums.data(), neurons); });
+void layerSums(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from,
+               std::span<std::int32_t> sums) {
+    withWidth(sums.size(),
+              [&](auto neurons) { layerSums(terms.data(), from, sums.data(), neurons); });
 }
 
-void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from, std::span<std::int16_t> to) {
+void feedLayer(const std::vector<std::int32_t>& terms, std::span<const std::int16_t> from,
+               std::span<std::int16_t> to) {
     withWidth(to.size(), [&](auto neurons) {
         LayerValues<std::int32_t> sums;
         layerSums(terms.data(), from, sums.data(), neurons);
-        if constexpr (std::is_same_v<decltype(neurons), std::size_t>) activationsOf(std::span(sums).first(neurons), to);
-        else activation::exactBatchOf(sums.data(), to.data(), neurons);
+        if constexpr (std::is_same_v<decltype(neurons), std::size_t>)
+            activationsOf(std::span(sums).first(neurons), to);
+        else
+            activation::exactBatchOf(sums.data(), to.data(), neurons);
     });
 }
 
 // `middle` holds H + 1 values, the last the bias neuron's 10000.
-void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, std::span<std::int16_t> middle,
-                 std::span<std::int16_t> outputs) {
+void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs,
+                 std::span<std::int16_t> middle, std::span<std::int16_t> outputs) {
     feedLayer(run.middleTerm, inputs, middle.first(middle.size() - 1));
     feedLayer(run.outputTerm, middle, outputs);
 }
@@ -106,8 +116,9 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs, s
 // of the next feed-forward are rounded from the masters (the stored weights at the end of the
 // cycle).
 template <typename Width>
-void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, const double* __restrict deltas,
-                 Width neurons, std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
+void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from,
+                 const double* __restrict deltas, Width neurons, std::vector<double>& master,
+                 std::vector<double>& change, std::vector<std::int32_t>& term) {
     LayerValues<double> absoluteSum;
     const double momentum = run.momentum;
     for (std::size_t k = 0; k < from.size(); ++k) {
@@ -130,12 +141,16 @@ void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, con
     const double* __restrict masters = master.data();
     std::int32_t* __restrict terms = term.data();
     const std::size_t weights = from.size() * neurons;
-    for (std::size_t k = 0; k < weights; ++k) terms[k] = storedWeight(masters[k]) / use::kWeightDivisor;
+    for (std::size_t k = 0; k < weights; ++k)
+        terms[k] = storedWeight(masters[k]) / use::kWeightDivisor;
 }
 
-void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from, std::span<const double> delta,
-                 std::vector<double>& master, std::vector<double>& change, std::vector<std::int32_t>& term) {
-    withWidth(delta.size(), [&](auto neurons) { adjustLayer(run, from, delta.data(), neurons, master, change, term); });
+void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from,
+                 std::span<const double> delta, std::vector<double>& master,
+                 std::vector<double>& change, std::vector<std::int32_t>& term) {
+    withWidth(delta.size(), [&](auto neurons) {
+        adjustLayer(run, from, delta.data(), neurons, master, change, term);
+    });
 }
 
 void storeWeights(const std::vector<double>& master, std::vector<std::int32_t>& stored) {
@@ -171,7 +186,8 @@ void deltasOf(TrainingRun& run, std::span<const std::int16_t> targets, Width out
     const double* __restrict outputMaster = run.outputMaster.data();
     for (std::size_t h = 0; h < H; ++h) {
         // The shares first, all at once; then their sum, in order.
-        for (std::size_t j = 0; j < outputs; ++j) shares[j] = outputDelta[j] * (outputMaster[h * outputs + j] / kScale);
+        for (std::size_t j = 0; j < outputs; ++j)
+            shares[j] = outputDelta[j] * (outputMaster[h * outputs + j] / kScale);
         double back = 0;
         for (std::size_t j = 0; j < outputs; ++j) back += shares[j];
         const double a = run.middleActivation[h] / 10000.0;
@@ -182,8 +198,10 @@ void deltasOf(TrainingRun& run, std::span<const std::int16_t> targets, Width out
 void adjustForRecord(TrainingRun& run, int p) {
     const std::span<const std::int16_t> inputs = scaledInputs(run, p);
     feedForward(run, inputs, run.middleActivation, run.outputActivation);
-    withWidth(run.outputDelta.size(), [&](auto outputs) { deltasOf(run, recordTargets(run.network, p), outputs); });
-    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange, run.outputTerm);
+    withWidth(run.outputDelta.size(),
+              [&](auto outputs) { deltasOf(run, recordTargets(run.network, p), outputs); });
+    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange,
+                run.outputTerm);
     adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange, run.middleTerm);
 }
 
@@ -205,12 +223,14 @@ WITH_AVX2_CLONE TrainingProgress measure(const TrainingRun& run, double toleranc
     for (std::size_t first = 0; first < std::size_t(n.patternCount); first += group) {
         const std::size_t count = std::min(group, std::size_t(n.patternCount) - first);
         for (std::size_t r = 0; r < count; ++r)
-            layerSums(run.middleTerm, scaledInputs(run, int(first + r)), std::span(sums).subspan(r * H, H));
+            layerSums(run.middleTerm, scaledInputs(run, int(first + r)),
+                      std::span(sums).subspan(r * H, H));
         activationsOf(std::span(sums).first(count * H), std::span(activations).first(count * H));
         for (std::size_t r = 0; r < count; ++r) {
             for (std::size_t h = 0; h < H; ++h) middle[r * (H + 1) + h] = activations[r * H + h];
             middle[r * (H + 1) + H] = use::kFullActivation;
-            layerSums(run.outputTerm, std::span(middle).subspan(r * (H + 1), H + 1), std::span(sums).subspan(r * O, O));
+            layerSums(run.outputTerm, std::span(middle).subspan(r * (H + 1), H + 1),
+                      std::span(sums).subspan(r * O, O));
         }
         activationsOf(std::span(sums).first(count * O), std::span(outputs).first(count * O));
         for (std::size_t r = 0; r < count; ++r) {

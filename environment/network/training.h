@@ -10,10 +10,10 @@
 namespace environment {
 
 struct TrainingProgress {
-    std::int32_t cycle = 0;        // cycles run so far, earlier runs included
-    double averageError = 0;       // mean |target - answer| over records and outputs, percent of range
-    double maximumError = 0;       // largest |target - answer|, percent of range
-    int withinTolerance = 0;       // records whose every answer lies within the tolerance
+    std::int32_t cycle = 0;   // cycles run so far, earlier runs included
+    double averageError = 0;  // mean |target - answer| over records and outputs, percent of range
+    double maximumError = 0;  // largest |target - answer|, percent of range
+    int withinTolerance = 0;  // records whose every answer lies within the tolerance
     int recordCount = 0;
 };
 

@@ -19,7 +19,8 @@ struct Cursor {
     char peek() const { return text[at]; }
     // A record ends at LF or at CR LF.
     bool atLineEnd() const {
-        return !atEnd() && (peek() == '\n' || (peek() == '\r' && at + 1 < text.size() && text[at + 1] == '\n'));
+        return !atEnd() &&
+               (peek() == '\n' || (peek() == '\r' && at + 1 < text.size() && text[at + 1] == '\n'));
     }
     void step() {
         if (text[at] == '\n') {
@@ -70,7 +71,8 @@ std::optional<Problem> readQuotedField(Cursor& cursor, CsvField& field, std::siz
 // A field without quotes: its text up to a comma, a line end or the end.
 std::optional<Problem> readPlainField(Cursor& cursor, CsvField& field, std::size_t fieldLength) {
     while (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd()) {
-        if (cursor.peek() == '"') return Problem{"a quote inside a field that does not begin with one", cursor.position};
+        if (cursor.peek() == '"')
+            return Problem{"a quote inside a field that does not begin with one", cursor.position};
         if (field.text.size() == fieldLength) return tooLong(fieldLength, field.at);
         field.text += cursor.peek();
         cursor.step();
@@ -87,9 +89,12 @@ bool isDecimalNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     int digits = 0, points = 0;
     for (; i < text.size(); ++i) {
-        if (isDigit(text[i])) ++digits;
-        else if (text[i] == '.' && ++points == 1) continue;
-        else break;
+        if (isDigit(text[i]))
+            ++digits;
+        else if (text[i] == '.' && ++points == 1)
+            continue;
+        else
+            break;
     }
     if (digits == 0) return false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -116,16 +121,19 @@ CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
     };
 
     while (!cursor.atEnd()) {
-        if (table.records.size() == limits.rows) return fail("more than " + std::to_string(limits.rows) + " rows", cursor.position);
+        if (table.records.size() == limits.rows)
+            return fail("more than " + std::to_string(limits.rows) + " rows", cursor.position);
         std::vector<CsvField>& record = table.records.emplace_back();
         for (;;) {
             if (record.size() == limits.fields)
-                return fail("more than " + std::to_string(limits.fields) + " fields in a row", cursor.position);
+                return fail("more than " + std::to_string(limits.fields) + " fields in a row",
+                            cursor.position);
             CsvField& field = record.emplace_back();
             field.at = cursor.position;
             const bool quoted = !cursor.atEnd() && cursor.peek() == '"';
-            if (std::optional<Problem> problem = quoted ? readQuotedField(cursor, field, limits.fieldLength)
-                                                        : readPlainField(cursor, field, limits.fieldLength))
+            if (std::optional<Problem> problem =
+                    quoted ? readQuotedField(cursor, field, limits.fieldLength)
+                           : readPlainField(cursor, field, limits.fieldLength))
                 return fail(std::move(problem->text), problem->at);
             if (cursor.atEnd()) break;
             if (cursor.atLineEnd()) {
@@ -135,7 +143,8 @@ CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
             cursor.step();  // the comma
         }
     }
-    while (!table.records.empty() && table.records.back().size() == 1 && table.records.back()[0].text.empty())
+    while (!table.records.empty() && table.records.back().size() == 1 &&
+           table.records.back()[0].text.empty())
         table.records.pop_back();
     return table;
 }

@@ -5,14 +5,14 @@
 #include "environment/newsheet/range_sources.h"
 #include "environment/newsheet/sheet_encoding.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace environment {
 namespace {
@@ -37,7 +37,9 @@ const char kUsage[] =
 bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
     if (text.size() < ending.size()) return false;
     for (std::size_t i = 0; i < ending.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) !=
+            ending[i])
+            return false;
     return true;
 }
 
@@ -95,12 +97,14 @@ bool writeSheet(const NewSheet& sheet, const std::string& dest, bool replace, st
 }
 
 // The cells of one NAME=SOURCE argument, or nullopt after a message.
-std::optional<RangeContent> contentOf(const std::string& argument, const std::string& source, std::ostream& err) {
+std::optional<RangeContent> contentOf(const std::string& argument, const std::string& source,
+                                      std::ostream& err) {
     if (endsWithIgnoringCase(source, ".csv")) return readCsvRange(source, err);
     if (endsWithIgnoringCase(source, ".tva")) return readRangeDataRange(source, err);
     if (std::optional<RangeContent> empty = emptyRange(source)) return empty;
-    err << "newsheet: " << argument << ": the source is neither a .csv or .tva file nor ROWSxCOLUMNS (1 to "
-        << kMostRows << " rows, 1 to " << kMostColumns << " columns)\n";
+    err << "newsheet: " << argument
+        << ": the source is neither a .csv or .tva file nor ROWSxCOLUMNS (1 to " << kMostRows
+        << " rows, 1 to " << kMostColumns << " columns)\n";
     return std::nullopt;
 }
 
@@ -112,8 +116,8 @@ struct CommandWords {
 
 // Reads the options into command; the program's exit status when they end it (after --help,
 // --version or the message on an unknown option), else nullopt.
-std::optional<int> readOptions(const std::vector<std::string>& arguments, CommandWords& command, std::ostream& out,
-                               std::ostream& err) {
+std::optional<int> readOptions(const std::vector<std::string>& arguments, CommandWords& command,
+                               std::ostream& out, std::ostream& err) {
     bool optionsEnded = false;
     for (const std::string& argument : arguments) {
         if (!optionsEnded && argument == "--help") {
@@ -124,18 +128,23 @@ std::optional<int> readOptions(const std::vector<std::string>& arguments, Comman
             out << "newsheet 1.0\n";
             return 0;
         }
-        if (!optionsEnded && argument == "--overwrite") command.replace = true;
-        else if (!optionsEnded && argument == "--") optionsEnded = true;
+        if (!optionsEnded && argument == "--overwrite")
+            command.replace = true;
+        else if (!optionsEnded && argument == "--")
+            optionsEnded = true;
         else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            err << "newsheet: unknown option '" << argument << "'\nTry 'newsheet --help' for more information.\n";
+            err << "newsheet: unknown option '" << argument
+                << "'\nTry 'newsheet --help' for more information.\n";
             return 1;
-        } else command.words.push_back(argument);
+        } else
+            command.words.push_back(argument);
     }
     return std::nullopt;
 }
 
 // The range name of a NAME=SOURCE argument, new in the sheet; nullopt after a message.
-std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string& argument, std::ostream& err) {
+std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string& argument,
+                                        std::ostream& err) {
     const std::size_t equals = argument.find('=');
     if (equals == std::string::npos) {
         err << "newsheet: " << argument << " is not NAME=SOURCE\n";
@@ -157,22 +166,24 @@ std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string
 
 // Places the range of a NAME=SOURCE argument in column A from nextRow on, which then moves past it
 // and one empty row; false after a message when it is bad or does not fit the worksheet.
-bool addRange(NewSheet& sheet, const std::string& argument, const std::string& dest, unsigned& nextRow,
-              std::ostream& err) {
+bool addRange(NewSheet& sheet, const std::string& argument, const std::string& dest,
+              unsigned& nextRow, std::ostream& err) {
     const std::optional<std::string> name = newRangeName(sheet, argument, err);
     if (!name) return false;
-    const std::optional<RangeContent> content = contentOf(argument, argument.substr(argument.find('=') + 1), err);
+    const std::optional<RangeContent> content =
+        contentOf(argument, argument.substr(argument.find('=') + 1), err);
     if (!content) return false;
     const unsigned rowsOfKind = rangewriter::lastRow(sheet.kind) + 1u;
     if (nextRow + content->rows > rowsOfKind) {
         err << "newsheet: " << argument << ": " << content->rows << " rows from row " << nextRow + 1
-            << " do not fit into the " << rowsOfKind << " rows of a " << rangewriter::extensionOf(dest)
-            << " worksheet\n";
+            << " do not fit into the " << rowsOfKind << " rows of a "
+            << rangewriter::extensionOf(dest) << " worksheet\n";
         return false;
     }
     const auto first = static_cast<std::uint16_t>(nextRow);
-    sheet.ranges.push_back({*name, {0, first, static_cast<std::uint16_t>(content->columns - 1),
-                                    static_cast<std::uint16_t>(first + content->rows - 1)}});
+    sheet.ranges.push_back({*name,
+                            {0, first, static_cast<std::uint16_t>(content->columns - 1),
+                             static_cast<std::uint16_t>(first + content->rows - 1)}});
     for (RangeCell cell : content->cells) {
         cell.row = static_cast<std::uint16_t>(cell.row + first);
         sheet.cells.push_back(std::move(cell));
@@ -209,7 +220,8 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
     }
 
     if (!writeSheet(sheet, dest, command.replace, err)) return 1;
-    for (const PlacedRange& range : sheet.ranges) out << range.upperName << " " << cornersText(range.corners) << "\n";
+    for (const PlacedRange& range : sheet.ranges)
+        out << range.upperName << " " << cornersText(range.corners) << "\n";
     return 0;
 }
 

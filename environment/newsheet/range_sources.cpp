@@ -3,13 +3,13 @@
 #include "environment/newsheet/csv_reader.h"
 #include "rangewriter/range_data.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace environment {
 namespace {
@@ -56,7 +56,8 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-void printAt(std::ostream& err, const std::string& path, const CsvPosition& at, const std::string& problem) {
+void printAt(std::ostream& err, const std::string& path, const CsvPosition& at,
+             const std::string& problem) {
     err << "newsheet: " << path << ":" << at.line << ":" << at.column << ": " << problem << "\n";
 }
 
@@ -84,7 +85,8 @@ std::optional<RangeContent> readCsvRange(const std::string& path, std::ostream& 
     range.rows = static_cast<std::uint16_t>(table.records.size());
     for (std::size_t r = 0; r < table.records.size(); ++r) {
         const std::vector<CsvField>& record = table.records[r];
-        if (record.size() > range.columns) range.columns = static_cast<std::uint16_t>(record.size());
+        if (record.size() > range.columns)
+            range.columns = static_cast<std::uint16_t>(record.size());
         for (std::size_t c = 0; c < record.size(); ++c) {
             const CsvField& field = record[c];
             if (field.text.empty()) continue;
@@ -129,22 +131,25 @@ std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ost
         return std::nullopt;
     }
     if (summary.columnCount > kMostColumns) {
-        err << "newsheet: " << path << " has " << summary.columnCount << " columns; a worksheet has "
-            << kMostColumns << "\n";
+        err << "newsheet: " << path << " has " << summary.columnCount
+            << " columns; a worksheet has " << kMostColumns << "\n";
         return std::nullopt;
     }
     RangeContent range{summary.rowCount, summary.columnCount, {}};
     for (std::uint16_t r = 0; r < summary.rowCount; ++r) {
         for (std::uint16_t c = 0; c < summary.columnCount; ++c) {
             rangewriter::CellValue value;
-            if (!rangewriter::readCellValue(file, c + 1 == summary.columnCount, value, err)) return std::nullopt;
+            if (!rangewriter::readCellValue(file, c + 1 == summary.columnCount, value, err))
+                return std::nullopt;
             if (value.kind == rangewriter::CellKind::Blank) continue;
             RangeCell cell;
             cell.row = r;
             cell.column = c;
             cell.isLabel = value.kind == rangewriter::CellKind::Label;
-            if (cell.isLabel) cell.label = rangewriter::cellLabel(value);
-            else cell.number = rangewriter::cellNumber(value);
+            if (cell.isLabel)
+                cell.label = rangewriter::cellLabel(value);
+            else
+                cell.number = rangewriter::cellNumber(value);
             range.cells.push_back(std::move(cell));
         }
     }
@@ -155,11 +160,14 @@ std::optional<RangeContent> emptyRange(const std::string& text) {
     const std::size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return std::nullopt;
     const auto count = [](const std::string& digits, unsigned most) -> unsigned {
-        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
         const unsigned value = static_cast<unsigned>(std::stoul(digits));
         return value <= most ? value : 0;
     };
-    const unsigned rows = count(text.substr(0, x), kMostRows), columns = count(text.substr(x + 1), kMostColumns);
+    const unsigned rows = count(text.substr(0, x), kMostRows),
+                   columns = count(text.substr(x + 1), kMostColumns);
     if (rows == 0 || columns == 0) return std::nullopt;
     return RangeContent{static_cast<std::uint16_t>(rows), static_cast<std::uint16_t>(columns), {}};
 }

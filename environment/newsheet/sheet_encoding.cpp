@@ -35,7 +35,8 @@ CellValue valueOf(const RangeCell& cell) {
 
 bool writeCells(rangewriter::ByteWriter& out, const NewSheet& sheet) {
     for (const RangeCell& cell : sheet.cells)
-        if (!rangewriter::writeCell(out, valueOf(cell), kDefaultFormat, cell.column, cell.row)) return false;
+        if (!rangewriter::writeCell(out, valueOf(cell), kDefaultFormat, cell.column, cell.row))
+            return false;
     return true;
 }
 
@@ -63,22 +64,26 @@ bool encodeSheet(rangewriter::ByteWriter& out, const NewSheet& sheet) {
     rangewriter::openMemoryWriter(patternOut, pattern);
     rangewriter::RangeDataSummary oneCell;
     oneCell.rowCount = oneCell.columnCount = 1;
-    if (!rangewriter::encodeNewWorksheet(patternOut, sheet.kind, "A", oneCell) || !rangewriter::closeWriter(patternOut))
+    if (!rangewriter::encodeNewWorksheet(patternOut, sheet.kind, "A", oneCell) ||
+        !rangewriter::closeWriter(patternOut))
         return false;
 
     rangewriter::ColumnTable columns{};
     const rangewriter::RangeCorners area = usedArea(sheet, columns);
-    const std::uint16_t cellsBefore = rangewriter::isSymphony(sheet.kind) ? opcode::Zoom : opcode::Eof;
+    const std::uint16_t cellsBefore =
+        rangewriter::isSymphony(sheet.kind) ? opcode::Zoom : opcode::Eof;
     std::ostringstream ignored;  // writeCpi's message on a write error: the caller reports it
     std::size_t at = 0;
     while (at + 4 <= pattern.size()) {
         const std::uint16_t code = static_cast<std::uint16_t>(pattern[at] | pattern[at + 1] << 8);
-        const std::uint16_t length = static_cast<std::uint16_t>(pattern[at + 2] | pattern[at + 3] << 8);
+        const std::uint16_t length =
+            static_cast<std::uint16_t>(pattern[at + 2] | pattern[at + 3] << 8);
         bool written = true;
         if (code == cellsBefore) written = writeCells(out, sheet);
         if (code == opcode::Name || code == opcode::Nname) {
             for (const PlacedRange& range : sheet.ranges)
-                written = written && rangewriter::writeNameRecord(out, sheet.kind, range.upperName, range.corners);
+                written = written && rangewriter::writeNameRecord(out, sheet.kind, range.upperName,
+                                                                  range.corners);
         } else if (code == opcode::Range && !sheet.cells.empty()) {
             written = written && rangewriter::writeRangeRecord(out, area);
         } else if (code == opcode::Cpi) {

@@ -32,7 +32,9 @@ std::vector<std::string> messageLines(std::string_view text) {
     return {std::string(text.substr(0, cut)), std::string(rest.substr(0, kLongestMessageLine))};
 }
 
-bool acceptedInName(unsigned char code) { return !(code < 47 || (code >= 58 && code <= 64) || code > 122); }
+bool acceptedInName(unsigned char code) {
+    return !(code < 47 || (code >= 58 && code <= 64) || code > 122);
+}
 
 }  // namespace
 

@@ -18,7 +18,8 @@ constexpr int kHelpEntry = kMenuEntryCount - 1;
 std::string menuChoices() {
     std::string run;
     for (int k = 0; k < kHelpEntry; ++k) {
-        const auto offset = static_cast<std::size_t>(kMenuEntries[k].column - kMenuEntries[0].column);
+        const auto offset =
+            static_cast<std::size_t>(kMenuEntries[k].column - kMenuEntries[0].column);
         run.resize(offset, ' ');
         run += kMenuEntries[k].text;
     }
@@ -27,7 +28,8 @@ std::string menuChoices() {
 
 bool rowHolds(int row, int column, std::string_view text) {
     for (std::size_t k = 0; k < text.size(); ++k)
-        if (console::screen().at(row, column + static_cast<int>(k)).character != static_cast<unsigned char>(text[k]))
+        if (console::screen().at(row, column + static_cast<int>(k)).character !=
+            static_cast<unsigned char>(text[k]))
             return false;
     return true;
 }
@@ -72,8 +74,9 @@ void drawMenuFrame() {
 }
 
 bool menuFrameIsDrawn() {
-    return console::screen().mode == 0 && rowHolds(1, 16, kEnvironmentTitle) && rowHolds(3, 1, box::rule(80)) &&
-           rowHolds(23, 1, box::rule(80)) && rowHolds(2, 4, kMenuEntries[0].text);
+    return console::screen().mode == 0 && rowHolds(1, 16, kEnvironmentTitle) &&
+           rowHolds(3, 1, box::rule(80)) && rowHolds(23, 1, box::rule(80)) &&
+           rowHolds(2, 4, kMenuEntries[0].text);
 }
 
 void drawMenuEntry(int index, bool highlighted) {

@@ -8,7 +8,8 @@
 
 namespace environment {
 
-inline constexpr std::string_view kEnvironmentTitle = "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT";
+inline constexpr std::string_view kEnvironmentTitle =
+    "THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT";
 inline constexpr std::string_view kSpacebarMessage = "<< PRESS SPACEBAR TO ACCESS MENU >>";
 
 // The maker's notice on row 25; exactly 80 characters, so it fills the row.
@@ -22,8 +23,11 @@ struct MenuEntry {
     std::string_view text;
     int column;
 };
-inline constexpr MenuEntry kMenuEntries[] = {
-    {"Create Network File", 4}, {"Train Network", 28}, {"Use Network", 46}, {"Quit", 62}, {" Help ", 73}};
+inline constexpr MenuEntry kMenuEntries[] = {{"Create Network File", 4},
+                                             {"Train Network", 28},
+                                             {"Use Network", 46},
+                                             {"Quit", 62},
+                                             {" Help ", 73}};
 inline constexpr int kMenuEntryCount = static_cast<int>(std::size(kMenuEntries));
 
 // Draws the frame: red title bar (row 1), white menu bar (row 2), double rules (rows 3 and 23)

@@ -14,12 +14,14 @@ namespace {
 void expectAsUse(const std::vector<std::int32_t>& sums) {
     std::vector<std::int16_t> activations(sums.size());
     environment::activationsOf(sums, activations);
-    for (std::size_t n = 0; n < sums.size(); ++n) ASSERT_EQ(activations[n], use::activationOf(sums[n])) << "sum " << sums[n];
+    for (std::size_t n = 0; n < sums.size(); ++n)
+        ASSERT_EQ(activations[n], use::activationOf(sums[n])) << "sum " << sums[n];
 }
 
 TEST(Activation, EqualsUsesOwnOverTheWholeRangeOfSums) {
     std::vector<std::int32_t> sums;
-    for (std::int64_t s = std::numeric_limits<std::int32_t>::min(); s <= std::numeric_limits<std::int32_t>::max(); s += 4099)
+    for (std::int64_t s = std::numeric_limits<std::int32_t>::min();
+         s <= std::numeric_limits<std::int32_t>::max(); s += 4099)
         sums.push_back(static_cast<std::int32_t>(s));
     sums.push_back(std::numeric_limits<std::int32_t>::max());
     expectAsUse(sums);

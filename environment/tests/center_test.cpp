@@ -18,7 +18,8 @@ const std::string kLeft("\0K", 2), kRight("\0M", 2), kHome("\0G", 2), kEnd("\0O"
 bool everyProgramExists(const std::string&) { return true; }
 
 // Runs the menu on the keys until the script ends; the screen is then left as the keys made it.
-void runUntilScriptEnds(const std::string& keys, bool (*exists)(const std::string&) = everyProgramExists) {
+void runUntilScriptEnds(const std::string& keys,
+                        bool (*exists)(const std::string&) = everyProgramExists) {
     headless::pushKeys(keys);
     EXPECT_THROW(runCenterMenu(exists), headless::ScriptEnded) << keys;
 }
@@ -27,7 +28,8 @@ int highlightedEntry() {
     int found = -1;
     for (int k = 0; k < kMenuEntryCount; ++k) {
         const console::Cell cell = console::screen().at(2, kMenuEntries[k].column + 1);
-        if (console::backgroundOf(cell.attribute) == 0 && console::foregroundOf(cell.attribute) == 15) {
+        if (console::backgroundOf(cell.attribute) == 0 &&
+            console::foregroundOf(cell.attribute) == 15) {
             EXPECT_EQ(found, -1) << "two entries highlighted";
             found = k;
         }
@@ -81,7 +83,8 @@ TEST_F(Center, MovesAlongTheMenuBar) {
         const char* status;
     } cases[] = {
         {"", -1, "<< PRESS SPACEBAR TO ACCESS MENU >>"},
-        {"x\r" + kRight, -1, "<< PRESS SPACEBAR TO ACCESS MENU >>"},  // closed: other keys do nothing
+        {"x\r" + kRight, -1,
+         "<< PRESS SPACEBAR TO ACCESS MENU >>"},  // closed: other keys do nothing
         {" ", 0, "<< Make a new network file from a worksheet's TRAINDATA range >>"},
         {" " + kRight, 1, "<< Train a network file on the records it holds >>"},
         {" " + kRight + kRight + kRight, 3, "<< Leave the environment >>"},
@@ -112,8 +115,8 @@ TEST_F(Center, EnterChoosesTheEntry) {
         std::string keys;
         CenterChoice choice;
     } cases[] = {
-        {" \r", CenterChoice::CreateNetwork}, {" " + kRight + "\r", CenterChoice::TrainNetwork},
-        {" u\r", CenterChoice::UseNetwork},   {" q\r", CenterChoice::Quit},
+        {" \r", CenterChoice::CreateNetwork},  {" " + kRight + "\r", CenterChoice::TrainNetwork},
+        {" u\r", CenterChoice::UseNetwork},    {" q\r", CenterChoice::Quit},
         {" h\rx\x1b q\r", CenterChoice::Quit},  // help, a key back to the menu, Esc, open again
     };
     for (const auto& c : cases) {
@@ -157,10 +160,12 @@ TEST_F(Center, HelpShowsItsTextUntilAKey) {
 
 TEST_F(Center, AMissingProgramGetsAMessageAndTheMenuGoesOn) {
     runUntilScriptEnds(" t\r", [](const std::string&) { return false; });
-    EXPECT_NE(headless::rowText(13).find("TRAIN program not found."), std::string::npos) << headless::rowText(13);
+    EXPECT_NE(headless::rowText(13).find("TRAIN program not found."), std::string::npos)
+        << headless::rowText(13);
     SetUp();
     headless::pushKeys(" t\rxq\r");
-    EXPECT_EQ(runCenterMenu([](const std::string& name) { return name != "train"; }), CenterChoice::Quit);
+    EXPECT_EQ(runCenterMenu([](const std::string& name) { return name != "train"; }),
+              CenterChoice::Quit);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -33,9 +33,10 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(),
 // its stored value, a string FORMULA with its STRING record, a formatted BLANK. Row 4: NA, ERR,
 // a label holding a comma and a double quote, nothing. Cells outside the range around it.
 WorksheetBytes fixture(WorksheetKind kind) {
-    WorksheetBytes bytes = worksheetBytes(kind, {{"OTHER", {0, 0, 0, 0}}, {"DATA", {1, 1, 4, 3}}},
-                                          {numberCell(1, 1, 0.5), numberCell(2, 1, -3.0), labelCell(0, 1, "left of it"),
-                                           numberCell(5, 2, 99.0), labelCell(1, 4, "below it")});
+    WorksheetBytes bytes = worksheetBytes(
+        kind, {{"OTHER", {0, 0, 0, 0}}, {"DATA", {1, 1, 4, 3}}},
+        {numberCell(1, 1, 0.5), numberCell(2, 1, -3.0), labelCell(0, 1, "left of it"),
+         numberCell(5, 2, 99.0), labelCell(1, 4, "below it")});
     bytes.erase(bytes.end() - 4, bytes.end());  // EOF comes again last
     std::vector<std::uint8_t> rest;
     rest = {'^'};
@@ -73,8 +74,10 @@ TEST(Getrange, ReadsTheRangeFromEachKindOfWorksheet) {
     const struct {
         WorksheetKind kind;
         const char* name;
-    } kinds[] = {{WorksheetKind::Wks, "sheet.wks"}, {WorksheetKind::Wk1, "SHEET.WK1"},
-                 {WorksheetKind::Wrk, "Sheet.wrk"}, {WorksheetKind::Wr1, "sheet.WR1"}};
+    } kinds[] = {{WorksheetKind::Wks, "sheet.wks"},
+                 {WorksheetKind::Wk1, "SHEET.WK1"},
+                 {WorksheetKind::Wrk, "Sheet.wrk"},
+                 {WorksheetKind::Wr1, "sheet.WR1"}};
     for (const auto& k : kinds) {
         const fs::path sheet = folder.path / k.name;
         ASSERT_TRUE(saveWorksheet(sheet.string(), fixture(k.kind)));
@@ -96,7 +99,8 @@ TEST(Getrange, ReadsTheNamedCellsOfRealWorksheets) {
         {"PEYNEVAL.WK1", "ASP", "1,1\r\n240\r\n"},
         {"PEYNEVAL.WK1", "DATE", "1,1\r\n35219\r\n"},
         {"PEYNEVAL.WK1", "REMARKS",
-         "1,1\r\n\"Textuur binnen ~35 cm homogeen. Grond over hele diepte vochtig   (veel regen afgelopen dagen)\"\r\n"},
+         "1,1\r\n\"Textuur binnen ~35 cm homogeen. Grond over hele diepte vochtig   (veel regen "
+         "afgelopen dagen)\"\r\n"},
         {"KSBASE.WK1", "DEPTH", "1,1\r\n32\r\n"},
         {"KSBASE.WK1", "soil", "1,1\r\n\"c\"\r\n"},
         {"ksbase.wk1", "DEPTH", "1,1\r\n32\r\n"},  // named in another case, as USE names its files
@@ -105,7 +109,8 @@ TEST(Getrange, ReadsTheNamedCellsOfRealWorksheets) {
     Folder folder;
     for (const auto& c : cases) {
         std::ostringstream out, err;
-        const std::string sheet = (kSamples / c.file).string(), base = (folder.path / "named").string();
+        const std::string sheet = (kSamples / c.file).string(),
+                          base = (folder.path / "named").string();
         const char* argv[] = {"getrange", sheet.c_str(), c.range, base.c_str()};
         EXPECT_EQ(runGetrange(4, argv, out, err), 0) << c.range << err.str();
         EXPECT_EQ(fileText(base + ".tva"), c.text) << c.range;
@@ -127,7 +132,8 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
     WorksheetBytes cut = fixture(WorksheetKind::Wk1);
     cut.erase(cut.end() - 40, cut.end());
     ASSERT_TRUE(saveWorksheet((folder.path / "CUT.WK1").string(), cut));
-    WorksheetBytes reversed = worksheetBytes(WorksheetKind::Wks, {{"BACK", {3, 3, 1, 1}}}, {numberCell(0, 0, 1.0)});
+    WorksheetBytes reversed =
+        worksheetBytes(WorksheetKind::Wks, {{"BACK", {3, 3, 1, 1}}}, {numberCell(0, 0, 1.0)});
     ASSERT_TRUE(saveWorksheet((folder.path / "BACK.WKS").string(), reversed));
     ASSERT_TRUE(saveWorksheet((folder.path / "TEXT.TXT").string(), fixture(WorksheetKind::Wks)));
     const auto in = [&](const char* name) { return (folder.path / name).string(); };
@@ -156,7 +162,8 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
         for (const std::string& a : c.arguments) argv.push_back(a.c_str());
         if (c.arguments.size() == 2) argv.push_back(base.c_str());
         std::ostringstream out, err;
-        EXPECT_EQ(runGetrange(static_cast<int>(argv.size()), argv.data(), out, err), 1) << c.message;
+        EXPECT_EQ(runGetrange(static_cast<int>(argv.size()), argv.data(), out, err), 1)
+            << c.message;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         EXPECT_EQ(fileText(base + ".tva"), "left by an earlier run") << c.message;
     }
@@ -165,10 +172,12 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
 TEST(Getrange, FindsAFileNamedInAnotherCaseOnlyWhenItIsTheOnlyOne) {
     Folder folder;
     std::ofstream(folder.path / "Results.Wks") << "x";
-    EXPECT_EQ(findFileIgnoringCase((folder.path / "RESULTS.WKS").string()), (folder.path / "Results.Wks").string());
+    EXPECT_EQ(findFileIgnoringCase((folder.path / "RESULTS.WKS").string()),
+              (folder.path / "Results.Wks").string());
     std::ofstream(folder.path / "results.wks") << "y";
     EXPECT_EQ(findFileIgnoringCase((folder.path / "RESULTS.WKS").string()), std::nullopt);
-    EXPECT_EQ(findFileIgnoringCase((folder.path / "results.wks").string()), (folder.path / "results.wks").string());
+    EXPECT_EQ(findFileIgnoringCase((folder.path / "results.wks").string()),
+              (folder.path / "results.wks").string());
 }
 
 struct Outcome {
@@ -187,21 +196,26 @@ Outcome getrange(const std::vector<std::string>& arguments) {
 const struct {
     WorksheetKind kind;
     const char* name;
-} kKinds[] = {{WorksheetKind::Wks, "sheet.wks"}, {WorksheetKind::Wk1, "SHEET.WK1"},
-              {WorksheetKind::Wrk, "Sheet.wrk"}, {WorksheetKind::Wr1, "sheet.WR1"}};
+} kKinds[] = {{WorksheetKind::Wks, "sheet.wks"},
+              {WorksheetKind::Wk1, "SHEET.WK1"},
+              {WorksheetKind::Wrk, "Sheet.wrk"},
+              {WorksheetKind::Wr1, "sheet.WR1"}};
 
 TEST(Getrange, ListsTheNamedRangesOfEachKindInFileOrder) {
     Folder folder;
     for (const auto& k : kKinds) {
         const fs::path sheet = folder.path / k.name;
-        ASSERT_TRUE(saveWorksheet(sheet.string(),
-                                  worksheetBytes(k.kind, {{"ZED", {1, 1, 4, 3}}, {"A", {27, 9, 255, 8191}}}, {})));
+        ASSERT_TRUE(saveWorksheet(
+            sheet.string(),
+            worksheetBytes(k.kind, {{"ZED", {1, 1, 4, 3}}, {"A", {27, 9, 255, 8191}}}, {})));
         const Outcome run = getrange({sheet.string()});
         EXPECT_EQ(run.status, 0) << k.name << run.err;
         EXPECT_EQ(run.out, "ZED\tB2..E4\nA\tAB10..IV8192\n") << k.name;
 
-        ASSERT_TRUE(saveWorksheet(sheet.string(), worksheetBytes(k.kind, {}, {numberCell(0, 0, 1)})));
-        EXPECT_EQ(getrange({sheet.string()}).out, sheet.string() + " has no named ranges.\n") << k.name;
+        ASSERT_TRUE(
+            saveWorksheet(sheet.string(), worksheetBytes(k.kind, {}, {numberCell(0, 0, 1)})));
+        EXPECT_EQ(getrange({sheet.string()}).out, sheet.string() + " has no named ranges.\n")
+            << k.name;
     }
 }
 
@@ -211,11 +225,14 @@ TEST(Getrange, ListsTheNamedRangesOfRealWorksheets) {
         const char* listing;
     } cases[] = {
         {"KSBASE.WK1",
-         "DATE\tB3..B3\nDEPTH\tG3..G3\nLSF\tI3..I3\nOBSERV\tA3..A3\nR_\tH3..H3\nSOIL\tE3..E3\nTEXT\tF3..F3\nX\tC3..C3\n"
+         "DATE\tB3..B3\nDEPTH\tG3..G3\nLSF\tI3..I3\nOBSERV\tA3..A3\nR_\tH3..H3\nSOIL\tE3.."
+         "E3\nTEXT\tF3..F3\nX\tC3..C3\n"
          "Y\tD3..D3\n"},
         {"PEYNEVAL.WK1",
-         "ASP\tF2..F2\nDATE\tB2..B2\nLANDUS\tJ2..J2\nNO\tA2..A2\nREMARKS\tAJ2..AJ2\nSHCOV\tN2..N2\nSHMAX\tP2..P2\n"
-         "SHMIN\tO2..O2\nSLOP\tE2..E2\nSOIL\tG2..G2\nSTON\tI2..I2\nTEXT\tH2..H2\nTHMAX\tM2..M2\nTHMIN\tL2..L2\n"
+         "ASP\tF2..F2\nDATE\tB2..B2\nLANDUS\tJ2..J2\nNO\tA2..A2\nREMARKS\tAJ2..AJ2\nSHCOV\tN2.."
+         "N2\nSHMAX\tP2..P2\n"
+         "SHMIN\tO2..O2\nSLOP\tE2..E2\nSOIL\tG2..G2\nSTON\tI2..I2\nTEXT\tH2..H2\nTHMAX\tM2.."
+         "M2\nTHMIN\tL2..L2\n"
          "TOCOV\tR2..R2\nTRCOV\tK2..K2\nUNCOV\tQ2..Q2\nX\tC2..C2\nY\tD2..D2\n"},
         {"PF.WK1", nullptr},
         {"testLotus123.wks", nullptr},
@@ -237,7 +254,9 @@ TEST(Getrange, WritesTheRangeAsCsvFromEachKind) {
         const std::string csv = (folder.path / "out.CSV").string();
         const Outcome run = getrange({sheet.string(), "DATA", csv});
         EXPECT_EQ(run.status, 0) << k.name << run.err;
-        EXPECT_EQ(fileText(csv), "0.5,-3,centred,\r\n-7,12.25,joined,\r\nNA,ERR,\"a, \"\"b\"\"\",\r\n") << k.name;
+        EXPECT_EQ(fileText(csv),
+                  "0.5,-3,centred,\r\n-7,12.25,joined,\r\nNA,ERR,\"a, \"\"b\"\"\",\r\n")
+            << k.name;
     }
 }
 
@@ -260,13 +279,25 @@ TEST(Getrange, CsvQuotesLabelsThatNeedItAndKeepsEveryDigitOfNumbers) {
         rangewriter::CellContent cell;
         const char* field;
     } cases[] = {
-        {label("plain words"), "plain words"}, {label("a,b"), "\"a,b\""},      {label("say \"hi\""), "\"say \"\"hi\"\"\""},
-        {label("two\nlines"), "\"two\nlines\""}, {label(" lead"), "\" lead\""},  {label("trail "), "\"trail \""},
-        {label("12"), "\"12\""},                 {label("-1e5"), "\"-1e5\""},    {label(""), "\"\""},
-        {label("na"), "\"na\""},                 {label("12 apples"), "12 apples"},
-        {number(0.1), "0.1"},                    {number(1.0 / 3), "0.3333333333333333"},
-        {number(-0.5), "-0.5"},                  {number(1e21), "1e+21"},        {number(5e-324), "5e-324"},
-        {number(123456789012), "123456789012"},  {number(-INFINITY), "NA"},      {number(INFINITY), "ERR"},
+        {label("plain words"), "plain words"},
+        {label("a,b"), "\"a,b\""},
+        {label("say \"hi\""), "\"say \"\"hi\"\"\""},
+        {label("two\nlines"), "\"two\nlines\""},
+        {label(" lead"), "\" lead\""},
+        {label("trail "), "\"trail \""},
+        {label("12"), "\"12\""},
+        {label("-1e5"), "\"-1e5\""},
+        {label(""), "\"\""},
+        {label("na"), "\"na\""},
+        {label("12 apples"), "12 apples"},
+        {number(0.1), "0.1"},
+        {number(1.0 / 3), "0.3333333333333333"},
+        {number(-0.5), "-0.5"},
+        {number(1e21), "1e+21"},
+        {number(5e-324), "5e-324"},
+        {number(123456789012), "123456789012"},
+        {number(-INFINITY), "NA"},
+        {number(INFINITY), "ERR"},
         {number(NAN), "NA"},
     };
     for (const auto& c : cases) {

@@ -14,13 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,8 +36,9 @@ WorksheetBytes exclusiveOrSheet(const std::vector<std::vector<double>>& records,
                                 std::vector<SheetName> names = {{"TRAINDATA", {0, 1, 2, 4}},
                                                                 {"TESTDATA", {0, 7, 1, 10}},
                                                                 {"RESULTS", {3, 7, 3, 10}}}) {
-    std::vector<SheetCell> cells = {labelCell(0, 0, "A"), labelCell(1, 0, "B"), labelCell(2, 0, "A xor B"),
-                                    labelCell(0, 6, "A"), labelCell(1, 6, "B"), labelCell(3, 6, "answer")};
+    std::vector<SheetCell> cells = {labelCell(0, 0, "A"),       labelCell(1, 0, "B"),
+                                    labelCell(2, 0, "A xor B"), labelCell(0, 6, "A"),
+                                    labelCell(1, 6, "B"),       labelCell(3, 6, "answer")};
     for (std::uint16_t r = 0; r < records.size(); ++r)
         for (std::uint16_t c = 0; c < records[r].size(); ++c) {
             cells.push_back(numberCell(c, std::uint16_t(1 + r), records[r][c]));
@@ -77,18 +78,22 @@ TEST_F(NetworkMaking, CreateWritesANetworkOfTheTrainingRecords) {
     EXPECT_EQ(network->inputCount, 2);
     EXPECT_EQ(network->middleCount, 4);
     EXPECT_EQ(network->outputCount, 1);
-    EXPECT_EQ(network->storedPatternInput, (std::vector<std::int16_t>{0, 0, 0, 10000, 10000, 0, 10000, 10000}));
+    EXPECT_EQ(network->storedPatternInput,
+              (std::vector<std::int16_t>{0, 0, 0, 10000, 10000, 0, 10000, 10000}));
     EXPECT_EQ(network->storedPatternTarget, (std::vector<std::int16_t>{0, 10000, 10000, 0}));
     EXPECT_EQ(network->extraLong, 0);
     EXPECT_TRUE(fs::exists("traindata.tva"));
 }
 
 TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
-    ASSERT_TRUE(saveWorksheet("NORANGE.WKS", exclusiveOrSheet(kExclusiveOr, {{"TESTDATA", {0, 7, 1, 10}}})));
-    ASSERT_TRUE(saveWorksheet("FLAT.WKS", exclusiveOrSheet({{1, 0, 0}, {1, 1, 1}, {1, 0, 1}, {1, 1, 0}})));
-    WorksheetBytes labelled = worksheetBytes(WorksheetKind::Wks, {{"TRAINDATA", {0, 0, 2, 1}}},
-                                             {numberCell(0, 0, 1), numberCell(1, 0, 2), numberCell(2, 0, 3),
-                                              labelCell(0, 1, "four"), numberCell(1, 1, 5), numberCell(2, 1, 6)});
+    ASSERT_TRUE(saveWorksheet("NORANGE.WKS",
+                              exclusiveOrSheet(kExclusiveOr, {{"TESTDATA", {0, 7, 1, 10}}})));
+    ASSERT_TRUE(
+        saveWorksheet("FLAT.WKS", exclusiveOrSheet({{1, 0, 0}, {1, 1, 1}, {1, 0, 1}, {1, 1, 0}})));
+    WorksheetBytes labelled =
+        worksheetBytes(WorksheetKind::Wks, {{"TRAINDATA", {0, 0, 2, 1}}},
+                       {numberCell(0, 0, 1), numberCell(1, 0, 2), numberCell(2, 0, 3),
+                        labelCell(0, 1, "four"), numberCell(1, 1, 5), numberCell(2, 1, 6)});
     ASSERT_TRUE(saveWorksheet("LABEL.WKS", labelled));
     ASSERT_EQ(::mkfifo("FIFO.WKS", 0600), 0);
     const struct {
@@ -97,7 +102,8 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
     } cases[] = {
         {"BAD\rNONE\r", "No worksheet NONE.WKS, .WK1, .WRK or .WR1 found."},
         {"BAD\rFIFO\r", "No worksheet FIFO.WKS, .WK1, .WRK or .WR1 found."},
-        {"BAD\rXORT.WK1\r", "No worksheet XORTWK1.WKS, .WK1, .WRK or .WR1 found."},  // "." is not typed
+        {"BAD\rXORT.WK1\r",
+         "No worksheet XORTWK1.WKS, .WK1, .WRK or .WR1 found."},  // "." is not typed
         // The worksheet and its range are read before the counts are asked.
         {"BAD\rNORANGE\r", "The range TRAINDATA was not found in the file NORANGE.WKS"},
         {"BAD\rFLAT\r2\r1\r4\r", "Input field 1 has the same value in every TRAINDATA record."},
@@ -109,7 +115,8 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
     };
     for (const auto& c : cases) {
         EXPECT_THROW(create(c.keys), headless::ScriptEnded) << c.keys;
-        EXPECT_NE(messageShown().find(c.message), std::string::npos) << c.keys << ": " << messageShown();
+        EXPECT_NE(messageShown().find(c.message), std::string::npos)
+            << c.keys << ": " << messageShown();
         EXPECT_FALSE(fs::exists("BAD.NET")) << c.keys;
     }
     create("BAD\rXOR\r\x1b");  // Esc at a prompt ends the dialog
@@ -118,17 +125,22 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
 
 TEST_F(NetworkMaking, CreateSaysWhatGetrangeSaidWhenItLeftNoRangeData) {
     // A getrange that finds the range but cannot write its file, as on a full disk.
-    { std::ofstream("getrange") << "#!/bin/sh\necho \"getrange: cannot write $3.tva\" >&2\nexit 1\n"; }
+    {
+        std::ofstream("getrange")
+            << "#!/bin/sh\necho \"getrange: cannot write $3.tva\" >&2\nexit 1\n";
+    }
     fs::permissions("getrange", fs::perms::owner_all);
     EXPECT_THROW(create("BAD\rXOR\r"), headless::ScriptEnded);
-    EXPECT_NE(messageShown().find("getrange: cannot write traindata.tva"), std::string::npos) << messageShown();
+    EXPECT_NE(messageShown().find("getrange: cannot write traindata.tva"), std::string::npos)
+        << messageShown();
     EXPECT_FALSE(fs::exists("BAD.NET"));
 }
 
 TEST_F(NetworkMaking, CreateSaysNamesAreTypedWithoutTheirExtension) {
     for (const char* keys : {"", "BAD\r"}) {
         EXPECT_THROW(create(keys), headless::ScriptEnded);
-        EXPECT_NE(headless::rowText(13).find("(no extension)"), std::string::npos) << headless::rowText(13);
+        EXPECT_NE(headless::rowText(13).find("(no extension)"), std::string::npos)
+            << headless::rowText(13);
     }
 }
 
@@ -154,8 +166,10 @@ TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
     ASSERT_TRUE(trained);
     EXPECT_EQ(checkNetwork(*trained), "");
     EXPECT_GT(trained->extraLong, 0);
-    EXPECT_NE(messageShown().find("XOR.NET saved after cycle"), std::string::npos) << messageShown();
-    EXPECT_NE(headless::rowText(7).find(std::to_string(trained->extraLong)), std::string::npos) << headless::rowText(7);
+    EXPECT_NE(messageShown().find("XOR.NET saved after cycle"), std::string::npos)
+        << messageShown();
+    EXPECT_NE(headless::rowText(7).find(std::to_string(trained->extraLong)), std::string::npos)
+        << headless::rowText(7);
     EXPECT_NE(headless::rowText(20).find("Press any key to stop training"), std::string::npos);
 }
 
@@ -191,9 +205,11 @@ TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {
         headless::setIdleLimit(60);
         headless::pushKeys(c.keys);
         EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
-        EXPECT_NE(messageShown().find(c.message), std::string::npos) << c.keys << ": " << messageShown();
+        EXPECT_NE(messageShown().find(c.message), std::string::npos)
+            << c.keys << ": " << messageShown();
     }
-    EXPECT_EQ(use::networkFileText(*use::readNetworkFile("HEAVY.NET")), use::networkFileText(heavy));  // untouched
+    EXPECT_EQ(use::networkFileText(*use::readNetworkFile("HEAVY.NET")),
+              use::networkFileText(heavy));  // untouched
 }
 
 TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
@@ -212,7 +228,9 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
     const TrainingProgress progress = measureNetwork(*trained, 5.0);
     EXPECT_LE(progress.averageError, 1.0);
     EXPECT_EQ(progress.withinTolerance, 4);
-    EXPECT_NE(messageShown().find("XOR.NET saved after cycle " + std::to_string(trained->extraLong)), std::string::npos)
+    EXPECT_NE(
+        messageShown().find("XOR.NET saved after cycle " + std::to_string(trained->extraLong)),
+        std::string::npos)
         << messageShown();
     EXPECT_FALSE(fs::exists("XOR.NET.new"));
 
@@ -221,7 +239,8 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
 #else
     if (console::findProgram("putrange").empty() || console::findProgram("getrange").empty())
         GTEST_SKIP() << "getrange or putrange is not built";
-    if (std::system("command -v ssconvert > /dev/null") != 0) GTEST_SKIP() << "ssconvert is not installed";
+    if (std::system("command -v ssconvert > /dev/null") != 0)
+        GTEST_SKIP() << "ssconvert is not installed";
     // USE ends by starting center: here a stand-in that only ends.
     { std::ofstream("center") << "#!/bin/sh\nexit 0\n"; }
     fs::permissions("center", fs::perms::owner_all);
@@ -237,7 +256,9 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ASSERT_TRUE(fs::exists("results.wks"));
-    ASSERT_EQ(std::system("ssconvert -T Gnumeric_stf:stf_csv results.wks results.csv > /dev/null 2>&1"), 0);
+    ASSERT_EQ(
+        std::system("ssconvert -T Gnumeric_stf:stf_csv results.wks results.csv > /dev/null 2>&1"),
+        0);
     std::ifstream csv("results.csv");
     std::vector<std::string> lines;
     for (std::string line; std::getline(csv, line);) lines.push_back(line);

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdio>
-#include <optional>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
+#include <optional>
 
 namespace {
 
@@ -45,11 +45,20 @@ TEST(MakeNetwork, RefusesInputThatMakesNoNetwork) {
         {kExclusiveOr, 2, 0, 1, "The number of middle neurons must lie between 1 and 256."},
         {kExclusiveOr, 2, 257, 1, "The number of middle neurons must lie between 1 and 256."},
         {{}, 2, 2, 1, "TRAINDATA holds no records."},
-        {{{1, 0, 0}, {1, 1, 1}}, 2, 2, 1, "Input field 1 has the same value in every TRAINDATA record."},
-        {{{0, 0, 4}, {1, 1, 4}}, 2, 2, 1, "Output field 1 has the same value in every TRAINDATA record."},
+        {{{1, 0, 0}, {1, 1, 1}},
+         2,
+         2,
+         1,
+         "Input field 1 has the same value in every TRAINDATA record."},
+        {{{0, 0, 4}, {1, 1, 4}},
+         2,
+         2,
+         1,
+         "Output field 1 has the same value in every TRAINDATA record."},
         {{{0, 0, 1e300}, {1, 1, 4}}, 2, 2, 1, "A TRAINDATA value is too large for the network."},
     };
-    for (const auto& c : cases) EXPECT_EQ(makeNetwork(c.rows, c.inputs, c.middle, c.outputs, 1, "T").problem, c.problem);
+    for (const auto& c : cases)
+        EXPECT_EQ(makeNetwork(c.rows, c.inputs, c.middle, c.outputs, 1, "T").problem, c.problem);
 }
 
 TEST(NumberTable, ReadsNumbersAndNamesTheCellThatIsNone) {
@@ -76,9 +85,10 @@ TEST(NetworkFileText, ReadsBackThroughUsesReader) {
     const testkit::ScratchFolder scratch("network-readback");
     const std::filesystem::path folder = scratch.path;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        NetworkFile n = makeNetwork({{0, 1.5, -2e-7, 7}, {1, 2.5, 3e9, 8}, {0.1f, 2, 1, 9}}, 1 + seed % 3, 1 + seed % 9,
-                                    3 - seed % 3, seed, "seed " + std::to_string(seed))
-                            .network;
+        NetworkFile n =
+            makeNetwork({{0, 1.5, -2e-7, 7}, {1, 2.5, 3e9, 8}, {0.1f, 2, 1, 9}}, 1 + seed % 3,
+                        1 + seed % 9, 3 - seed % 3, seed, "seed " + std::to_string(seed))
+                .network;
         TrainingRun run = startTraining(n);
         for (int cycle = 0; cycle < 5; ++cycle) trainCycle(run, 10.0);
         const auto path = folder / "SEED.NET";
@@ -97,7 +107,8 @@ TEST(NetworkFileText, ReadsBackThroughUsesReader) {
         EXPECT_EQ(back->storedPatternTarget, run.network.storedPatternTarget);
         EXPECT_EQ(back->middleWeight, run.network.middleWeight);
         EXPECT_EQ(back->outputWeight, run.network.outputWeight);
-        EXPECT_EQ(measureNetwork(*back, 10.0).averageError, measureNetwork(run.network, 10.0).averageError);
+        EXPECT_EQ(measureNetwork(*back, 10.0).averageError,
+                  measureNetwork(run.network, 10.0).averageError);
     }
 }
 
@@ -105,16 +116,15 @@ TEST(NetworkFileText, SavesWholeOrNotAtAll) {
     const testkit::ScratchFolder scratch("network-save");
     const std::filesystem::path folder = scratch.path;
     const auto path = folder / "XOR.NET";
-    {
-        std::ofstream(path) << "earlier";
-    }
+    { std::ofstream(path) << "earlier"; }
     NetworkFile broken = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
     broken.inputMaximum[0] = broken.inputMinimum[0];
     EXPECT_NE(saveNetworkFile(path.string(), broken), "");
     EXPECT_EQ(fileText(path), "earlier");
 
     const NetworkFile sound = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
-    ASSERT_EQ(::mkfifo((folder / "XOR.NET.new").c_str(), 0600), 0);  // left under the temporary name
+    ASSERT_EQ(::mkfifo((folder / "XOR.NET.new").c_str(), 0600),
+              0);  // left under the temporary name
     EXPECT_EQ(saveNetworkFile(path.string(), sound), "");
     EXPECT_EQ(fileText(path), use::networkFileText(sound));
     EXPECT_FALSE(std::filesystem::exists(folder / "XOR.NET.new"));
@@ -141,7 +151,8 @@ TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
         std::vector<std::vector<double>> rows;
         for (int r = 0; r < 3 + int(seed % 4); ++r) {
             std::vector<double> row;
-            for (int f = 0; f < inputs + outputs; ++f) row.push_back(((r + 1) * (f + 3) * 7919 + seed) % 101 - 50.0);
+            for (int f = 0; f < inputs + outputs; ++f)
+                row.push_back(((r + 1) * (f + 3) * 7919 + seed) % 101 - 50.0);
             rows.push_back(row);
         }
         rows.push_back(std::vector<double>(inputs + outputs, 99.5));  // every field has a range
@@ -160,7 +171,8 @@ TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
 std::uint64_t fingerprint(const TrainingRun& run, const TrainingProgress& progress) {
     std::uint64_t hash = 14695981039346656037ull;
     auto mix = [&hash](const void* data, std::size_t size) {
-        for (std::size_t k = 0; k < size; ++k) hash = (hash ^ static_cast<const unsigned char*>(data)[k]) * 1099511628211ull;
+        for (std::size_t k = 0; k < size; ++k)
+            hash = (hash ^ static_cast<const unsigned char*>(data)[k]) * 1099511628211ull;
     };
     mix(run.network.middleWeight.data(), run.network.middleWeight.size() * sizeof(std::int32_t));
     mix(run.network.outputWeight.data(), run.network.outputWeight.size() * sizeof(std::int32_t));
@@ -179,7 +191,8 @@ TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
         {2, 4, 1, 4, 0.5, 300, 6079782237923364909u},
         {3, 5, 7, 7, 0.5, 200, 12630614568816535993u},
         {20, 30, 5, 40, 0.5, 30, 2347373533537880047u},
-        {4, 6, 2, 9, 60.0, 50, 11157487661255899577u},  // reckless: weights scaled back at the bound
+        {4, 6, 2, 9, 60.0, 50,
+         11157487661255899577u},  // reckless: weights scaled back at the bound
         // Layers either side of the widest whose loops have a fixed length.
         {7, 8, 9, 12, 0.5, 40, 4492581578616215905u},
         {8, 9, 8, 10, 0.5, 40, 14076626314216300904u},
@@ -189,7 +202,8 @@ TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
         std::vector<std::vector<double>> rows;
         for (int r = 0; r < c.records; ++r) {
             std::vector<double> row;
-            for (int f = 0; f < c.inputs + c.outputs; ++f) row.push_back(((r + 1) * (f + 3) * 7919 + r * r) % 101 - 50.0);
+            for (int f = 0; f < c.inputs + c.outputs; ++f)
+                row.push_back(((r + 1) * (f + 3) * 7919 + r * r) % 101 - 50.0);
             rows.push_back(row);
         }
         MadeNetwork made = makeNetwork(rows, c.inputs, c.middle, c.outputs, 7, "T");
@@ -198,7 +212,8 @@ TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
         run.learningRate = c.learningRate;
         TrainingProgress progress;
         for (int cycle = 0; cycle < c.cycles; ++cycle) progress = trainCycle(run, 10.0);
-        EXPECT_EQ(fingerprint(run, progress), c.fingerprint) << c.inputs << "-" << c.middle << "-" << c.outputs;
+        EXPECT_EQ(fingerprint(run, progress), c.fingerprint)
+            << c.inputs << "-" << c.middle << "-" << c.outputs;
     }
 }
 
@@ -210,7 +225,8 @@ TEST(Training, ScalesBackWeightsThatReachTheBound) {
     EXPECT_EQ(checkNetwork(run.network), "");
     for (int h = 0; h < 2; ++h) {
         double sum = 0;
-        for (int i = 0; i < 3; ++i) sum += std::abs(run.network.middleWeight[i * 2 + h]) / double(use::kStoredWeightScale);
+        for (int i = 0; i < 3; ++i)
+            sum += std::abs(run.network.middleWeight[i * 2 + h]) / double(use::kStoredWeightScale);
         EXPECT_LE(sum, kTrainingWeightSum + 1e-6);
     }
 }

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,12 +36,14 @@ TEST_F(OwnData, FromCsvFilesToTheAnswersAsCsv) {
     if (console::findProgram("putrange").empty() || console::findProgram("getrange").empty())
         GTEST_SKIP() << "getrange or putrange is not built";
     // Exclusive or, as a spreadsheet exports it; the questions in another order.
-    std::ofstream("train.csv", std::ios::binary) << "\xEF\xBB\xBF" "0,0,0\r\n0,1,1\r\n1,0,1\r\n1,1,0\r\n";
+    std::ofstream("train.csv", std::ios::binary) << "\xEF\xBB\xBF"
+                                                    "0,0,0\r\n0,1,1\r\n1,0,1\r\n1,1,0\r\n";
     std::ofstream("questions.csv", std::ios::binary) << "1,1\r\n0,1\r\n0,0\r\n1,0\r\n";
     const double expected[] = {0, 1, 0, 1};
     std::ostringstream placed, err;
-    ASSERT_EQ(environment::runNewsheet({"XOR.WKS", "TRAINDATA=train.csv", "TESTDATA=questions.csv", "RESULTS=4x1"},
-                                       placed, err),
+    ASSERT_EQ(environment::runNewsheet(
+                  {"XOR.WKS", "TRAINDATA=train.csv", "TESTDATA=questions.csv", "RESULTS=4x1"},
+                  placed, err),
               0)
         << err.str();
     EXPECT_EQ(placed.str(), "TRAINDATA A1..C4\nTESTDATA A6..B9\nRESULTS A11..A14\n");

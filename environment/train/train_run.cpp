@@ -1,11 +1,11 @@
 #include "environment/train/train_run.h"
 
 #include "console/console.h"
+#include "environment/getrange/range_reading.h"
+#include "environment/network/training.h"
 #include "environment/screens/box_characters.h"
 #include "environment/screens/boxes.h"
 #include "environment/screens/frame.h"
-#include "environment/getrange/range_reading.h"
-#include "environment/network/training.h"
 #include "use/number_text.h"
 
 #include <algorithm>
@@ -31,7 +31,8 @@ std::optional<double> askPercent(const std::string& prompt, double fallback) {
     const std::optional<std::string> answer = askNumber(prompt, 5, true);
     if (!answer) return std::nullopt;
     double value = fallback;
-    if (!answer->empty() && *answer != ".") std::from_chars(answer->data(), answer->data() + answer->size(), value);
+    if (!answer->empty() && *answer != ".")
+        std::from_chars(answer->data(), answer->data() + answer->size(), value);
     return value;
 }
 
@@ -47,12 +48,15 @@ std::string percentText(double value) {
     return text;
 }
 
-void drawProgressLabels(const std::string& networkName, const NetworkFile& n, double target, double tolerance) {
+void drawProgressLabels(const std::string& networkName, const NetworkFile& n, double target,
+                        double tolerance) {
     clearWorkspace();
     console::setColour(15, 3);
-    console::printAt(5, 4, "Training " + networkName + ": " + std::to_string(n.inputCount) + " inputs, " +
-                               std::to_string(n.middleCount) + " middle neurons, " + std::to_string(n.outputCount) +
-                               " outputs, " + std::to_string(n.patternCount) + " records");
+    console::printAt(5, 4,
+                     "Training " + networkName + ": " + std::to_string(n.inputCount) + " inputs, " +
+                         std::to_string(n.middleCount) + " middle neurons, " +
+                         std::to_string(n.outputCount) + " outputs, " +
+                         std::to_string(n.patternCount) + " records");
     console::printAt(7, 4, "Cycle");
     console::printAt(8, 4, "Average error");
     console::printAt(9, 4, "Maximum error");
@@ -68,8 +72,11 @@ void drawProgress(const TrainingProgress& progress, double startError) {
     console::printAt(7, 32, std::to_string(progress.cycle) + "          ");
     console::printAt(8, 30, percentField(progress.averageError));
     console::printAt(9, 30, percentField(progress.maximumError));
-    console::printAt(10, 32, std::to_string(progress.withinTolerance) + " of " + std::to_string(progress.recordCount) + "    ");
-    const double share = startError > 0 ? std::clamp(progress.averageError / startError, 0.0, 1.0) : 0.0;
+    console::printAt(10, 32,
+                     std::to_string(progress.withinTolerance) + " of " +
+                         std::to_string(progress.recordCount) + "    ");
+    const double share =
+        startError > 0 ? std::clamp(progress.averageError / startError, 0.0, 1.0) : 0.0;
     const int filled = static_cast<int>(std::lround(share * kBarWidth));
     console::setColour(14, 3);
     console::printAt(16, kBarColumn, box::cells(filled, box::kFullBlock));
@@ -79,7 +86,8 @@ void drawProgress(const TrainingProgress& progress, double startError) {
 
 // The network named at the prompt, read and checked, or nullopt after a message (or Esc).
 std::optional<std::pair<std::string, NetworkFile>> networkToTrain() {
-    const std::optional<std::string> name = askFileName("Enter name of network file to be trained: ");
+    const std::optional<std::string> name =
+        askFileName("Enter name of network file to be trained: ");
     if (!name) return std::nullopt;
     const std::string networkName = *name + ".NET";
     const std::optional<std::string> path = findFileIgnoringCase(networkName);
@@ -115,10 +123,12 @@ void trainNetworkFile() {
     auto& [path, network] = *chosen;
     const double storedTarget = network.extraReal[2] > 0 ? network.extraReal[2] : kDefaultTarget;
     const std::optional<double> target =
-        askPercent("Enter target average error in % (Enter = " + use::shortestWrittenForm(static_cast<float>(storedTarget)) + "): ",
+        askPercent("Enter target average error in % (Enter = " +
+                       use::shortestWrittenForm(static_cast<float>(storedTarget)) + "): ",
                    storedTarget);
     if (!target) return;
-    const std::optional<double> tolerance = askPercent("Enter tolerance per answer in % (Enter = 10): ", kDefaultTolerance);
+    const std::optional<double> tolerance =
+        askPercent("Enter tolerance per answer in % (Enter = 10): ", kDefaultTolerance);
     if (!tolerance) return;
 
     const std::string shownName = std::filesystem::path(path).filename().string();
@@ -129,7 +139,8 @@ void trainNetworkFile() {
     const double startError = progress.averageError;
     drawProgress(progress, startError);
     const long updatesPerCycle =
-        long(run.network.patternCount) * ((run.network.inputCount + 1L) * run.network.middleCount + (run.network.middleCount + 1L) * run.network.outputCount);
+        long(run.network.patternCount) * ((run.network.inputCount + 1L) * run.network.middleCount +
+                                          (run.network.middleCount + 1L) * run.network.outputCount);
     const long cyclesPerRedraw = std::max(1L, kUpdatesPerRedraw / std::max(1L, updatesPerCycle));
     console::flushKeys();
     long cyclesSinceRedraw = 0;
@@ -147,8 +158,8 @@ void trainNetworkFile() {
         showMessage(shownName + " not saved: " + problem + ".");
         return;
     }
-    showMessage(shownName + " saved after cycle " + std::to_string(progress.cycle) + ", average error " +
-                     percentText(progress.averageError) + ".");
+    showMessage(shownName + " saved after cycle " + std::to_string(progress.cycle) +
+                ", average error " + percentText(progress.averageError) + ".");
 }
 
 int runTrain() {

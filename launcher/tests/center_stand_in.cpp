@@ -1,9 +1,9 @@
 // Stands in for center after START: reads the first key on its terminal, as center would, and
 // writes it into the file "first-key" of the working folder (empty when none came in time).
-#include <cstdio>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cstdio>
 
 int main() {
     termios settings{};

@@ -4,15 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 extern char** environ;
@@ -178,8 +178,8 @@ void BM_PeakMemory(benchmark::State& state) {
     std::string destination = folder() + "/peak.wk1";
     std::string report = folder() + "/time.txt";
     for (auto _ : state) {
-        if (spawn({"/usr/bin/time", "-f", "%M", "-o", report, PUTRANGE_BINARY, "/o", source,
-                   "data", data, destination}) != 0) {
+        if (spawn({"/usr/bin/time", "-f", "%M", "-o", report, PUTRANGE_BINARY, "/o", source, "data",
+                   data, destination}) != 0) {
             state.SkipWithError("/usr/bin/time or putrange failed");
         }
     }
@@ -189,7 +189,11 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["peak_rss_kB"] = kilobytes;
     state.counters["worksheet_MB"] = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
 }
-BENCHMARK(BM_PeakMemory)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_PeakMemory)
+    ->Arg(1)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(3);
 
 }  // namespace

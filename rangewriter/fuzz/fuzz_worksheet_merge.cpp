@@ -18,8 +18,8 @@ void putWord(Bytes& out, std::uint16_t word) {
 // BOF, RANGE, CPI (WK1, WR1) and the name R at B2:C3: the records a search has to pass.
 Bytes validStart(rangewriter::WorksheetKind kind) {
     Bytes out;
-    for (std::uint16_t w : {0, 2, static_cast<int>(rangewriter::versionCode(kind)), 6, 8, 0, 0,
-                            4, 4}) {
+    for (std::uint16_t w :
+         {0, 2, static_cast<int>(rangewriter::versionCode(kind)), 6, 8, 0, 0, 4, 4}) {
         putWord(out, static_cast<std::uint16_t>(w));
     }
     if (rangewriter::hasCpi(kind)) {

@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
-#include <filesystem>
-#include <random>
-#include <set>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <thread>
 
 extern char** environ;
 
@@ -56,9 +56,9 @@ std::string rangeData() {
 // a complete run writes (the merged destination, and the new worksheet of a missing source).
 struct RunFolder {
     ScratchDir dir;
-    Bytes merged;           // from src.wk1
+    Bytes merged;  // from src.wk1
     Bytes newSource;
-    Bytes mergedFromNew;    // from the new worksheet
+    Bytes mergedFromNew;  // from the new worksheet
     std::set<std::string> fixtureNames;
 
     RunFolder() {
@@ -72,8 +72,8 @@ struct RunFolder {
         merged = fileBytes(dir / "merged.wk1");
         newSource = fileBytes(dir / "new.wk1");
         mergedFromNew = fileBytes(dir / "fromnew.wk1");
-        for (const char* name : {"merged.wk1", "new.wk1", "fromnew.wk1", "stdin.txt", "stdout.txt",
-                                 "stderr.txt"}) {
+        for (const char* name :
+             {"merged.wk1", "new.wk1", "fromnew.wk1", "stdin.txt", "stdout.txt", "stderr.txt"}) {
             std::filesystem::remove(dir / name);
         }
         fixtureNames = names();
@@ -222,13 +222,19 @@ const std::string kMergeDiskError =
     "Error: Disk error, or src.wk1: unexpected end of file in merge.\n";
 
 const FullDiskCase kFullDiskCases[] = {
-    {"an existing destination with o", {"/o", "src.wk1", "results", "data", "old.wk1"}, 100000,
+    {"an existing destination with o",
+     {"/o", "src.wk1", "results", "data", "old.wk1"},
+     100000,
      kMergeDiskError},
     {"a new destination", {"src.wk1", "results", "data", "out.wk1"}, 100000, kMergeDiskError},
-    {"the destination's last bytes", {"/o", "src.wk1", "results", "data", "old.wk1"},
-     kAllButTheLastByte, kMergeDiskError},
-    {"the new worksheet of a missing source", {"/o", "new.wk1", "results", "data", "old.wk1"},
-     200, "Error: new.wk1: could not open; new worksheet creation failed.\n"},
+    {"the destination's last bytes",
+     {"/o", "src.wk1", "results", "data", "old.wk1"},
+     kAllButTheLastByte,
+     kMergeDiskError},
+    {"the new worksheet of a missing source",
+     {"/o", "new.wk1", "results", "data", "old.wk1"},
+     200,
+     "Error: new.wk1: could not open; new worksheet creation failed.\n"},
 };
 
 void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.what; }

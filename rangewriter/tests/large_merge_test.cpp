@@ -47,19 +47,21 @@ Bytes largeSheet(Random& random) {
             auto row = static_cast<std::uint16_t>(r);
             std::uint8_t format = formats[random.below(7)];
             switch (random.below(6)) {
-                case 0: addBlank(sheet, format, column, row); break;
-                case 1: addInteger(sheet, format, column, row,
-                                   static_cast<std::int16_t>(random.below(65536) - 32768)); break;
-                case 2: addNumber(sheet, format, column, row, random.below(1000000) / 7.0); break;
-                case 3:
-                    addLabel(sheet, format, column, row, prefixes[random.below(4)],
-                             std::string(static_cast<std::size_t>(random.below(30)), 'a' + c));
-                    break;
-                case 4:
-                    addFormula(sheet, format, column, row, r * 0.25);
-                    if (random.chance(30)) addString(sheet, format, column, row, "text");
-                    break;
-                default: addNumber(sheet, format, column, row, -r - c * 1e-3); break;
+            case 0: addBlank(sheet, format, column, row); break;
+            case 1:
+                addInteger(sheet, format, column, row,
+                           static_cast<std::int16_t>(random.below(65536) - 32768));
+                break;
+            case 2: addNumber(sheet, format, column, row, random.below(1000000) / 7.0); break;
+            case 3:
+                addLabel(sheet, format, column, row, prefixes[random.below(4)],
+                         std::string(static_cast<std::size_t>(random.below(30)), 'a' + c));
+                break;
+            case 4:
+                addFormula(sheet, format, column, row, r * 0.25);
+                if (random.chance(30)) addString(sheet, format, column, row, "text");
+                break;
+            default: addNumber(sheet, format, column, row, -r - c * 1e-3); break;
             }
         }
     }
@@ -96,16 +98,16 @@ std::string number(Random& random) {
 std::string cell(Random& random) {
     static const char* specials[] = {"NA", "na", "NaN", "nAn", "ERR", "err"};
     switch (random.below(8)) {
-        case 0: return "";
-        case 1: return specials[random.below(6)];
-        case 2: {
-            std::string label = "\"";
-            int length = random.chance(5) ? 240 : random.below(40);
-            // Any character from "#" on: commas and blanks, never a double quote.
-            for (int i = 0; i < length; ++i) label += static_cast<char>(' ' + 3 + random.below(90));
-            return label + "\"";
-        }
-        default: return number(random);
+    case 0: return "";
+    case 1: return specials[random.below(6)];
+    case 2: {
+        std::string label = "\"";
+        int length = random.chance(5) ? 240 : random.below(40);
+        // Any character from "#" on: commas and blanks, never a double quote.
+        for (int i = 0; i < length; ++i) label += static_cast<char>(' ' + 3 + random.below(90));
+        return label + "\"";
+    }
+    default: return number(random);
     }
 }
 
@@ -113,7 +115,8 @@ std::string cell(Random& random) {
 std::string largeRangeData(Random& random) {
     std::string text = std::to_string(kDataRows) + "," + std::to_string(kDataColumns) + "\r\n";
     for (int r = 0; r < kDataRows; ++r) {
-        for (int c = 0; c < kDataColumns; ++c) text += cell(random) + (c + 1 < kDataColumns ? "," : "");
+        for (int c = 0; c < kDataColumns; ++c)
+            text += cell(random) + (c + 1 < kDataColumns ? "," : "");
         text += random.chance(50) ? "\r\n" : "\n";
     }
     return text + "\x1A" + "never read";

@@ -26,14 +26,13 @@ std::string describe(const Cell& cell) {
     std::string where = std::string(format) + " " + cellName(cell.column, cell.row);
     std::ostringstream value;
     switch (cell.code) {
-        case 0x0C: return "BLANK " + where;
-        case 0x0D: value << numberOf(cell); return "INTEGER " + where + " " + value.str();
-        case 0x0E: value << numberOf(cell); return "NUMBER " + where + " " + value.str();
-        case 0x0F:
-            return "LABEL " + where + " " + static_cast<char>(cell.content[0]) + labelOf(cell);
-        case 0x10: value << numberOf(cell); return "FORMULA " + where + " " + value.str();
-        case 0x33:
-            return "STRING " + where + " " + std::string(cell.content.begin(), cell.content.end() - 1);
+    case 0x0C: return "BLANK " + where;
+    case 0x0D: value << numberOf(cell); return "INTEGER " + where + " " + value.str();
+    case 0x0E: value << numberOf(cell); return "NUMBER " + where + " " + value.str();
+    case 0x0F: return "LABEL " + where + " " + static_cast<char>(cell.content[0]) + labelOf(cell);
+    case 0x10: value << numberOf(cell); return "FORMULA " + where + " " + value.str();
+    case 0x33:
+        return "STRING " + where + " " + std::string(cell.content.begin(), cell.content.end() - 1);
     }
     return "?";
 }
@@ -151,8 +150,7 @@ TEST(Merge, EmptyDataCellsLeaveOnlyFormattedBlanks) {
     MergeRun run = runMerge(dir, &s, "wk1", "R", "1,3\n,,7\n");
     ASSERT_EQ(run.status, 0) << run.err;
     // The formula gives way to the number, which keeps the formula's format.
-    EXPECT_EQ(describeAll(run.cells),
-              (std::vector<std::string>{"BLANK 02 A1", "NUMBER 22 C1 7"}));
+    EXPECT_EQ(describeAll(run.cells), (std::vector<std::string>{"BLANK 02 A1", "NUMBER 22 C1 7"}));
 }
 
 TEST(Merge, ZeroRowsClearTheWholeRange) {
@@ -238,8 +236,7 @@ TEST(Merge, PutsTheDataOfANewWorksheetBeforeEofOrZoom) {
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(describeAll(run.cells),
                   (std::vector<std::string>{"NUMBER FF A1 1", "NUMBER FF B1 2", "NUMBER FF A2 3",
-                                            "NUMBER FF B2 4", "NUMBER FF A3 5",
-                                            "LABEL FF B3 'x"}))
+                                            "NUMBER FF B2 4", "NUMBER FF A3 5", "LABEL FF B3 'x"}))
             << c.extension;
         std::size_t last = 0;
         for (std::size_t i = 0; i < run.records.size(); ++i) {

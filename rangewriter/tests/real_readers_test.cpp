@@ -140,8 +140,8 @@ TEST_P(RealReaders, ShowTheDataInItsCellsAndEveryOtherCellUnchanged) {
         << fileText(dir / "stderr.txt");
 
     if (haveTool("ssconvert")) {
-        std::map<Position, std::string> changed =
-            changes(readWithSsconvert(dir, dir / source), readWithSsconvert(dir, dir / destination));
+        std::map<Position, std::string> changed = changes(
+            readWithSsconvert(dir, dir / source), readWithSsconvert(dir, dir / destination));
         EXPECT_EQ(changed, (std::map<Position, std::string>{
                                {{1, 1}, " ValueType=\"40\">1.5"},
                                {{1, 2}, " ValueType=\"60\">txt"},
@@ -178,12 +178,11 @@ TEST_P(RealReaders, ReadANewWorksheetWithTheDataAtA1) {
                      }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RealReaders,
-                         ::testing::Values(KindFile{WorksheetKind::Wks, "wks"},
-                                           KindFile{WorksheetKind::Wk1, "wk1"},
-                                           KindFile{WorksheetKind::Wrk, "wrk"},
-                                           KindFile{WorksheetKind::Wr1, "wr1"}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.extension); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RealReaders,
+    ::testing::Values(KindFile{WorksheetKind::Wks, "wks"}, KindFile{WorksheetKind::Wk1, "wk1"},
+                      KindFile{WorksheetKind::Wrk, "wrk"}, KindFile{WorksheetKind::Wr1, "wr1"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.extension); });
 
 const std::string kSamples = SAMPLES_DIR;
 
@@ -214,8 +213,8 @@ TEST(RealSamples, PeynevalGetsNewValuesInAspAndRemarksOnly) {
         CellMap before = readWithWks2csv(dir, sample);
         std::map<Position, std::string> changed =
             changes(before, readWithWks2csv(dir, dir / "final.WK1"));
-        EXPECT_EQ(changed, (std::map<Position, std::string>{{{1, 5}, "42.5"},
-                                                            {{1, 35}, "hello there"}}));
+        EXPECT_EQ(changed,
+                  (std::map<Position, std::string>{{{1, 5}, "42.5"}, {{1, 35}, "hello there"}}));
     }
 }
 

@@ -54,8 +54,9 @@ TEST(CheckFileKind, MatchesTheBofVersionAgainstTheExtension) {
         addEof(s);
         f.open(s);
         EXPECT_EQ(checkFileKind(f.reader, c.kind, "s.wk1", f.err), c.passes);
-        EXPECT_EQ(f.err.str(), c.passes ? "" : "The internal type of the file s.wk1\n"
-                                               "does not match its filename extension.\n");
+        EXPECT_EQ(f.err.str(), c.passes ? ""
+                                        : "The internal type of the file s.wk1\n"
+                                          "does not match its filename extension.\n");
     }
     SheetFile shortFile;
     shortFile.open(Sheet{{0x00, 0x00, 0x02}});
@@ -70,9 +71,10 @@ TEST(CheckPassword, RefusesAPasswordRecordAfterBof) {
     addEof(s);
     f.open(s);
     EXPECT_FALSE(checkPassword(f.reader, "s.wk1", f.err));
-    EXPECT_EQ(f.err.str(), "The worksheet s.wk1 is marked as having\n"
-                           "been saved with the password option.  It cannot\n"
-                           "be processed in this form. Please resave.\n");
+    EXPECT_EQ(f.err.str(),
+              "The worksheet s.wk1 is marked as having\n"
+              "been saved with the password option.  It cannot\n"
+              "be processed in this form. Please resave.\n");
     SheetFile g;
     Sheet t;
     addStart(t, WorksheetKind::Wk1, 0, 0);
@@ -192,9 +194,10 @@ TEST(CheckCorner, RefusesARangeEndingAtTheLastCell) {
     for (const auto& c : cases) {
         std::ostringstream err;
         EXPECT_EQ(checkCorner({0, 0, 255, c.endRow}, c.kind, "R", err), c.passes);
-        EXPECT_EQ(err.str(), c.passes ? "" : "The range R was found to contain\n"
-                                             "the lower right corner cell of the worksheet.\n"
-                                             "This is assumed to be an error.\n");
+        EXPECT_EQ(err.str(), c.passes ? ""
+                                      : "The range R was found to contain\n"
+                                        "the lower right corner cell of the worksheet.\n"
+                                        "This is assumed to be an error.\n");
     }
 }
 
@@ -231,37 +234,53 @@ TEST(Encoders, WriteTheirRecordsByteForByte) {
         Bytes bytes;
         Bytes expected;
     } cases[] = {
-        {"NUMBER", encoded([&](ByteWriter& w) { return writeCell(w, number, 0x02, 0x0103, 7); }),
+        {"NUMBER",
+         encoded([&](ByteWriter& w) { return writeCell(w, number, 0x02, 0x0103, 7); }),
          {0x0E, 0, 13, 0, 0x02, 0x03, 0x01, 7, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
-        {"LABEL", encoded([&](ByteWriter& w) { return writeCell(w, label, 0xFF, 1, 2); }),
+        {"LABEL",
+         encoded([&](ByteWriter& w) { return writeCell(w, label, 0xFF, 1, 2); }),
          {0x0F, 0, 8, 0, 0xFF, 1, 0, 2, 0, '^', 'A', 0}},
         {"empty data cell, format FF",
-         encoded([&](ByteWriter& w) { return writeCell(w, CellValue{}, 0xFF, 1, 2); }), {}},
+         encoded([&](ByteWriter& w) { return writeCell(w, CellValue{}, 0xFF, 1, 2); }),
+         {}},
         {"empty data cell, format 02",
          encoded([&](ByteWriter& w) { return writeCell(w, CellValue{}, 0x02, 1, 2); }),
          {0x0C, 0, 5, 0, 0x02, 1, 0, 2, 0}},
-        {"BLANK", encoded([&](ByteWriter& w) { return writeBlank(w, 0x71, 4, 0x0201); }),
+        {"BLANK",
+         encoded([&](ByteWriter& w) { return writeBlank(w, 0x71, 4, 0x0201); }),
          {0x0C, 0, 5, 0, 0x71, 4, 0, 0x01, 0x02}},
-        {"BLANK of format FF", encoded([&](ByteWriter& w) { return writeBlank(w, 0xFF, 4, 5); }),
+        {"BLANK of format FF",
+         encoded([&](ByteWriter& w) { return writeBlank(w, 0xFF, 4, 5); }),
          {}},
-        {"RANGE", encoded([&](ByteWriter& w) { return writeRangeRecord(w, {1, 2, 0xFFFF, 4}); }),
+        {"RANGE",
+         encoded([&](ByteWriter& w) {
+             return writeRangeRecord(w, {1, 2, 0xFFFF, 4});
+         }),
          {0x06, 0, 8, 0, 1, 0, 2, 0, 0xFF, 0xFF, 4, 0}},
-        {"CPI", encoded([&](ByteWriter& w) { return writeCpi(w, table, err); }),
+        {"CPI",
+         encoded([&](ByteWriter& w) { return writeCpi(w, table, err); }),
          {0x96, 0, 12, 0, 0, 0, 0, 0, 3, 0, 2, 0, 1, 0, 7, 0}},
-        {"CPI of nothing", encoded([&](ByteWriter& w) { return writeCpi(w, ColumnTable{}, err); }),
+        {"CPI of nothing",
+         encoded([&](ByteWriter& w) { return writeCpi(w, ColumnTable{}, err); }),
          {0x96, 0, 0, 0}},
-        {"NAME", encoded([&](ByteWriter& w) {
+        {"NAME",
+         encoded([&](ByteWriter& w) {
              return writeNameRecord(w, WorksheetKind::Wks, "AB", {0, 0, 1, 2});
          }),
-         {0x0B, 0, 24, 0, 'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0}},
-        {"NNAME of one cell", encoded([&](ByteWriter& w) {
+         {0x0B, 0, 24, 0, 'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0,
+          0,    0, 0,  0, 0,   0,   0, 0, 0, 0, 1, 0, 2, 0}},
+        {"NNAME of one cell",
+         encoded([&](ByteWriter& w) {
              return writeNameRecord(w, WorksheetKind::Wr1, "AB", {0, 0, 0, 0});
          }),
-         {0x47, 0, 25, 0, 'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"NNAME of a range", encoded([&](ByteWriter& w) {
+         {0x47, 0, 25, 0, 'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          0,    0, 0,  0, 0,   0,   0, 0, 0, 0, 0, 0, 0, 0}},
+        {"NNAME of a range",
+         encoded([&](ByteWriter& w) {
              return writeNameRecord(w, WorksheetKind::Wk1, "AB", {0, 0, 0, 0xFFFF});
          }),
-         {0x47, 0, 25, 0, 'A', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 1}},
+         {0x47, 0, 25, 0, 'A', 'B', 0, 0, 0, 0, 0, 0,    0,    0, 0,
+          0,    0, 0,  0, 0,   0,   0, 0, 0, 0, 0, 0xFF, 0xFF, 1}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(firstDifference(c.bytes, c.expected), -1) << c.what;
@@ -310,9 +329,8 @@ TEST(UpdateDimensions, WidensTheEndCornerToTheData) {
         summary.hasValues = c.hasValues;
         summary.maxColumn = c.maxColumn;
         summary.maxRow = c.maxRow;
-        Bytes out = encoded([&](ByteWriter& w) {
-            return updateDimensions(f.reader, w, summary, "s.wk1", f.err);
-        });
+        Bytes out = encoded(
+            [&](ByteWriter& w) { return updateDimensions(f.reader, w, summary, "s.wk1", f.err); });
         Bytes expected = {0x06, 0, 8, 0, 1, 0, 2, 0};
         for (std::uint16_t word : {c.expectedColumn, c.expectedRow}) {
             expected.push_back(static_cast<std::uint8_t>(word & 0xFF));

@@ -17,8 +17,10 @@ use::NetworkFile networkOf(int inputs, int middles, int outputs) {
     n.inputMaximum.assign(inputs, 1.0f);
     n.outputMinimum.assign(outputs, -1.0f);
     n.outputMaximum.assign(outputs, 1.0f);
-    for (int k = 0; k < (inputs + 1) * middles; ++k) n.middleWeight.push_back((k % 7 - 3) * 1'234'567);
-    for (int k = 0; k < (middles + 1) * outputs; ++k) n.outputWeight.push_back((k % 5 - 2) * 2'345'678);
+    for (int k = 0; k < (inputs + 1) * middles; ++k)
+        n.middleWeight.push_back((k % 7 - 3) * 1'234'567);
+    for (int k = 0; k < (middles + 1) * outputs; ++k)
+        n.outputWeight.push_back((k % 5 - 2) * 2'345'678);
     return n;
 }
 

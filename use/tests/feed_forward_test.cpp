@@ -25,27 +25,26 @@ TEST_P(ScaleInput, ClampsThenScales) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScaleInput,
-    testing::Values(ScaleCase{0.0f, 0.0f, 10.0f, 0},        // the minimum scales to 0
-                    ScaleCase{10.0f, 0.0f, 10.0f, 10000},   // the maximum to 10000
-                    ScaleCase{99.0f, 0.0f, 10.0f, 10000},   // above the maximum: the maximum
-                    ScaleCase{-5.0f, -2.0f, 2.0f, 0},       // below the minimum: the minimum
-                    ScaleCase{0.5f, -2.0f, 2.0f, 6250},
-                    ScaleCase{1.0f, 0.0f, 3.0f, 3333},
+    testing::Values(ScaleCase{0.0f, 0.0f, 10.0f, 0},       // the minimum scales to 0
+                    ScaleCase{10.0f, 0.0f, 10.0f, 10000},  // the maximum to 10000
+                    ScaleCase{99.0f, 0.0f, 10.0f, 10000},  // above the maximum: the maximum
+                    ScaleCase{-5.0f, -2.0f, 2.0f, 0},      // below the minimum: the minimum
+                    ScaleCase{0.5f, -2.0f, 2.0f, 6250}, ScaleCase{1.0f, 0.0f, 3.0f, 3333},
                     // 10000 x f is 2.50000012 exactly but 2.5 once rounded to single precision:
                     // the exact product is the one rounded.
                     ScaleCase{0.00025f, 0.0f, 1.0f, 3},
-                    ScaleCase{0.00015f, 0.0f, 3.0f, 1},     // 0.50000002 exactly, 0.5 in single
-                    ScaleCase{0.0f, -3e38f, 3e38f, 5000},   // a width beyond single precision
-                    ScaleCase{7.0f, 5.0f, 1.0f, 0}));       // reversed ends: the minimum wins
+                    ScaleCase{0.00015f, 0.0f, 3.0f, 1},    // 0.50000002 exactly, 0.5 in single
+                    ScaleCase{0.0f, -3e38f, 3e38f, 5000},  // a width beyond single precision
+                    ScaleCase{7.0f, 5.0f, 1.0f, 0}));      // reversed ends: the minimum wins
 
 TEST(ScaleInput, EqualEndsCannotBeScaled) {
     EXPECT_FALSE(use::scaleInput(3.0f, 3.0f, 3.0f).has_value());
 }
 
 TEST(ActivationOf, TransferFunction) {
-    EXPECT_EQ(use::activationOf(0), 5000);  // a middle neuron whose terms sum to 0
-    EXPECT_EQ(use::activationOf(10'000'000), 7311);    // 10000 / (1 + e^-1) = 7310.59
-    EXPECT_EQ(use::activationOf(-2'500'000), 4378);    // 10000 / (1 + e^.25) = 4378.23
+    EXPECT_EQ(use::activationOf(0), 5000);           // a middle neuron whose terms sum to 0
+    EXPECT_EQ(use::activationOf(10'000'000), 7311);  // 10000 / (1 + e^-1) = 7310.59
+    EXPECT_EQ(use::activationOf(-2'500'000), 4378);  // 10000 / (1 + e^.25) = 4378.23
     EXPECT_EQ(use::activationOf(2'147'483'647), 10000);
     EXPECT_EQ(use::activationOf(-2'147'483'647 - 1), 0);
 }
@@ -61,7 +60,7 @@ NetworkFile smallNetwork() {
     n.outputMinimum = {-10.0f};
     n.outputMaximum = {40.0f};
     n.middleWeight = {20'009'999, -10'009'999, 9'999};  // used as 2000, -1000 and 0
-    n.outputWeight = {40'000'000, -20'000'000};           // 4000, -2000
+    n.outputWeight = {40'000'000, -20'000'000};         // 4000, -2000
     return n;
 }
 
@@ -129,8 +128,7 @@ TEST_P(Descale, OneRoundingOfTheExactAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Descale,
     testing::Values(DescaleCase{10000, -10.0f, 40.0f, 40.0f},  // the ends of the output range
-                    DescaleCase{0, -10.0f, 40.0f, -10.0f},
-                    DescaleCase{5000, -1.0f, 0.0f, -0.5f},
+                    DescaleCase{0, -10.0f, 40.0f, -10.0f}, DescaleCase{5000, -1.0f, 0.0f, -0.5f},
                     DescaleCase{176, -2.0f, 1.0f, -1.9472f},
                     DescaleCase{212, -10.0f, 40.0f, -8.94f},
                     DescaleCase{141, -1.0f, 1.0f, -0.9718f},
@@ -141,8 +139,8 @@ TEST(TestData, CountsAndScaledRecords) {
     std::istringstream in("3,2\r\n5,100\r\n-3,25\r\n20,150\r\n");
     std::vector<std::int16_t> scaled;
     ASSERT_TRUE(use::readScaledTestData(in, n, scaled));
-    EXPECT_EQ(scaled, (std::vector<std::int16_t>{5000, 10000, 10000, 0, 2500, 10000, 10000, 10000,
-                                                 10000}));
+    EXPECT_EQ(scaled,
+              (std::vector<std::int16_t>{5000, 10000, 10000, 0, 2500, 10000, 10000, 10000, 10000}));
     std::istringstream counts("12,3\r\n");
     use::RangeCounts c;
     ASSERT_TRUE(use::readRangeCounts(counts, c));

@@ -32,7 +32,8 @@ struct ReadCase {
 template <typename Case>
 std::string caseName(const testing::TestParamInfo<Case>& param) {
     std::string name;
-    for (const char* c = param.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    for (const char* c = param.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 }
 
@@ -144,8 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"exponent without digits", "h,0,1,1,1,0,0,0,0,0,0,0,0,1E,2,3,4,5,6,7,8"},
         BadCase{"real beyond single precision", "h,0,1,1,1,0,0,0,0,0,0,0,0,1E39,2,3,4,5,6,7,8"},
         BadCase{"header quote never closed", "\"h,0,1,1,1," + kBody},
-        BadCase{"header longer than any text item", "\"" + std::string(256, 'h') + "\",0,1,1,1," + kBody},
-        BadCase{"weight longer than any number", "h,0,1,1,1,0,0,0,0,0,0,0,0,1,2,3,4,5,6," + std::string(300, '0') + "7"}),
+        BadCase{"header longer than any text item",
+                "\"" + std::string(256, 'h') + "\",0,1,1,1," + kBody},
+        BadCase{"weight longer than any number",
+                "h,0,1,1,1,0,0,0,0,0,0,0,0,1,2,3,4,5,6," + std::string(300, '0') + "7"}),
     caseName<BadCase>);
 
 TEST(NetworkFile, TextReadsBackToTheSameNetwork) {

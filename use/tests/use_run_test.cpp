@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -106,78 +106,109 @@ std::vector<FailureRow> failureRows() {
          "NONET.NET file not found.  You must CREATE it first."},
         {"empty network name", [] {}, "\r", ".NET file not found.  You must CREATE it first."},
         {"worksheet missing", [] {}, "net\rnosheet\r", "NOSHEET.WKS file not found."},
-        {"first getrange cannot be started", [] { writeFile("getrange", "#!/nonexistent/shell\n"); },
-         "net\rsheet\r", "SHEET.WKS file not found."},
-        {"second getrange cannot be started", [] {
+        {"first getrange cannot be started",
+         [] { writeFile("getrange", "#!/nonexistent/shell\n"); }, "net\rsheet\r",
+         "SHEET.WKS file not found."},
+        {"second getrange cannot be started",
+         [] {
              // Runs once, then leaves a getrange behind that cannot be started.
-             writeScript("getrange", "[ -f \"$2.src\" ] && cp \"$2.src\" \"$3.tva\"\n"
-                                     "printf '#!/nonexistent/shell\\n' > broken\n"
-                                     "chmod +x broken && mv broken getrange\n");
-         }, "net\rsheet\r", "SHEET.WKS file has no TESTDATA range."},
-        {"no TESTDATA range, stale range data left", [] {
+             writeScript("getrange",
+                         "[ -f \"$2.src\" ] && cp \"$2.src\" \"$3.tva\"\n"
+                         "printf '#!/nonexistent/shell\\n' > broken\n"
+                         "chmod +x broken && mv broken getrange\n");
+         },
+         "net\rsheet\r", "SHEET.WKS file has no TESTDATA range."},
+        {"no TESTDATA range, stale range data left",
+         [] {
              fs::remove("testdata.src");
              writeFile("testdata.tva", kTestData);
              writeFile("RESULTS.TVA", "3,1\r\n\r\n\r\n\r\n");
-         }, "net\rsheet\r", "SHEET.WKS file has no TESTDATA range."},
-        {"no RESULTS range, stale range data left", [] {
+         },
+         "net\rsheet\r", "SHEET.WKS file has no TESTDATA range."},
+        {"no RESULTS range, stale range data left",
+         [] {
              fs::remove("results.src");
              writeFile("results.tva", "3,1\r\n\r\n\r\n\r\n");
-         }, "net\rsheet\r", "SHEET.WKS file has no RESULTS range."},
+         },
+         "net\rsheet\r", "SHEET.WKS file has no RESULTS range."},
         {"record counts differ", [] { writeFile("results.src", "2,1\r\n\r\n\r\n"); },
          "net\rsheet\r", "TESTDATA and RESULTS ranges have different numbers of records."},
-        {"test fields differ from the inputs", [] {
+        {"test fields differ from the inputs",
+         [] {
              writeFile("testdata.src", "1,3\r\n1,2,3\r\n");
              writeFile("results.src", "1,2\r\n,\r\n");  // outputs wrong too: inputs come first
-         }, "net\rsheet\r", "TESTDATA range has wrong number of input fields."},
-        {"result fields differ from the outputs", [] { writeFile("results.src", "3,2\r\n,\r\n,\r\n,\r\n"); },
-         "net\rsheet\r", "RESULTS range has wrong number of output fields."},
-        {"network file short", [] { writeFile("NET.NET", kNetwork.substr(0, kNetwork.size() - 12)); },
-         "net\rsheet\r", "networkfilemistake"},
+         },
+         "net\rsheet\r", "TESTDATA range has wrong number of input fields."},
+        {"result fields differ from the outputs",
+         [] { writeFile("results.src", "3,2\r\n,\r\n,\r\n,\r\n"); }, "net\rsheet\r",
+         "RESULTS range has wrong number of output fields."},
+        {"network file short",
+         [] { writeFile("NET.NET", kNetwork.substr(0, kNetwork.size() - 12)); }, "net\rsheet\r",
+         "networkfilemistake"},
         {"network head unreadable", [] { writeFile("NET.NET", "\"h\",0,x,1,1\r\n"); },
          "net\rsheet\r", "networkfilemistake"},
-        {"network header longer than any text item", [] { writeFile("NET.NET", std::string(300, 'h') + kNetwork); },
-         "net\rsheet\r", "networkfilemistake"},
-        {"network file a gigabyte of NUL bytes", [] {
+        {"network header longer than any text item",
+         [] { writeFile("NET.NET", std::string(300, 'h') + kNetwork); }, "net\rsheet\r",
+         "networkfilemistake"},
+        {"network file a gigabyte of NUL bytes",
+         [] {
              { std::ofstream("NET.NET", std::ios::binary); }
              fs::resize_file("NET.NET", std::uintmax_t{1} << 30);
-         }, "net\rsheet\r", "networkfilemistake"},
-        {"network file a FIFO", [] {
+         },
+         "net\rsheet\r", "networkfilemistake"},
+        {"network file a FIFO",
+         [] {
              fs::remove("NET.NET");
              ::mkfifo("NET.NET", 0600);
-         }, "net\r", "NET.NET file not found.  You must CREATE it first."},
-        {"network file a link to an endless device", [] {
+         },
+         "net\r", "NET.NET file not found.  You must CREATE it first."},
+        {"network file a link to an endless device",
+         [] {
              fs::remove("NET.NET");
              fs::create_symlink("/dev/zero", "NET.NET");
-         }, "net\r", "NET.NET file not found.  You must CREATE it first."},
-        {"worksheet a FIFO", [] {
+         },
+         "net\r", "NET.NET file not found.  You must CREATE it first."},
+        {"worksheet a FIFO",
+         [] {
              fs::remove("SHEET.WKS");
              ::mkfifo("SHEET.WKS", 0600);
-         }, "net\rsheet\r", "SHEET.WKS file not found."},
-        {"test value no number", [] { writeFile("testdata.src", "3,2\r\n5,100\r\n\"x\",25\r\n20,150\r\n"); },
+         },
+         "net\rsheet\r", "SHEET.WKS file not found."},
+        {"test value no number",
+         [] { writeFile("testdata.src", "3,2\r\n5,100\r\n\"x\",25\r\n20,150\r\n"); },
          "net\rsheet\r", "testdatamistake"},
-        {"test value longer than any number", [] {
-             writeFile("testdata.src", "3,2\r\n5,100\r\n" + std::string(300, '0') + "3,25\r\n20,150\r\n");
-         }, "net\rsheet\r", "testdatamistake"},
-        {"input range with equal ends", [] {
+        {"test value longer than any number",
+         [] {
+             writeFile("testdata.src",
+                       "3,2\r\n5,100\r\n" + std::string(300, '0') + "3,25\r\n20,150\r\n");
+         },
+         "net\rsheet\r", "testdatamistake"},
+        {"input range with equal ends",
+         [] {
              std::string text = kNetwork;
              text.replace(text.find("0,10,0,100"), 10, "0,10,7,7");
              writeFile("NET.NET", text);
-         }, "net\rsheet\r", "testdatamistake"},
-        {"sum out of 32-bit range", [] {
+         },
+         "net\rsheet\r", "testdatamistake"},
+        {"sum out of 32-bit range",
+         [] {
              std::string text = kNetwork;
              text.replace(text.find("20009999,-10009999,9999"), 23, "2147483647,2147483647,0");
              writeFile("NET.NET", text);
-         }, "net\rsheet\r", "denormalizemistake"},
+         },
+         "net\rsheet\r", "denormalizemistake"},
         {"results.wks cannot be written", [] { fs::create_directory("results.wks"); },
          "net\rsheet\r", "resultsmistake"},
         {"putrange cannot be started", [] { writeFile("putrange", "#!/nonexistent/shell\n"); },
          "net\rsheet\r", "resultsmistake"},
         {"no results.wks after putrange", [] { writeFile("putrange.fails", ""); }, "net\rsheet\r",
          "RESULTS.WKS failed...check TESTDATA and RESULTS ranges of SHEET.WKS."},
-        {"the same with an eight-letter name, on two lines", [] {
+        {"the same with an eight-letter name, on two lines",
+         [] {
              fs::rename("SHEET.WKS", "ABCDEFGH.WKS");
              writeFile("putrange.fails", "");
-         }, "net\rabcdefgh\r",
+         },
+         "net\rabcdefgh\r",
          "RESULTS.WKS failed...check TESTDATA and RESULTS ranges of ABCDEFGH.WKS."},
     };
 }
@@ -197,7 +228,8 @@ TEST_F(UseRunTest, EveryFailureShowsItsMessage) {
 TEST_F(UseRunTest, SuccessWritesTheAnswersAndHandsOver) {
     standardFiles();
     writeFile("results.wks", "an earlier result");
-    EXPECT_EQ(messageShown("net\rsheet\r"), "Network feedforward results stored in RESULTS.WKS file.");
+    EXPECT_EQ(messageShown("net\rsheet\r"),
+              "Network feedforward results stored in RESULTS.WKS file.");
     EXPECT_EQ(fileText("results.tva"), kResults);
     EXPECT_EQ(fileText("results.wks"), kResults);  // the fake putrange copied the data
     EXPECT_EQ(fileText("SHEET.WKS"), "a worksheet");
@@ -253,9 +285,12 @@ std::vector<std::string> csvCells(const std::string& line) {
     std::vector<std::string> cells(1);
     bool quoted = false;
     for (char c : line) {
-        if (c == '"') quoted = !quoted;
-        else if (c == ',' && !quoted) cells.emplace_back();
-        else if (c != '\r') cells.back() += c;
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            cells.emplace_back();
+        else if (c != '\r')
+            cells.back() += c;
     }
     return cells;
 }
@@ -277,14 +312,16 @@ TEST_F(UseRunTest, WholePassWithTheRealRangeReaderAndWriter) {
     const double values[3][2] = {{5, 100}, {-3, 25}, {20, 150}};
     for (std::uint16_t row = 0; row < 3; ++row) {
         for (std::uint16_t column = 0; column < 2; ++column) {
-            testkit::addNumber(sheet, 0xFF, column, static_cast<std::uint16_t>(row + 1), values[row][column]);
+            testkit::addNumber(sheet, 0xFF, column, static_cast<std::uint16_t>(row + 1),
+                               values[row][column]);
         }
     }
     testkit::addEof(sheet);
     testkit::writeFile("sheet.wks", sheet.bytes);
     std::string original = fileText("sheet.wks");
 
-    EXPECT_EQ(messageShown("net\rsheet\r"), "Network feedforward results stored in RESULTS.WKS file.");
+    EXPECT_EQ(messageShown("net\rsheet\r"),
+              "Network feedforward results stored in RESULTS.WKS file.");
     EXPECT_EQ(fileText("results.tva"), kResults);
     EXPECT_EQ(fileText("sheet.wks"), original);
 

@@ -24,13 +24,13 @@ struct ScriptedKey {
 
 struct Headless {
     std::deque<ScriptedKey> keys;
-    long pollsAtHead = 0;        // polls since the key at the head of the queue got there
+    long pollsAtHead = 0;  // polls since the key at the head of the queue got there
     long polls = 0;
     bool secondByteDue = false;  // the scan code of an extended key follows its 0 at once
     double clock = 36000.0;
     double idleLimit = 3600.0;
-    double idleWaited = 0.0;     // virtual time waited with an empty script
-    long emptyPolls = 0;         // polls with an empty script
+    double idleWaited = 0.0;  // virtual time waited with an empty script
+    long emptyPolls = 0;      // polls with an empty script
     bool monochrome = false;
     bool graphics = true;
     long presents = 0;

@@ -5,6 +5,10 @@
 #include "console/cp437.h"
 #include "console/host.h"
 
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -17,13 +21,9 @@
 #include <ctime>
 #include <deque>
 #include <exception>
-#include <langinfo.h>
-#include <poll.h>
 #include <stdexcept>
 #include <string>
-#include <sys/ioctl.h>
 #include <thread>
-#include <unistd.h>
 
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
@@ -40,8 +40,9 @@ constexpr auto kPollInterval = std::chrono::milliseconds(1);
 constexpr const char* kNeedsTerminal = "needs a terminal of at least 80 x 25";
 
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, white) as curses colours.
-constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                                COLOR_YELLOW, COLOR_WHITE};
 
 struct Shown {
     wchar_t character = 0;
@@ -124,7 +125,8 @@ void setUpColours() {
     term.sixteenColours = COLORS >= 16 && COLOR_PAIRS >= 8 * 16;
     assume_default_colors(COLOR_BLACK, COLOR_BLACK);
     for (int background = 0; background < 8; ++background) {
-        for (int foreground = background == 0 ? 1 : 0; foreground < (term.sixteenColours ? 16 : 8); ++foreground) {
+        for (int foreground = background == 0 ? 1 : 0; foreground < (term.sixteenColours ? 16 : 8);
+             ++foreground) {
             short colour = kCursesColour[foreground & 7];
             if (foreground >= 8) colour = static_cast<short>(colour + 8);
             init_pair(pairOf(foreground, background), colour, kCursesColour[background]);
@@ -150,14 +152,16 @@ attr_t attributesOf(std::uint8_t attribute, short& pair) {
 // The braille character of the 8 x 8 pixels under a cell: each dot stands for a 4 x 2 block,
 // lit when any of its pixels is set.
 wchar_t brailleOf(const ScreenModel& model, int row, int column) {
-    static constexpr std::array<std::array<int, 2>, 4> kDotBit = {{{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}}};
+    static constexpr std::array<std::array<int, 2>, 4> kDotBit = {
+        {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}}};
     int bits = 0;
     int left = (column - 1) * 8, top = (row - 1) * 8;
     for (int dotRow = 0; dotRow < 4; ++dotRow)
         for (int dotColumn = 0; dotColumn < 2; ++dotColumn) {
             bool lit = false;
             for (int y = top + dotRow * 2; y < top + dotRow * 2 + 2 && !lit; ++y)
-                for (int x = left + dotColumn * 4; x < left + dotColumn * 4 + 4 && !lit; ++x) lit = model.pixel(x, y);
+                for (int x = left + dotColumn * 4; x < left + dotColumn * 4 + 4 && !lit; ++x)
+                    lit = model.pixel(x, y);
             if (lit) bits |= kDotBit[dotRow][dotColumn];
         }
     return bits == 0 ? L' ' : static_cast<wchar_t>(0x2800 + bits);
@@ -165,10 +169,12 @@ wchar_t brailleOf(const ScreenModel& model, int row, int column) {
 
 Shown cellToShow(const ScreenModel& model, int row, int column) {
     const Cell& cell = model.at(row, column);
-    if (model.mode != 2) return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), cell.attribute};
+    if (model.mode != 2)
+        return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), cell.attribute};
     // The page is two-colour, its text in white. A written cell replaced its pixels, as on the PC,
     // so it shows no dots, a blank included.
-    if (!model.textOnPage[(row - 1) * kColumns + (column - 1)]) return {brailleOf(model, row, column), 0x07};
+    if (!model.textOnPage[(row - 1) * kColumns + (column - 1)])
+        return {brailleOf(model, row, column), 0x07};
     if (cell.character == 0 || cell.character == 255) return {L' ', 0x07};
     return {static_cast<wchar_t>(cp437ToUnicode(cell.character)), 0x07};
 }
@@ -193,7 +199,8 @@ void checkSize() {
 // The terminal's size as the kernel has it, taken over when it changed; keys stay unread.
 void noticeResize() {
     winsize size{};
-    if (::ioctl(term.output, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (::ioctl(term.output, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+        return;
     if (size.ws_row != LINES || size.ws_col != COLS) resize_term(size.ws_row, size.ws_col);
     checkSize();
 }
@@ -201,8 +208,8 @@ void noticeResize() {
 void showEnlargeRequest() {
     erase();
     if (!term.monochrome) attr_set(A_NORMAL, pairOf(7, 0), nullptr);
-    std::string request = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(COLS) + " x " +
-                          std::to_string(LINES) + ")";
+    std::string request = "Please enlarge the terminal to 80 x 25 (it is " + std::to_string(COLS) +
+                          " x " + std::to_string(LINES) + ")";
     mvaddnstr(0, 0, request.c_str(), COLS);
     refresh();
 }
@@ -214,27 +221,29 @@ void queueKey(int code, bool isKeyCode) {
     };
     if (isKeyCode) {
         switch (code) {
-            case KEY_UP: extended('H'); return;
-            case KEY_DOWN: extended('P'); return;
-            case KEY_LEFT: extended('K'); return;
-            case KEY_RIGHT: extended('M'); return;
-            case KEY_HOME: case KEY_A1: extended('G'); return;
-            case KEY_A3: extended('I'); return;
-            case KEY_B2: extended('L'); return;
-            case KEY_C1: extended('O'); return;
-            case KEY_C3: extended('Q'); return;
-            case KEY_END: extended('O'); return;
-            case KEY_PPAGE: extended('I'); return;
-            case KEY_NPAGE: extended('Q'); return;
-            case KEY_IC: extended('R'); return;
-            case KEY_DC: extended('S'); return;
-            case KEY_BTAB: extended('\x0F'); return;
-            case KEY_BACKSPACE: term.keys.push_back(8); return;
-            case KEY_ENTER: term.keys.push_back(13); return;
-            case KEY_RESIZE: checkSize(); return;
-            default:
-                if (code >= KEY_F(1) && code <= KEY_F(10)) extended(static_cast<char>(';' + code - KEY_F(1)));
-                return;
+        case KEY_UP: extended('H'); return;
+        case KEY_DOWN: extended('P'); return;
+        case KEY_LEFT: extended('K'); return;
+        case KEY_RIGHT: extended('M'); return;
+        case KEY_HOME:
+        case KEY_A1: extended('G'); return;
+        case KEY_A3: extended('I'); return;
+        case KEY_B2: extended('L'); return;
+        case KEY_C1: extended('O'); return;
+        case KEY_C3: extended('Q'); return;
+        case KEY_END: extended('O'); return;
+        case KEY_PPAGE: extended('I'); return;
+        case KEY_NPAGE: extended('Q'); return;
+        case KEY_IC: extended('R'); return;
+        case KEY_DC: extended('S'); return;
+        case KEY_BTAB: extended('\x0F'); return;
+        case KEY_BACKSPACE: term.keys.push_back(8); return;
+        case KEY_ENTER: term.keys.push_back(13); return;
+        case KEY_RESIZE: checkSize(); return;
+        default:
+            if (code >= KEY_F(1) && code <= KEY_F(10))
+                extended(static_cast<char>(';' + code - KEY_F(1)));
+            return;
         }
     }
     if (code == 0) {
@@ -291,21 +300,27 @@ void waitForKeyOrResize() {
 // would draw into a file or into nothing, and wait for keys that never come.
 void requireTerminal(std::FILE* output, std::FILE* input) {
     if (!::isatty(fileno(input)))
-        throw std::runtime_error(std::string(kNeedsTerminal) + " (standard input is not a terminal)");
+        throw std::runtime_error(std::string(kNeedsTerminal) +
+                                 " (standard input is not a terminal)");
     if (!::isatty(fileno(output)))
-        throw std::runtime_error(std::string(kNeedsTerminal) + " (standard output is not a terminal)");
+        throw std::runtime_error(std::string(kNeedsTerminal) +
+                                 " (standard output is not a terminal)");
     const char* kind = std::getenv("TERM");
-    if (!kind || !*kind) throw std::runtime_error(std::string(kNeedsTerminal) + " (TERM is not set)");
+    if (!kind || !*kind)
+        throw std::runtime_error(std::string(kNeedsTerminal) + " (TERM is not set)");
 }
 
 void startOn(SCREEN* screen, bool monochromeRequested) {
     std::string named = std::string("TERM=") + std::getenv("TERM");
-    if (!screen) throw std::runtime_error(std::string(kNeedsTerminal) + " (" + named + " is not a terminal known here)");
+    if (!screen)
+        throw std::runtime_error(std::string(kNeedsTerminal) + " (" + named +
+                                 " is not a terminal known here)");
     char* addressing = tigetstr("cup");
     if (addressing == nullptr || addressing == reinterpret_cast<char*>(-1)) {
         endwin();
         delscreen(screen);
-        throw std::runtime_error(std::string(kNeedsTerminal) + " (" + named + " cannot place the cursor)");
+        throw std::runtime_error(std::string(kNeedsTerminal) + " (" + named +
+                                 " cannot place the cursor)");
     }
     term.screen = screen;
     term.active = true;
@@ -342,7 +357,9 @@ void terminal::beginOn(std::FILE* output, std::FILE* input, bool monochromeReque
     startOn(newterm(nullptr, output, input), monochromeRequested);
 }
 
-void host::begin(bool monochromeRequested) { terminal::beginOn(stdout, stdin, monochromeRequested); }
+void host::begin(bool monochromeRequested) {
+    terminal::beginOn(stdout, stdin, monochromeRequested);
+}
 
 void host::end() { restoreTerminal(); }
 
@@ -367,7 +384,8 @@ void host::present(const ScreenModel& model, bool force) {
         for (int column = 1; column <= kColumns; ++column) {
             Shown wanted = cellToShow(model, row, column);
             Shown& current = term.shown[(row - 1) * kColumns + (column - 1)];
-            if (!term.redrawAll && wanted.character == current.character && wanted.attribute == current.attribute)
+            if (!term.redrawAll && wanted.character == current.character &&
+                wanted.attribute == current.attribute)
                 continue;
             current = wanted;
             drawCell(row, column, wanted);

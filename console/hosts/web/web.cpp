@@ -16,8 +16,10 @@
 
 extern "C" {
 // The page's side (library.js). web_yield and web_wait return only after the browser has run.
-void web_begin(int monochrome, std::uint8_t* keyBytes, std::uint32_t* keyEnds, const std::uint32_t* unicode);
-void web_show(const console::Cell* cells, int mode, const std::uint8_t* pixels, int cursorRow, int cursorColumn);
+void web_begin(int monochrome, std::uint8_t* keyBytes, std::uint32_t* keyEnds,
+               const std::uint32_t* unicode);
+void web_show(const console::Cell* cells, int mode, const std::uint8_t* pixels, int cursorRow,
+              int cursorColumn);
 void web_yield();
 void web_wait(int milliseconds);
 double web_midnight_at_time_origin();
@@ -46,7 +48,8 @@ struct Web {
     std::array<std::uint8_t, kKeyRing> keyBytes{};
     std::array<std::uint32_t, 2> keyEnds{};
     std::array<std::uint32_t, 256> unicode{};
-    std::array<std::uint8_t, kPageWidth * kPageHeight> pixels{};  // one byte a pixel, for the canvas
+    std::array<std::uint8_t, kPageWidth * kPageHeight>
+        pixels{};  // one byte a pixel, for the canvas
     std::uint64_t shownVersion = ~std::uint64_t{0};
     double lastYield = 0;
     double lastClockRead = 0;
@@ -63,7 +66,8 @@ void show(const ScreenModel& model) {
     const std::uint8_t* pixels = nullptr;
     if (model.mode == 2) {
         for (int y = 0; y < kPageHeight; ++y)
-            for (int x = 0; x < kPageWidth; ++x) web.pixels[y * kPageWidth + x] = model.pixel(x, y) ? 1 : 0;
+            for (int x = 0; x < kPageWidth; ++x)
+                web.pixels[y * kPageWidth + x] = model.pixel(x, y) ? 1 : 0;
         pixels = web.pixels.data();
     }
     web_show(model.cells.data(), model.mode, pixels, model.cursorRow, model.cursorColumn);
@@ -74,8 +78,10 @@ double clockOfPolls() {
     const double now = emscripten_get_now();
     const double since = now - web.lastClockRead;
     web.lastClockRead = now;
-    if (since < kClockReadMilliseconds / 2 && web.clockStride < kLongestClockStride) web.clockStride *= 2;
-    else if (since > kClockReadMilliseconds * 2 && web.clockStride > 1) web.clockStride /= 2;
+    if (since < kClockReadMilliseconds / 2 && web.clockStride < kLongestClockStride)
+        web.clockStride *= 2;
+    else if (since > kClockReadMilliseconds * 2 && web.clockStride > 1)
+        web.clockStride /= 2;
     return now;
 }
 
@@ -86,7 +92,8 @@ void host::begin(bool monochromeRequested) {
     web.active = true;
     web.monochrome = monochromeRequested;
     web.shownVersion = ~std::uint64_t{0};
-    for (int code = 0; code < 256; ++code) web.unicode[code] = cp437ToUnicode(static_cast<std::uint8_t>(code));
+    for (int code = 0; code < 256; ++code)
+        web.unicode[code] = cp437ToUnicode(static_cast<std::uint8_t>(code));
     web.midnightAtOrigin = web_midnight_at_time_origin();
     web_begin(web.monochrome ? 1 : 0, web.keyBytes.data(), web.keyEnds.data(), web.unicode.data());
     web.lastYield = emscripten_get_now();

@@ -8,10 +8,10 @@
 #include "console/hosts/headless/headless.h"
 #include "testkit/scratch_folder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 

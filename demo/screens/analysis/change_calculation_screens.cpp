@@ -16,21 +16,29 @@ struct ChangeLayout {
     const char* title;
     int titleColumn;
     const char* firstQuestion;
-    int sources;              // keys "1" to this designate the source neuron
+    int sources;  // keys "1" to this designate the source neuron
     const char* sourceAnswer;
     const char* secondQuestion;
-    int destinations;         // keys "1" to this designate the destination neuron
-    bool biasKey;             // the next key shows the bias notice
+    int destinations;  // keys "1" to this designate the destination neuron
+    bool biasKey;      // the next key shows the bias notice
 };
 
-constexpr ChangeLayout kOutputLayout = {
-    "CALCULATION OF CHANGES IN OUTPUT LAYER CONNECTION WEIGHTS", 12,
-    "From which middle neuron (1-6)?", kMiddleWithBias, "      From middle neuron",
-    "  to which output neuron (1-7)?", kOutputs, false};
-constexpr ChangeLayout kInputLayout = {
-    "CALCULATION OF CHANGES IN INPUT LAYER CONNECTION WEIGHTS", 13,
-    "From which input neuron (1-4)?", kInputs, "      From input neuron",
-    "  to which middle neuron (1-6)?", kMiddle, true};
+constexpr ChangeLayout kOutputLayout = {"CALCULATION OF CHANGES IN OUTPUT LAYER CONNECTION WEIGHTS",
+                                        12,
+                                        "From which middle neuron (1-6)?",
+                                        kMiddleWithBias,
+                                        "      From middle neuron",
+                                        "  to which output neuron (1-7)?",
+                                        kOutputs,
+                                        false};
+constexpr ChangeLayout kInputLayout = {"CALCULATION OF CHANGES IN INPUT LAYER CONNECTION WEIGHTS",
+                                       13,
+                                       "From which input neuron (1-4)?",
+                                       kInputs,
+                                       "      From input neuron",
+                                       "  to which middle neuron (1-6)?",
+                                       kMiddle,
+                                       true};
 
 void drawOutputFormula() {
     console::printAt(10, 11, std::string(56, ' ') + "2");
@@ -39,8 +47,9 @@ void drawOutputFormula() {
 
 void drawInputFormula() {
     console::printAt(8, 15, std::string(62, ' ') + "2");
-    console::printAt(9, 15, "CHANGE = (SUM " + repeated(1, kDelta) +
-                                " WEIGHTS) * (4/N) * (INPUT ) * (MIDDLE - MIDDLE )");
+    console::printAt(9, 15,
+                     "CHANGE = (SUM " + repeated(1, kDelta) +
+                         " WEIGHTS) * (4/N) * (INPUT ) * (MIDDLE - MIDDLE )");
 }
 
 void drawFormulaPhase(const ChangeLayout& layout, void (*drawFormula)()) {
@@ -146,9 +155,11 @@ void showInputChange(const NetworkState& state, int i, int m) {
     codeAt(7, 13, 203);
     for (int row = 8; row <= 20; ++row) codeAt(row, 13, 186);
     codeAt(21, 13, 202);
-    for (int row : {9, 17, 19}) console::printAt(row, 1, repeated(1, 199) + repeated(11, 196) + repeated(1, 182));
+    for (int row : {9, 17, 19})
+        console::printAt(row, 1, repeated(1, 199) + repeated(11, 196) + repeated(1, 182));
     console::printAt(8, 3, repeated(1, kDelta) + " WEIGHTS");
-    for (int o = 1; o <= kOutputs; ++o) usingAt(9 + o, 3, "+#.######", state.outputLayerChange[m][o]);
+    for (int o = 1; o <= kOutputs; ++o)
+        usingAt(9 + o, 3, "+#.######", state.outputLayerChange[m][o]);
     usingAt(18, 3, "+#.######", sumOfChanges);
     console::printAt(20, 6, "SUM");
 

@@ -23,12 +23,12 @@ struct GraphInfo {
 constexpr GraphInfo kGraphs[] = {
     {11, "[1] VIEW GRAPH OF AVERAGE ERROR", "ERRFUNC", " AVERAGE ERROR", 65, true, "+#.####"},
     {13, "[2] VIEW GRAPH OF MAXIMUM ERROR", "MAXERR", " MAXIMUM ERROR", 65, true, "+#.####"},
-    {15, "[3] VIEW GRAPH OF INPUT LAYER WEIGHT (1,1)", "GRAPHS1", "INPUT LAYER WEIGHT (1,1)", 55, false,
-     "+#.####"},
+    {15, "[3] VIEW GRAPH OF INPUT LAYER WEIGHT (1,1)", "GRAPHS1", "INPUT LAYER WEIGHT (1,1)", 55,
+     false, "+#.####"},
     {17, "[4] VIEW GRAPH OF MIDDLE NEURON (1) TRANSFER VALUE", "GRAPHS2",
      "TRANSFER VALUE OF MIDDLE NEURON (1)", 44, false, "+#.####"},
-    {19, "[5] VIEW GRAPH OF OUTPUT LAYER WEIGHT (1,1)", "GRAPHS3", "OUTPUT LAYER WEIGHT (1,1)", 54, false,
-     "+##.####"},
+    {19, "[5] VIEW GRAPH OF OUTPUT LAYER WEIGHT (1,1)", "GRAPHS3", "OUTPUT LAYER WEIGHT (1,1)", 54,
+     false, "+##.####"},
     {21, "[6] VIEW GRAPH OF OUTPUT NEURON (1) TRANSFER VALUE", "GRAPHS4",
      "TRANSFER VALUE OF OUTPUT NEURON (1)", 44, false, "+#.####"},
 };

@@ -17,7 +17,9 @@ void ruleRow(int row, unsigned char left, unsigned char fill, unsigned char righ
     console::printAt(row, 1, repeated(1, left) + repeated(78, fill) + repeated(1, right));
 }
 
-void codeAt(int row, int column, unsigned char code) { console::printAt(row, column, repeated(1, code)); }
+void codeAt(int row, int column, unsigned char code) {
+    console::printAt(row, column, repeated(1, code));
+}
 
 int waitForChoice(int highest) {
     for (;;) {
@@ -28,7 +30,8 @@ int waitForChoice(int highest) {
 }
 
 int trainedPattern(const NetworkState& state) {
-    return state.currentPattern >= 1 && state.currentPattern <= kPatterns ? state.currentPattern : 0;
+    return state.currentPattern >= 1 && state.currentPattern <= kPatterns ? state.currentPattern
+                                                                          : 0;
 }
 
 }  // namespace demo

@@ -76,14 +76,16 @@ void drawWeightTable(const char* title, int titleColumn, const char* format, int
         console::printAt(row, 6, "MIDDLE (");
         usingAt(row, 14, "#", static_cast<float>(m));
         console::printAt(row, 15, ")");
-        for (int i = 1; i <= kInputs; ++i) usingAt(row, 10 * i + columnOffset, format, valueOf(true, i, m));
+        for (int i = 1; i <= kInputs; ++i)
+            usingAt(row, 10 * i + columnOffset, format, valueOf(true, i, m));
     }
     for (int o = 1; o <= kOutputs; ++o) {
         const int row = 15 + o;
         console::printAt(row, 6, "OUTPUT (");
         usingAt(row, 14, "#", static_cast<float>(o));
         console::printAt(row, 15, ")");
-        for (int m = 1; m <= kMiddleWithBias; ++m) usingAt(row, 10 * m + columnOffset, format, valueOf(false, m, o));
+        for (int m = 1; m <= kMiddleWithBias; ++m)
+            usingAt(row, 10 * m + columnOffset, format, valueOf(false, m, o));
     }
     waitForKey();
 }
@@ -127,17 +129,20 @@ void TransferValuesScreen(const NetworkState& state) {
 }
 
 void ConnectionWeightsScreen(const NetworkState& state) {
-    drawWeightTable("WEIGHTS LEADING INTO EACH NEURON", 25, "+##.###", 12,
-                    [&state](bool inputLayer, int from, int to) -> float {
-                        return inputLayer ? state.inputLayerWeight[from][to] - state.inputLayerChange[from][to]
-                                          : state.outputLayerWeight[from][to] - state.outputLayerChange[from][to];
-                    });
+    drawWeightTable(
+        "WEIGHTS LEADING INTO EACH NEURON", 25, "+##.###", 12,
+        [&state](bool inputLayer, int from, int to) -> float {
+            return inputLayer
+                       ? state.inputLayerWeight[from][to] - state.inputLayerChange[from][to]
+                       : state.outputLayerWeight[from][to] - state.outputLayerChange[from][to];
+        });
 }
 
 void WeightChangesScreen(const NetworkState& state) {
     drawWeightTable("CHANGES IN WEIGHTS LEADING INTO EACH NEURON", 20, "+##.####", 11,
                     [&state](bool inputLayer, int from, int to) -> float {
-                        return inputLayer ? state.inputLayerChange[from][to] : state.outputLayerChange[from][to];
+                        return inputLayer ? state.inputLayerChange[from][to]
+                                          : state.outputLayerChange[from][to];
                     });
 }
 

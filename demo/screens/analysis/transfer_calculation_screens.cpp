@@ -19,16 +19,26 @@ struct CalculationLayout {
     bool biasKey;           // the next key shows the bias notice
     const char* columnHead;
     int ruleColumn;
-    int firstDataRow;       // row of neuron 1 below
+    int firstDataRow;  // row of neuron 1 below
     const char* neuronText;
 };
 
-constexpr CalculationLayout kMiddleLayout = {
-    "CALCULATION OF MIDDLE NEURON TRANSFER VALUES", "Which neuron (1 - 6)?", kMiddle, true,
-    "INPUT NEURON", 16, 9, "MIDDLE NEURON ("};
-constexpr CalculationLayout kOutputLayout = {
-    "CALCULATION OF OUTPUT NEURON TRANSFER VALUES", "Which neuron (1 - 7)?", kOutputs, false,
-    "MIDDLE NEURON", 17, 8, "OUTPUT NEURON ("};
+constexpr CalculationLayout kMiddleLayout = {"CALCULATION OF MIDDLE NEURON TRANSFER VALUES",
+                                             "Which neuron (1 - 6)?",
+                                             kMiddle,
+                                             true,
+                                             "INPUT NEURON",
+                                             16,
+                                             9,
+                                             "MIDDLE NEURON ("};
+constexpr CalculationLayout kOutputLayout = {"CALCULATION OF OUTPUT NEURON TRANSFER VALUES",
+                                             "Which neuron (1 - 7)?",
+                                             kOutputs,
+                                             false,
+                                             "MIDDLE NEURON",
+                                             17,
+                                             8,
+                                             "OUTPUT NEURON ("};
 
 // The neurons below the chosen one: their transfer values and the weights into neuron n as
 // they were during the last forward pass.
@@ -62,16 +72,19 @@ NeuronsBelow outputInputs(const NetworkState& state, int n) {
 // an overflowing exponential or of a division by a vanished one.
 float single(double value) {
     const float stored = static_cast<float>(value);
-    if (!std::isfinite(stored)) throw console::Failure(console::FailureKind::Arithmetic, "overflow");
+    if (!std::isfinite(stored))
+        throw console::Failure(console::FailureKind::Arithmetic, "overflow");
     return stored;
 }
 
 // A value through its format at (row, column), then the closing text. Where the overflow form of
 // the format would run into the frame at column 80 (or past it onto the next row), "%" and the
 // display form of the value stand for it.
-void valueAt(int row, int column, std::string_view format, float value, std::string_view closing = "") {
+void valueAt(int row, int column, std::string_view format, float value,
+             std::string_view closing = "") {
     std::string shown = console::formatUsing(format, value);
-    if (column + shown.size() + closing.size() > console::kColumns) shown = "%" + console::displayForm(value);
+    if (column + shown.size() + closing.size() > console::kColumns)
+        shown = "%" + console::displayForm(value);
     console::printAt(row, column, shown);
     console::printText(closing);
 }

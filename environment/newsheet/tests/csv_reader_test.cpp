@@ -93,10 +93,24 @@ TEST(CsvReader, TakesNumbersInEveryFormSpreadsheetsWrite) {
         const char* field;
         double value;
     } numbers[] = {
-        {"0", 0},           {"12", 12},         {"-3", -3},           {"+4", 4},         {"0.5", 0.5},
-        {".5", 0.5},        {"-.25", -0.25},    {"5.", 5},            {"1e3", 1000},     {"1E-05", 1e-5},
-        {"2.5e+10", 2.5e10}, {"-1.5E3", -1500}, {" 7 ", 7},           {"\t8", 8},        {"1e-400", 0},
-        {"0.1", 0.1},       {"3.141592653589793", 3.141592653589793}, {"-0", -0.0},
+        {"0", 0},
+        {"12", 12},
+        {"-3", -3},
+        {"+4", 4},
+        {"0.5", 0.5},
+        {".5", 0.5},
+        {"-.25", -0.25},
+        {"5.", 5},
+        {"1e3", 1000},
+        {"1E-05", 1e-5},
+        {"2.5e+10", 2.5e10},
+        {"-1.5E3", -1500},
+        {" 7 ", 7},
+        {"\t8", 8},
+        {"1e-400", 0},
+        {"0.1", 0.1},
+        {"3.141592653589793", 3.141592653589793},
+        {"-0", -0.0},
     };
     for (const auto& n : numbers) {
         const std::optional<double> value = csvNumber(n.field);
@@ -104,8 +118,9 @@ TEST(CsvReader, TakesNumbersInEveryFormSpreadsheetsWrite) {
         EXPECT_EQ(*value, n.value) << n.field;
         EXPECT_EQ(std::signbit(*value), std::signbit(n.value)) << n.field;
     }
-    for (const char* label : {"", " ", "-", "+", ".", "..5", "1.2.3", "1e", "1e+", "e5", "1,5", "12%", "$5", "0x10",
-                              "inf", "nan", "NA", "1 2", "1e999", "5-", "--5", "1e5.5"}) {
+    for (const char* label :
+         {"",    " ",  "-",    "+",   ".",   "..5", "1.2.3", "1e",    "1e+", "e5",  "1,5",
+          "12%", "$5", "0x10", "inf", "nan", "NA",  "1 2",   "1e999", "5-",  "--5", "1e5.5"}) {
         EXPECT_EQ(csvNumber(label), std::nullopt) << label;
     }
 }

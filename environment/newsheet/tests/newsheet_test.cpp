@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -45,7 +45,10 @@ protected:
 const struct {
     WorksheetKind kind;
     const char* extension;
-} kKinds[] = {{WorksheetKind::Wks, "wks"}, {WorksheetKind::Wk1, "WK1"}, {WorksheetKind::Wrk, "Wrk"}, {WorksheetKind::Wr1, "wr1"}};
+} kKinds[] = {{WorksheetKind::Wks, "wks"},
+              {WorksheetKind::Wk1, "WK1"},
+              {WorksheetKind::Wrk, "Wrk"},
+              {WorksheetKind::Wr1, "wr1"}};
 
 const char kCsv[] = "size,\"weight, kg\",note\r\n1,2.5,\r\n-3,1e3,\"say \"\"hi\"\"\"\r\n,.25,x\r\n";
 const char kRangeData[] = "2,2\r\n1,\"lbl\"\r\nNA,ERR\r\n";
@@ -64,13 +67,16 @@ TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
         const auto names = readRangeNames(sheet, sheet, err);
         ASSERT_TRUE(names) << err.str();
         std::string listing;
-        for (const RangeName& name : *names) listing += name.name + " " + cornersText(name.corners) + "\n";
+        for (const RangeName& name : *names)
+            listing += name.name + " " + cornersText(name.corners) + "\n";
         EXPECT_EQ(listing, run.out) << k.extension;
         const auto data = readRange(sheet, sheet, "data", err);
         const auto more = readRange(sheet, sheet, "more", err);
         const auto results = readRange(sheet, sheet, "results", err);
         ASSERT_TRUE(data && more && results) << err.str();
-        EXPECT_EQ(csvText(*data), "size,\"weight, kg\",note\r\n1,2.5,\r\n-3,1000,\"say \"\"hi\"\"\"\r\n,0.25,x\r\n");
+        EXPECT_EQ(
+            csvText(*data),
+            "size,\"weight, kg\",note\r\n1,2.5,\r\n-3,1000,\"say \"\"hi\"\"\"\r\n,0.25,x\r\n");
         EXPECT_EQ(rangeDataText(*more), kRangeData);
         EXPECT_EQ(rangeDataText(*results), "2,3\r\n,,\r\n,,\r\n");
     }
@@ -79,7 +85,8 @@ TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
 // What the other readers show of the sheet above: every cell in its place; NA and ERR are the
 // infinities a worksheet stores for them.
 TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
-    if (!haveTool("ssconvert") && !haveTool("wks2csv")) GTEST_SKIP() << "neither ssconvert nor wks2csv is installed";
+    if (!haveTool("ssconvert") && !haveTool("wks2csv"))
+        GTEST_SKIP() << "neither ssconvert nor wks2csv is installed";
     writeFile("d.csv", kCsv);
     writeFile("m.tva", kRangeData);
     const std::string env = "HOME=" + folder_.path + " timeout 120 ";
@@ -89,16 +96,21 @@ TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
         ASSERT_EQ(newsheet({sheet, "DATA=d.csv", "More=m.tva", "results=2x3"}).status, 0);
         if (haveTool("ssconvert")) {
             fs::remove("ss.csv");
-            std::system((env + "ssconvert -T Gnumeric_stf:stf_csv " + sheet + " ss.csv > ss.log 2>&1").c_str());
+            std::system(
+                (env + "ssconvert -T Gnumeric_stf:stf_csv " + sheet + " ss.csv > ss.log 2>&1")
+                    .c_str());
             EXPECT_EQ(fileText("ss.csv"),
-                      "size,\"weight, kg\",note\n1,2.5,\n-3,1000,\"say \"\"hi\"\"\"\n,0.25,x\n,,\n1,lbl,\n#NUM!,#NUM!,\n")
+                      "size,\"weight, kg\",note\n1,2.5,\n-3,1000,\"say "
+                      "\"\"hi\"\"\"\n,0.25,x\n,,\n1,lbl,\n#NUM!,#NUM!,\n")
                 << k.extension << fileText("ss.log");
         }
         if (haveTool("wks2csv")) {
             std::system((env + "wks2csv -o wk.csv " + sheet + " > wk.log 2>&1").c_str());
-            EXPECT_EQ(fileText("wk.csv"),
-                      "Col1,Col2,Col3\n\"size\",\"weight, kg\",\"note\"\n\"1\",\"2.5\",\"\"\n\"-3\",\"1000\",\"say \"\"hi\"\"\"\n"
-                      "\"\",\"0.25\",\"x\"\n\"\",\"\",\"\"\n\"1\",\"lbl\",\"\"\n\"nan\",\"nan\",\"\"\n\n")
+            EXPECT_EQ(
+                fileText("wk.csv"),
+                "Col1,Col2,Col3\n\"size\",\"weight, "
+                "kg\",\"note\"\n\"1\",\"2.5\",\"\"\n\"-3\",\"1000\",\"say \"\"hi\"\"\"\n"
+                "\"\",\"0.25\",\"x\"\n\"\",\"\",\"\"\n\"1\",\"lbl\",\"\"\n\"nan\",\"nan\",\"\"\n\n")
                 << k.extension << fileText("wk.log");
         }
     }
@@ -108,11 +120,14 @@ TEST_F(Newsheet, PutrangeWritesIntoItsRanges) {
     writeFile("test.csv", "1,2\n3,4\n5,6\n");
     writeFile("answers.tva", "3,1\r\n.5\r\n-1.25\r\n\"none\"\r\n");
     for (const auto& k : kKinds) {
-        const std::string sheet = std::string("in.") + k.extension, out = std::string("out.") + k.extension;
+        const std::string sheet = std::string("in.") + k.extension,
+                          out = std::string("out.") + k.extension;
         ASSERT_EQ(newsheet({sheet, "TESTDATA=test.csv", "RESULTS=3x1"}).status, 0);
         std::ostringstream screen, err;
         std::istringstream keys;
-        ASSERT_EQ(rangewriter::runPutrange({sheet, "results", "answers.tva", out}, keys, screen, err), 0) << err.str();
+        ASSERT_EQ(
+            rangewriter::runPutrange({sheet, "results", "answers.tva", out}, keys, screen, err), 0)
+            << err.str();
         const auto test = readRange(out, out, "testdata", err);
         const auto results = readRange(out, out, "results", err);
         ASSERT_TRUE(test && results) << err.str();
@@ -132,7 +147,8 @@ TEST_F(Newsheet, OneEmptyRangeIsTheRangeWritersNewWorksheet) {
         rangewriter::RangeDataSummary summary;
         summary.rowCount = 7;
         summary.columnCount = 3;
-        ASSERT_TRUE(rangewriter::encodeNewWorksheet(out, k.kind, "RESULTS", summary) && rangewriter::closeWriter(out));
+        ASSERT_TRUE(rangewriter::encodeNewWorksheet(out, k.kind, "RESULTS", summary) &&
+                    rangewriter::closeWriter(out));
         EXPECT_EQ(fileText(sheet), std::string(expected.begin(), expected.end())) << k.extension;
     }
 }
@@ -172,23 +188,31 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         {{"x.wks", "A=0x3"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
         {{"x.wks", "A=3x257"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
         {{"x.wks", "A=3by2"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
-        {{"x.wks", "A=missing.csv"}, "newsheet: cannot open missing.csv: No such file or directory\n"},
+        {{"x.wks", "A=missing.csv"},
+         "newsheet: cannot open missing.csv: No such file or directory\n"},
         {{"x.wks", "A=folder.csv"}, "newsheet: folder.csv is not a regular file\n"},
         {{"x.wks", "A=fifo.csv"}, "newsheet: fifo.csv is not a regular file\n"},
         {{"x.wks", "A=fifo.tva"}, "Can't open fifo.tva\n"},
-        {{"x.wks", "A=good.csv", "B=open.csv"}, "newsheet: open.csv:1:3: a quoted field is never closed\n"},
-        {{"x.wks", "A=stray.csv"}, "newsheet: stray.csv:2:4: a quote inside a field that does not begin with one\n"},
+        {{"x.wks", "A=good.csv", "B=open.csv"},
+         "newsheet: open.csv:1:3: a quoted field is never closed\n"},
+        {{"x.wks", "A=stray.csv"},
+         "newsheet: stray.csv:2:4: a quote inside a field that does not begin with one\n"},
         {{"x.wks", "A=accent.csv"},
-         "newsheet: accent.csv:2:3: the character 0xC3 is not in a worksheet's character set (printable ASCII)\n"},
+         "newsheet: accent.csv:2:3: the character 0xC3 is not in a worksheet's character set "
+         "(printable ASCII)\n"},
         {{"x.wks", "A=tab.csv"}, "newsheet: tab.csv:1:1: the character 0x09 is not in"},
         {{"x.wks", "A=long.csv"}, "newsheet: long.csv:1:3: a field longer than 240 characters\n"},
         {{"x.wks", "A=wide.csv"}, "newsheet: wide.csv:1:257: more than 256 fields in a row\n"},
         {{"x.wks", "A=empty.csv"}, "newsheet: empty.csv holds no cells\n"},
-        {{"x.wks", "A=tall.csv"}, "newsheet: A=tall.csv: 2049 rows from row 1 do not fit into the 2048 rows of a .wks"},
-        {{"x.wk1", "A=8000x1", "B=192x1"}, "newsheet: B=192x1: 192 rows from row 8002 do not fit into the 8192 rows"},
-        {{"x.wks", "A=bad.tva"}, "bad.tva: invalid delimiter.\nError found at (1-based) row,col = 2,1\n"},
+        {{"x.wks", "A=tall.csv"},
+         "newsheet: A=tall.csv: 2049 rows from row 1 do not fit into the 2048 rows of a .wks"},
+        {{"x.wk1", "A=8000x1", "B=192x1"},
+         "newsheet: B=192x1: 192 rows from row 8002 do not fit into the 8192 rows"},
+        {{"x.wks", "A=bad.tva"},
+         "bad.tva: invalid delimiter.\nError found at (1-based) row,col = 2,1\n"},
         {{"x.wks", "A=none.tva"}, "newsheet: none.tva holds no rows\n"},
-        {{"no/such/folder/x.wks", "A=1x1"}, "newsheet: cannot write no/such/folder/x.wks: No such file or directory\n"},
+        {{"no/such/folder/x.wks", "A=1x1"},
+         "newsheet: cannot write no/such/folder/x.wks: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = newsheet(c.arguments);
@@ -239,8 +263,12 @@ TEST_F(Newsheet, ReplacesAWorksheetOnlyWhenTold) {
 TEST_F(Newsheet, AnswersHelpAndVersion) {
     const Outcome help = newsheet({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: newsheet [--overwrite] DEST NAME=SOURCE [NAME=SOURCE ...]\n", 0), 0u);
-    EXPECT_NE(help.out.find("  RxC        an empty range of R rows and C columns"), std::string::npos) << help.out;
+    EXPECT_EQ(
+        help.out.rfind("Usage: newsheet [--overwrite] DEST NAME=SOURCE [NAME=SOURCE ...]\n", 0),
+        0u);
+    EXPECT_NE(help.out.find("  RxC        an empty range of R rows and C columns"),
+              std::string::npos)
+        << help.out;
     const Outcome version = newsheet({"x.wks", "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "newsheet 1.0\n");

@@ -71,13 +71,12 @@ TEST_P(FileNameKeys, GiveTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FileNameKeys,
-    testing::Values(Typing{"ab1\r", "AB1"},
-                    Typing{"\r", ""},
-                    Typing{"a:. b\r", "AB"},                     // ":", "." and a blank ignored
-                    Typing{"abcdefghi\r", "ABCDEFGH"},           // a ninth character ignored
-                    Typing{"abcdefgh\bz\r", "ABCDEFGZ"},         // Backspace works at eight
-                    Typing{"\b\bx\r", "X"},                      // Backspace on nothing
-                    Typing{"/[\\]^_`{\r", "/[\\]^_`"}));        // "{" is above 122
+    testing::Values(Typing{"ab1\r", "AB1"}, Typing{"\r", ""},
+                    Typing{"a:. b\r", "AB"},              // ":", "." and a blank ignored
+                    Typing{"abcdefghi\r", "ABCDEFGH"},    // a ninth character ignored
+                    Typing{"abcdefgh\bz\r", "ABCDEFGZ"},  // Backspace works at eight
+                    Typing{"\b\bx\r", "X"},               // Backspace on nothing
+                    Typing{"/[\\]^_`{\r", "/[\\]^_`"}));  // "{" is above 122
 
 TEST_F(Boxes, ExtendedKeyIsIgnored) {
     headless::pushKeys(std::string_view("a\0Kb\r", 5));
@@ -104,7 +103,7 @@ TEST_F(Boxes, EscAndEnterAtTheirBox) {
     EXPECT_EQ(cellAt(11, environment::boxLeftColumn(24)).character, 201);  // left standing
     headless::pushKeys("\r");
     EXPECT_TRUE(environment::askFileName("Name: ").has_value());
-    EXPECT_EQ(cellAt(11, environment::boxLeftColumn(24)).character, 0);    // blanked: work area again
+    EXPECT_EQ(cellAt(11, environment::boxLeftColumn(24)).character, 0);  // blanked: work area again
     EXPECT_EQ(background(11, environment::boxLeftColumn(24)), 3);
 }
 

@@ -22,7 +22,8 @@ std::vector<std::string> colourRows(bool background) {
         std::string line;
         for (int column = 1; column <= 80; ++column) {
             const auto attribute = console::screen().at(row, column).attribute;
-            const int colour = background ? console::backgroundOf(attribute) : console::foregroundOf(attribute);
+            const int colour =
+                background ? console::backgroundOf(attribute) : console::foregroundOf(attribute);
             line += "0123456789abcdef"[colour];
         }
         rows.push_back(line);
@@ -98,9 +99,12 @@ TEST_F(Frame, NotDrawnOnABlankScreen) { EXPECT_FALSE(environment::menuFrameIsDra
 TEST_F(Frame, HighlightedEntryIsWhiteOnBlackInItsPlace) {
     environment::drawMenuFrame();
     environment::drawMenuEntry(1, true);
-    EXPECT_EQ(headless::rowText(2), "   Create Network File     Train Network     Use Network     Quit        Help   ");
-    EXPECT_EQ(colourRows(false)[1], std::string(27, '0') + std::string(13, 'f') + std::string(40, '0'));
-    EXPECT_EQ(colourRows(true)[1], "0" + std::string(26, '7') + std::string(13, '0') + std::string(39, '7') + "0");
+    EXPECT_EQ(headless::rowText(2),
+              "   Create Network File     Train Network     Use Network     Quit        Help   ");
+    EXPECT_EQ(colourRows(false)[1],
+              std::string(27, '0') + std::string(13, 'f') + std::string(40, '0'));
+    EXPECT_EQ(colourRows(true)[1],
+              "0" + std::string(26, '7') + std::string(13, '0') + std::string(39, '7') + "0");
 }
 
 TEST_F(Frame, StatusLineCentresItsText) {
@@ -108,7 +112,8 @@ TEST_F(Frame, StatusLineCentresItsText) {
     environment::showStatus("Training NET1");
     EXPECT_EQ(headless::rowText(24), std::string(33, ' ') + "Training NET1" + std::string(34, ' '));
     environment::showSpacebarStatus();
-    EXPECT_EQ(headless::rowText(24), std::string(23, ' ') + "<< PRESS SPACEBAR TO ACCESS MENU >>" + std::string(22, ' '));
+    EXPECT_EQ(headless::rowText(24),
+              std::string(23, ' ') + "<< PRESS SPACEBAR TO ACCESS MENU >>" + std::string(22, ' '));
 }
 
 }  // namespace

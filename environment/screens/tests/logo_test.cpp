@@ -40,9 +40,11 @@ TEST_F(Logo, LogoDrawsEightFilledDiscsJoinedByTwelveLines) {
     EXPECT_EQ(pixelsIn(390, 105, 420, 135), 0) << "no disc at the bottom right";
 
     // Midpoints of the crossing lines, each well outside every disc.
-    struct Mid { int x, y; };
-    for (const Mid& m : {Mid{362, 67}, Mid{277, 67}, Mid{320, 67}, Mid{362, 102}, Mid{277, 102},
-                         Mid{320, 102}})
+    struct Mid {
+        int x, y;
+    };
+    for (const Mid& m :
+         {Mid{362, 67}, Mid{277, 67}, Mid{320, 67}, Mid{362, 102}, Mid{277, 102}, Mid{320, 102}})
         EXPECT_GT(pixelsIn(m.x - 1, m.y - 1, m.x + 1, m.y + 1), 0) << m.x << "," << m.y;
     EXPECT_EQ(pixelsIn(430, 30, 639, 199), 0) << "nothing right of the picture";
 

@@ -82,7 +82,8 @@ TEST_F(NumericalAnalysis, TransferValuesShowBiasValuesAndTheTrainedPatternsTarge
 ║         │           ║         │           ║   (7)   │  0.00000 │  0.00000    ║
 ╚═════════╧═══════════╩═════════╧═══════════╩═════════╧══════════╧═════════════╝
 )"));
-    EXPECT_EQ(console::backgroundOf(console::screen().at(20, 40).attribute), 0) << "rows 18-23 stay black";
+    EXPECT_EQ(console::backgroundOf(console::screen().at(20, 40).attribute), 0)
+        << "rows 18-23 stay black";
 }
 
 struct FieldCase {
@@ -104,16 +105,17 @@ TEST_F(NumericalAnalysis, WeightAndChangeTablesFormatEveryField) {
     };
     NetworkState state = stateAfterPattern(1);
     for (const FieldCase& c : cases) {
-        auto& weight = c.inputLayer ? state.inputLayerWeight[c.from][c.to] : state.outputLayerWeight[c.from][c.to];
-        auto& change = c.inputLayer ? state.inputLayerChange[c.from][c.to] : state.outputLayerChange[c.from][c.to];
+        auto& weight = c.inputLayer ? state.inputLayerWeight[c.from][c.to]
+                                    : state.outputLayerWeight[c.from][c.to];
+        auto& change = c.inputLayer ? state.inputLayerChange[c.from][c.to]
+                                    : state.outputLayerChange[c.from][c.to];
         weight = c.weight;
         change = c.change;
     }
     headless::pushKeys("k");
     ConnectionWeightsScreen(state);
     EXPECT_TRUE(showsAt(6, 25, "WEIGHTS LEADING INTO EACH NEURON"));
-    for (const FieldCase& c : cases)
-        EXPECT_TRUE(showsAt(c.row, c.column, c.screen2));
+    for (const FieldCase& c : cases) EXPECT_TRUE(showsAt(c.row, c.column, c.screen2));
     EXPECT_TRUE(blankBetween(10, 61, 69)) << "WEIGHT5 stays empty on middle rows";
     EXPECT_TRUE(blankBetween(14, 71, 79)) << "WEIGHT6 stays empty on middle rows";
     EXPECT_TRUE(showsAt(14, 6, "MIDDLE (5)"));
@@ -124,13 +126,14 @@ TEST_F(NumericalAnalysis, WeightAndChangeTablesFormatEveryField) {
     headless::pushKeys("k");
     WeightChangesScreen(state);
     EXPECT_TRUE(showsAt(6, 20, "CHANGES IN WEIGHTS LEADING INTO EACH NEURON"));
-    for (const FieldCase& c : cases)
-        EXPECT_TRUE(showsAt(c.row, c.column - 1, c.screen3));
+    for (const FieldCase& c : cases) EXPECT_TRUE(showsAt(c.row, c.column - 1, c.screen3));
 
-    struct Code { int row, column, code; };
+    struct Code {
+        int row, column, code;
+    };
     for (const Code& c : {Code{7, 20, 209}, Code{9, 1, 199}, Code{9, 70, 197}, Code{15, 30, 197},
-                          Code{12, 40, 179}, Code{23, 19, 205}, Code{23, 20, 207}, Code{23, 70, 207},
-                          Code{23, 79, 205}, Code{23, 80, 188}})
+                          Code{12, 40, 179}, Code{23, 19, 205}, Code{23, 20, 207},
+                          Code{23, 70, 207}, Code{23, 79, 205}, Code{23, 80, 188}})
         EXPECT_EQ(codeAt(c.row, c.column), c.code) << c.row << "," << c.column;
 }
 
@@ -207,19 +210,25 @@ TEST_F(NumericalAnalysis, OverflowingValuesNeverBreakTheFrame) {
     struct Case {
         const char* name;
         int neuron;
-        float weight;        // outputLayerWeight[1][neuron]
-        float bias;          // outputLayerWeight[6][neuron]
+        float weight;  // outputLayerWeight[1][neuron]
+        float bias;    // outputLayerWeight[6][neuron]
         std::vector<Shown> shown;
     };
     const double sum = -78.4f;
     const double big = 123.4567f * 0.5f;
     const Case cases[] = {
-        {"output neuron 7, vector sum -78.4", 7, 0.0f, -78.4f,
+        {"output neuron 7, vector sum -78.4",
+         7,
+         0.0f,
+         -78.4f,
          {{20, 51, "%" + console::displayForm(static_cast<float>(1.0 / std::exp(sum))) + " )"},
           {21, 47, "%" + console::displayForm(static_cast<float>(std::exp(-sum) + 1.0)) + " )"},
           {19, 58, "    +0.000000 ))"},
           {22, 41, "0.00000"}}},
-        {"output layer weight (1,1) 123.4567", 1, 123.4567f, 0.0f,
+        {"output layer weight (1,1) 123.4567",
+         1,
+         123.4567f,
+         0.0f,
          {{8, 42, "%+123.45670319"},
           {19, 58, "%" + console::displayForm(static_cast<float>(std::exp(big))) + " ))"},
           {20, 51, "      0.000000 )"}}},
@@ -260,7 +269,9 @@ TEST_F(NumericalAnalysis, PromptsIgnoreOtherKeysAndLeaveOnEsc) {
     EXPECT_EQ(headless::pendingKeys(), 0u);
     EXPECT_TRUE(showsAt(17, 27, "From which middle neuron (1-6)?"));
 
-    headless::pushKeys("3089\x1b" "7\x1b");  // second question: ignored keys, back; then away
+    headless::pushKeys(
+        "3089\x1b"
+        "7\x1b");  // second question: ignored keys, back; then away
     InputChangeCalculation(state);
     EXPECT_EQ(headless::pendingKeys(), 0u);
     EXPECT_TRUE(showsAt(17, 27, "From which input neuron (1-4)?"));
@@ -310,8 +321,9 @@ TEST_F(NumericalAnalysis, ScreensAgreeAfterATrainingStep) {
             headless::pushKeys(std::to_string(m) + std::to_string(o) + "k");
             OutputChangeCalculation(state);
             EXPECT_EQ(" " + cellsAt(17, 21, 7), screen3) << m << " -> " << o;
-            EXPECT_TRUE(showsAt(22, 14, "connection from middle neuron (" + std::to_string(m) +
-                                            ") to output neuron (" + std::to_string(o) + ")"));
+            EXPECT_TRUE(showsAt(22, 14,
+                                "connection from middle neuron (" + std::to_string(m) +
+                                    ") to output neuron (" + std::to_string(o) + ")"));
         }
     for (int i : {1, 4})
         for (int m : {2, 5}) {
@@ -330,9 +342,11 @@ TEST_F(NumericalAnalysis, OutputChangeShowsTheFormulaWithItsValues) {
     state.middleTransfer[6] = 1.0f;
     headless::pushKeys("62k");  // from the bias middle neuron to output 2
     OutputChangeCalculation(state);
-    EXPECT_TRUE(showsAt(11, 5, "delta WEIGHT = (TARGET - OUTPUT) * (MIDDLE) * (OUTPUT - OUTPUT ) * 4"));
+    EXPECT_TRUE(
+        showsAt(11, 5, "delta WEIGHT = (TARGET - OUTPUT) * (MIDDLE) * (OUTPUT - OUTPUT ) * 4"));
     EXPECT_EQ(codeAt(10, 67), '2');
-    EXPECT_TRUE(showsAt(14, 9, "\xEB WEIGHT = (1.0000 - 0.5000) * (1.0000) * (0.5000 - 0.2500) * 4"));
+    EXPECT_TRUE(
+        showsAt(14, 9, "\xEB WEIGHT = (1.0000 - 0.5000) * (1.0000) * (0.5000 - 0.2500) * 4"));
     EXPECT_TRUE(showsAt(17, 18, "= (+0.5000)"));
     EXPECT_EQ(codeAt(21, 1), 204);
     EXPECT_TRUE(blankBetween(17, 29, 60)) << "the questions are gone";
@@ -342,11 +356,14 @@ TEST_F(NumericalAnalysis, InputChangeAsksAgainAfterEscAndShowsItsPanel) {
     NetworkState state = stateAfterPattern(1);
     for (int o = 1; o <= kOutputs; ++o) state.outputLayerChange[3][o] = o == 1 ? 0.125f : -0.0625f;
     state.middleTransfer[3] = 0.5f;
-    headless::pushKeys("2\x1b" "43k");  // source 2, back, source 4 (the bias input), middle 3
+    headless::pushKeys(
+        "2\x1b"
+        "43k");  // source 2, back, source 4 (the bias input), middle 3
     InputChangeCalculation(state);
     EXPECT_EQ(headless::pendingKeys(), 0u);
     EXPECT_TRUE(showsAt(22, 14, "connection from input neuron (4) to middle neuron (3)"));
-    EXPECT_TRUE(showsAt(9, 15, "CHANGE = (SUM \xEB WEIGHTS) * (4/N) * (INPUT ) * (MIDDLE - MIDDLE )"));
+    EXPECT_TRUE(
+        showsAt(9, 15, "CHANGE = (SUM \xEB WEIGHTS) * (4/N) * (INPUT ) * (MIDDLE - MIDDLE )"));
     EXPECT_EQ(codeAt(8, 77), '2');
     EXPECT_TRUE(showsAt(8, 3, "\xEB WEIGHTS"));
     EXPECT_TRUE(showsAt(10, 3, "+0.125000"));
@@ -356,9 +373,12 @@ TEST_F(NumericalAnalysis, InputChangeAsksAgainAfterEscAndShowsItsPanel) {
     // 0.25 x 1 x -0.25 x 4 / 7
     EXPECT_TRUE(showsAt(13, 22, "= (-0.0357)"));
     EXPECT_TRUE(showsAt(17, 27, "SUM \xEB WEIGHTS is the sum of the changes"));
-    struct Code { int row, column, code; };
-    for (const Code& c : {Code{7, 13, 203}, Code{8, 13, 186}, Code{9, 1, 199}, Code{9, 13, 182},
-                          Code{15, 13, 204}, Code{15, 80, 185}, Code{21, 13, 202}, Code{21, 1, 204}})
+    struct Code {
+        int row, column, code;
+    };
+    for (const Code& c :
+         {Code{7, 13, 203}, Code{8, 13, 186}, Code{9, 1, 199}, Code{9, 13, 182}, Code{15, 13, 204},
+          Code{15, 80, 185}, Code{21, 13, 202}, Code{21, 1, 204}})
         EXPECT_EQ(codeAt(c.row, c.column), c.code) << c.row << "," << c.column;
 }
 

@@ -1,6 +1,7 @@
 // Prints a graphics page as the terminal host shows it (braille), to look at:
 //   demo_page_preview logo      the logo
-//   demo_page_preview 1 ... 6   the history graph of that menu key, from the files in the current folder
+//   demo_page_preview 1 ... 6   the history graph of that menu key, from the files in the current
+//   folder
 #include "demo/screens/analysis/analysis_screens.h"
 #include "demo/screens/passive/tests/screen_fixture.h"
 #include "environment/screens/logo.h"

@@ -112,10 +112,11 @@ struct HelpScreen {
 };
 
 TEST_F(PassiveScreens, HelpScreensShareOneLayout) {
-    for (const HelpScreen& s : {HelpScreen{IntroductionScreen, "INTRODUCTION", 35, 21},
-                                HelpScreen{WhoCaresScreen, "WHO CARES?", 36, 21},
-                                HelpScreen{UsingThisProgramScreen, "USING THIS PROGRAM", 33, 21},
-                                HelpScreen{LearningTheAlgorithmScreen, "LEARNING THE ALGORITHM", 30, 21}}) {
+    for (const HelpScreen& s :
+         {HelpScreen{IntroductionScreen, "INTRODUCTION", 35, 21},
+          HelpScreen{WhoCaresScreen, "WHO CARES?", 36, 21},
+          HelpScreen{UsingThisProgramScreen, "USING THIS PROGRAM", 33, 21},
+          HelpScreen{LearningTheAlgorithmScreen, "LEARNING THE ALGORITHM", 30, 21}}) {
         SCOPED_TRACE(s.heading);
         headless::reset();
         headless::pushKeys("ab");
