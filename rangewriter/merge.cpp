@@ -81,7 +81,7 @@ bool writeDataCellsBeforeCell(Merge& m) {
 bool replaceCell(Merge& m) {
     CellValue value;
     if (!readCellValue(m.data, isLastDataColumn(m), value, m.err)) return false;
-    if (value.kind == CellKind::Label && m.source.currentOpcode == opcode::Label &&
+    if (value.kind == CellKind::Label && m.source.currentOpcode == opcode::kLabel &&
         m.source.remainingLength > 0) {
         if (!readRecordBytes(m.source, &value.body[0], 1)) return diskError(m);
     }
@@ -115,9 +115,9 @@ bool beforeNamedRange(const Merge& m) {
 // Whether a record ends the records before the first cell without being a cell itself.
 bool endsLeadingRecords(const Merge& m) {
     std::uint16_t code = m.source.currentOpcode;
-    if (code == opcode::Eof) return true;
+    if (code == opcode::kEof) return true;
     return isSymphony(m.kind) &&
-           (code == opcode::Zoom || code == opcode::Symsplit || code == opcode::Parse);
+           (code == opcode::kZoom || code == opcode::kSymsplit || code == opcode::kParse);
 }
 
 // Copies the run of whole records that follows the current one in the read buffer, up to EOF
@@ -130,7 +130,7 @@ bool copyRecordsUpToEof(Merge& m) {
     const std::uint8_t* end = in.buffer.data() + in.filled;
     const std::uint8_t* at = start;
     std::uint16_t code = m.source.currentOpcode;
-    while (code != opcode::Eof && end - at >= 4 && end - at - 4 >= wordAt(at + 2)) {
+    while (code != opcode::kEof && end - at >= 4 && end - at - 4 >= wordAt(at + 2)) {
         code = wordAt(at);
         at += 4 + wordAt(at + 2);
     }
@@ -146,7 +146,7 @@ bool flush(Merge& m, bool cellHeaderRead) {
     }
     bool copied = cellHeaderRead ? copyCellRecord(m.source, m.out) : copyRecord(m.source, m.out);
     if (!copied) return diskError(m);
-    while (m.source.currentOpcode != opcode::Eof) {
+    while (m.source.currentOpcode != opcode::kEof) {
         if (!copyRecordsUpToEof(m) && !(nextRecord(m.source) && copyRecord(m.source, m.out))) {
             return diskError(m);
         }
@@ -168,7 +168,7 @@ bool mergeCell(Merge& m) {
     if (inNamedRange(m.plan.range, m.source.cellColumn, m.source.cellRow)) {
         if (!writeDataCellsBeforeCell(m)) return false;
         // A STRING belongs to the formula at its cell, which has been cleared with the range.
-        if (m.source.currentOpcode == opcode::String) return true;
+        if (m.source.currentOpcode == opcode::kString) return true;
         if (!writeBlank(m.out, m.source.cellFormat, m.source.cellColumn, m.source.cellRow)) {
             return diskError(m);
         }

@@ -72,16 +72,16 @@ constexpr std::uint16_t kNameRecordSlot = 0xFFFF;  // where the range name goes 
 std::vector<Record> recordSequence(WorksheetKind kind) {
     std::uint16_t version = versionCode(kind);
     Record bof{
-        opcode::Bof,
+        opcode::kBof,
         {static_cast<std::uint8_t>(version & 0xFF), static_cast<std::uint8_t>(version >> 8)}};
-    Record range{opcode::Range, kind == WorksheetKind::Wks
-                                    ? Bytes{0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}
-                                    : zeros(8)};
-    Record cpi{opcode::Cpi, {}};
+    Record range{opcode::kRange, kind == WorksheetKind::Wks
+                                     ? Bytes{0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}
+                                     : zeros(8)};
+    Record cpi{opcode::kCpi, {}};
     Record calcCount{0x2F, {0x01}}, calcMode{0x02, {0xFF}}, calcOrder{0x03, {0x00}};
     Record table{0x18, join({0x00}, noRanges(6))};
     Record frange{0x1C, noRanges(2)}, hrange{0x20, noRanges(4)}, protec{0x24, {0x00}};
-    Record labelFmt{0x29, {0x27}}, name{kNameRecordSlot, {}}, eof{opcode::Eof, {}};
+    Record labelFmt{0x29, {0x27}}, name{kNameRecordSlot, {}}, eof{opcode::kEof, {}};
     Record unknown64{0x64, zeros(32)};
 
     if (isSymphony(kind)) {
@@ -107,9 +107,9 @@ std::vector<Record> recordSequence(WorksheetKind kind) {
                                     hrange,
                                     protec,
                                     labelFmt,
-                                    {opcode::Zoom, zeros(9)},
-                                    {opcode::Symsplit, zeros(2)},
-                                    {opcode::Parse, noRanges(4)},
+                                    {opcode::kZoom, zeros(9)},
+                                    {opcode::kSymsplit, zeros(2)},
+                                    {opcode::kParse, noRanges(4)},
                                     eof};
         records.insert(records.end(), rest.begin(), rest.end());
         return records;

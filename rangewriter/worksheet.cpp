@@ -112,7 +112,7 @@ bool checkFileKind(WorksheetReader& reader, WorksheetKind kind, const std::strin
     std::uint16_t version = 0;
     bool read = rewindWorksheet(reader) && readWord(reader.in, code) &&
                 readWord(reader.in, length) && readWord(reader.in, version);
-    if (read && code == opcode::Bof && length == 2 && version == versionCode(kind)) return true;
+    if (read && code == opcode::kBof && length == 2 && version == versionCode(kind)) return true;
     err << "The internal type of the file " << sourceName << "\n"
         << "does not match its filename extension.\n";
     return false;
@@ -120,7 +120,7 @@ bool checkFileKind(WorksheetReader& reader, WorksheetKind kind, const std::strin
 
 bool checkPassword(WorksheetReader& reader, const std::string& sourceName, std::ostream& err) {
     std::uint16_t code = 0;
-    if (seekReader(reader.in, 6) && readWord(reader.in, code) && code == opcode::Password) {
+    if (seekReader(reader.in, 6) && readWord(reader.in, code) && code == opcode::kPassword) {
         err << "The worksheet " << sourceName << " is marked as having\n"
             << "been saved with the password option.  It cannot\n"
             << "be processed in this form. Please resave.\n";
@@ -131,13 +131,13 @@ bool checkPassword(WorksheetReader& reader, const std::string& sourceName, std::
 
 std::optional<RangeCorners> lookUpRange(WorksheetReader& reader, std::string_view upperName) {
     if (!seekReader(reader.in, 4)) return std::nullopt;
-    reader.currentOpcode = opcode::Bof;
+    reader.currentOpcode = opcode::kBof;
     reader.remainingLength = 2;
     bool nameSeen = false;
     for (;;) {
         std::uint16_t code = reader.currentOpcode;
         if (isCellRecord(code)) return std::nullopt;
-        if (code == opcode::Name || code == opcode::Nname) {
+        if (code == opcode::kName || code == opcode::kNname) {
             nameSeen = true;
             RangeCorners corners;
             const NameRecord name = readNameRecord(reader, upperName, corners);
@@ -146,7 +146,7 @@ std::optional<RangeCorners> lookUpRange(WorksheetReader& reader, std::string_vie
                 if (!nextRecord(reader)) return std::nullopt;
                 return corners;
             }
-        } else if (nameSeen || code == opcode::Eof) {
+        } else if (nameSeen || code == opcode::kEof) {
             return std::nullopt;
         }
         if (!nextRecord(reader)) return std::nullopt;
@@ -210,22 +210,22 @@ bool readCellContent(WorksheetReader& reader, CellContent& content) {
     content.opcode = reader.currentOpcode;
     std::uint8_t bytes[8];
     switch (reader.currentOpcode) {
-    case opcode::Blank: return true;
-    case opcode::Integer:
+    case opcode::kBlank: return true;
+    case opcode::kInteger:
         if (!readRecordBytes(reader, bytes, 2)) return false;
         content.number = static_cast<std::int16_t>(getWord(bytes));
         return true;
-    case opcode::Number:
-    case opcode::Formula: {
+    case opcode::kNumber:
+    case opcode::kFormula: {
         if (!readRecordBytes(reader, bytes, 8)) return false;
         std::uint64_t bits = 0;
         for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
         std::memcpy(&content.number, &bits, sizeof bits);
         return true;
     }
-    case opcode::Label:
-    case opcode::String: {
-        if (reader.currentOpcode == opcode::Label) {
+    case opcode::kLabel:
+    case opcode::kString: {
+        if (reader.currentOpcode == opcode::kLabel) {
             if (!readRecordBytes(reader, bytes, 1)) return false;
             content.prefix = bytes[0];
         }
@@ -288,7 +288,7 @@ bool writeBlank(ByteWriter& out, std::uint8_t format, std::uint16_t column, std:
     if (format == kNoFormat) return !out.failed;
     std::uint8_t* record = reserveBytes(out, 9);
     if (record == nullptr) return false;
-    putWord(record, opcode::Blank);
+    putWord(record, opcode::kBlank);
     putWord(record + 2, 5);
     record[4] = format;
     putWord(record + 5, column);
@@ -302,7 +302,7 @@ bool writeRangeRecord(ByteWriter& out, const RangeCorners& corners) {
     putWord(body + 2, corners.startRow);
     putWord(body + 4, corners.endColumn);
     putWord(body + 6, corners.endRow);
-    return writeRecord(out, opcode::Range, body, 8);
+    return writeRecord(out, opcode::kRange, body, 8);
 }
 
 bool writeNameRecord(ByteWriter& out, WorksheetKind kind, std::string_view upperName,
@@ -313,17 +313,17 @@ bool writeNameRecord(ByteWriter& out, WorksheetKind kind, std::string_view upper
     putWord(body + 18, corners.startRow);
     putWord(body + 20, corners.endColumn);
     putWord(body + 22, corners.endRow);
-    if (kind == WorksheetKind::Wks) return writeRecord(out, opcode::Name, body, kNameBodyLength);
+    if (kind == WorksheetKind::Wks) return writeRecord(out, opcode::kName, body, kNameBodyLength);
     bool oneCell = corners.startColumn == corners.endColumn && corners.startRow == corners.endRow;
     body[kNameBodyLength] = oneCell ? 0 : 1;
-    return writeRecord(out, opcode::Nname, body, kNameBodyLength + 1);
+    return writeRecord(out, opcode::kNname, body, kNameBodyLength + 1);
 }
 
 bool updateDimensions(WorksheetReader& reader, ByteWriter& out, const RangeDataSummary& summary,
                       const std::string& sourceName, std::ostream& err) {
     std::uint8_t record[12];
     // A RANGE of another length would put every later record out of step.
-    if (!readBytes(reader.in, record, 12) || getWord(record) != opcode::Range ||
+    if (!readBytes(reader.in, record, 12) || getWord(record) != opcode::kRange ||
         getWord(record + 2) != 8) {
         err << sourceName << ": error in DIM area.\n";
         return false;
@@ -344,7 +344,7 @@ bool readCpi(WorksheetReader& reader, ColumnTable& table, const std::string& sou
              std::ostream& err) {
     std::uint16_t code = 0;
     std::uint16_t length = 0;
-    bool good = readWord(reader.in, code) && readWord(reader.in, length) && code == opcode::Cpi &&
+    bool good = readWord(reader.in, code) && readWord(reader.in, length) && code == opcode::kCpi &&
                 length % 6 == 0;
     for (unsigned entry = 0; good && entry < length / 6u; ++entry) {
         std::uint8_t bytes[6];
@@ -369,7 +369,7 @@ bool writeCpi(ByteWriter& out, const ColumnTable& table, std::ostream& err) {
     std::uint16_t used = 0;
     for (const ColumnExtent& extent : table) used = static_cast<std::uint16_t>(used + extent.used);
     std::uint8_t header[4];
-    putWord(header, opcode::Cpi);
+    putWord(header, opcode::kCpi);
     putWord(header + 2, static_cast<std::uint16_t>(6 * used));
     bool written = writeBytes(out, header, 4);
     for (std::size_t column = 0; written && column < table.size(); ++column) {

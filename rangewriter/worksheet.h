@@ -23,22 +23,22 @@ namespace rangewriter {
 enum class WorksheetKind : std::uint8_t { Wks = 1, Wk1 = 2, Wrk = 3, Wr1 = 4 };
 
 namespace opcode {
-constexpr std::uint16_t Bof = 0x00;
-constexpr std::uint16_t Eof = 0x01;
-constexpr std::uint16_t Range = 0x06;
-constexpr std::uint16_t Name = 0x0B;
-constexpr std::uint16_t Blank = 0x0C;
-constexpr std::uint16_t Integer = 0x0D;
-constexpr std::uint16_t Number = 0x0E;
-constexpr std::uint16_t Label = 0x0F;
-constexpr std::uint16_t Formula = 0x10;
-constexpr std::uint16_t String = 0x33;
-constexpr std::uint16_t Zoom = 0x42;
-constexpr std::uint16_t Symsplit = 0x43;
-constexpr std::uint16_t Nname = 0x47;
-constexpr std::uint16_t Parse = 0x4A;
-constexpr std::uint16_t Password = 0x4B;
-constexpr std::uint16_t Cpi = 0x96;
+constexpr std::uint16_t kBof = 0x00;
+constexpr std::uint16_t kEof = 0x01;
+constexpr std::uint16_t kRange = 0x06;
+constexpr std::uint16_t kName = 0x0B;
+constexpr std::uint16_t kBlank = 0x0C;
+constexpr std::uint16_t kInteger = 0x0D;
+constexpr std::uint16_t kNumber = 0x0E;
+constexpr std::uint16_t kLabel = 0x0F;
+constexpr std::uint16_t kFormula = 0x10;
+constexpr std::uint16_t kString = 0x33;
+constexpr std::uint16_t kZoom = 0x42;
+constexpr std::uint16_t kSymsplit = 0x43;
+constexpr std::uint16_t kNname = 0x47;
+constexpr std::uint16_t kParse = 0x4A;
+constexpr std::uint16_t kPassword = 0x4B;
+constexpr std::uint16_t kCpi = 0x96;
 }  // namespace opcode
 
 // The kind named by the text after the first "." of the file-name part (case ignored), if any.
@@ -55,7 +55,7 @@ bool hasCpi(WorksheetKind kind);
 bool isSymphony(WorksheetKind kind);
 // Whether the opcode is a cell record: 0x0C to 0x10 and 0x33.
 constexpr bool isCellRecord(std::uint16_t code) {
-    return (code >= opcode::Blank && code <= opcode::Formula) || code == opcode::String;
+    return (code >= opcode::kBlank && code <= opcode::kFormula) || code == opcode::kString;
 }
 
 // A source worksheet being read, with the record under the read position.

@@ -15,13 +15,13 @@ void resetWithAKeyNeverDue() {
     console::headless::pushKeys("x", 0.0, LONG_MAX);
 }
 
-void ReadKeyUnchangedModel(benchmark::State& state) {
+void BM_ReadKeyUnchangedModel(benchmark::State& state) {
     resetWithAKeyNeverDue();
     for (auto _ : state) benchmark::DoNotOptimize(console::readKey());
 }
-BENCHMARK(ReadKeyUnchangedModel);
+BENCHMARK(BM_ReadKeyUnchangedModel);
 
-void ReadKeyAfterPrintingAValue(benchmark::State& state) {
+void BM_ReadKeyAfterPrintingAValue(benchmark::State& state) {
     resetWithAKeyNeverDue();
     float value = 0.0f;
     for (auto _ : state) {
@@ -31,15 +31,15 @@ void ReadKeyAfterPrintingAValue(benchmark::State& state) {
         benchmark::DoNotOptimize(console::readKey());
     }
 }
-BENCHMARK(ReadKeyAfterPrintingAValue);
+BENCHMARK(BM_ReadKeyAfterPrintingAValue);
 
-void DisplayForm(benchmark::State& state) {
+void BM_DisplayForm(benchmark::State& state) {
     float value = 0.123456f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(console::displayForm(value));
         value += 1.0f;
     }
 }
-BENCHMARK(DisplayForm);
+BENCHMARK(BM_DisplayForm);
 
 }  // namespace

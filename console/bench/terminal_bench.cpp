@@ -48,7 +48,7 @@ PseudoTerminal& terminalOnce() {
 }
 
 // One value changed per frame, as the training screen changes its counters.
-void PresentOneValueChanged(benchmark::State& state) {
+void BM_PresentOneValueChanged(benchmark::State& state) {
     terminalOnce();
     console::setScreenMode(0);
     console::setColour(15, 1);
@@ -61,10 +61,10 @@ void PresentOneValueChanged(benchmark::State& state) {
         console::host::present(console::screen(), true);
     }
 }
-BENCHMARK(PresentOneValueChanged);
+BENCHMARK(BM_PresentOneValueChanged);
 
 // Every cell changed per frame: the worst case, a full redraw.
-void PresentWholeScreenChanged(benchmark::State& state) {
+void BM_PresentWholeScreenChanged(benchmark::State& state) {
     terminalOnce();
     console::setScreenMode(0);
     int colour = 0;
@@ -77,10 +77,10 @@ void PresentWholeScreenChanged(benchmark::State& state) {
         console::host::present(console::screen(), true);
     }
 }
-BENCHMARK(PresentWholeScreenChanged);
+BENCHMARK(BM_PresentWholeScreenChanged);
 
 // The graphics page redrawn as braille after a change.
-void PresentGraphicsPage(benchmark::State& state) {
+void BM_PresentGraphicsPage(benchmark::State& state) {
     terminalOnce();
     console::setScreenMode(2);
     float radius = 10.0f;
@@ -91,10 +91,10 @@ void PresentGraphicsPage(benchmark::State& state) {
     }
     console::setScreenMode(0);
 }
-BENCHMARK(PresentGraphicsPage);
+BENCHMARK(BM_PresentGraphicsPage);
 
 // readKey as the training loop calls it, with its rate-limited present.
-void ReadKeyPolling(benchmark::State& state) {
+void BM_ReadKeyPolling(benchmark::State& state) {
     terminalOnce();
     float value = 0.0f;
     for (auto _ : state) {
@@ -104,6 +104,6 @@ void ReadKeyPolling(benchmark::State& state) {
         benchmark::DoNotOptimize(console::readKey());
     }
 }
-BENCHMARK(ReadKeyPolling);
+BENCHMARK(BM_ReadKeyPolling);
 
 }  // namespace

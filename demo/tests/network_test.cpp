@@ -174,26 +174,32 @@ float inDouble(float vectorSum) {
     return static_cast<float>(1.0 / (std::exp(-static_cast<double>(vectorSum)) + 1.0));
 }
 
+// A middle neuron with a strong negative bias weight, or an output neuron fed by its bias weight
+// alone.
+struct PastTheBound {
+    bool middleLayer;
+    int neuron;
+    float biasWeight;
+};
+
+NetworkState networkPastTheBound(const PastTheBound& c) {
+    NetworkState s = withPatterns();
+    setStandardWeights(s);
+    if (c.middleLayer) {
+        s.inputLayerWeight[4][c.neuron] = c.biasWeight;
+    } else {
+        for (int m = 1; m <= kMiddle; ++m) s.outputLayerWeight[m][c.neuron] = 0.0f;
+        s.outputLayerWeight[6][c.neuron] = c.biasWeight;
+    }
+    return s;
+}
+
 TEST(Arithmetic, ASumPastTheSinglePrecisionBoundTrainsOnInDoublePrecision) {
-    // A middle neuron with a strong negative bias weight; output neurons fed by their bias weight
-    // alone.
-    struct Case {
-        bool middleLayer;
-        int neuron;
-        float biasWeight;
-    };
-    const Case cases[] = {
+    const PastTheBound cases[] = {
         {true, 3, -100.0f}, {false, 5, -95.0f}, {false, 2, -104.0f}, {false, 7, -400.0f}};
-    for (const Case& c : cases) {
+    for (const PastTheBound& c : cases) {
         SCOPED_TRACE((c.middleLayer ? "middle " : "output ") + std::to_string(c.neuron));
-        NetworkState s = withPatterns();
-        setStandardWeights(s);
-        if (c.middleLayer) {
-            s.inputLayerWeight[4][c.neuron] = c.biasWeight;
-        } else {
-            for (int m = 1; m <= kMiddle; ++m) s.outputLayerWeight[m][c.neuron] = 0.0f;
-            s.outputLayerWeight[6][c.neuron] = c.biasWeight;
-        }
+        NetworkState s = networkPastTheBound(c);
         for (int n = 0; n < 700; ++n) {
             const int p = n % kPatterns + 1;
             NetworkState reference = s;
@@ -208,9 +214,8 @@ TEST(Arithmetic, ASumPastTheSinglePrecisionBoundTrainsOnInDoublePrecision) {
             if (!c.middleLayer) {
                 // The other outputs are those of single precision.
                 for (int o = 1; o <= kOutputs; ++o) {
-                    if (o != c.neuron) {
-                        ASSERT_EQ(s.outputTransfer[o], reference.outputTransfer[o]) << o;
-                    }
+                    if (o == c.neuron) continue;
+                    ASSERT_EQ(s.outputTransfer[o], reference.outputTransfer[o]) << o;
                 }
                 ASSERT_EQ(s.outputError[c.neuron], s.patternTarget[p][c.neuron] - value);
             }

@@ -67,11 +67,11 @@ std::string rangeDataLabel(std::string text) {
 }
 
 bool isLabel(const CellContent& cell) {
-    return cell.opcode == opcode::Label || cell.opcode == opcode::String;
+    return cell.opcode == opcode::kLabel || cell.opcode == opcode::kString;
 }
 
 std::string rangeDataCell(const CellContent& cell) {
-    if (cell.opcode == opcode::Blank) return "";
+    if (cell.opcode == opcode::kBlank) return "";
     if (isLabel(cell)) return rangeDataLabel(cell.text);
     return specialText(cell.number).value_or(use::shortestWrittenForm(cell.number));
 }
@@ -86,7 +86,7 @@ bool readsAsSomethingElse(const std::string& text) {
 }
 
 std::string csvCell(const CellContent& cell) {
-    if (cell.opcode == opcode::Blank) return "";
+    if (cell.opcode == opcode::kBlank) return "";
     if (isLabel(cell)) {
         const std::string& text = cell.text;
         const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
@@ -180,7 +180,7 @@ bool collectCells(rangewriter::WorksheetReader& reader, const rangewriter::Range
         return false;
     }
     std::pair<int, int> lastFormula{-1, -1};
-    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::Eof) {
+    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::kEof) {
         if (!rangewriter::isCellRecord(reader.currentOpcode)) continue;
         CellContent content;
         if (!rangewriter::readCellHeader(reader) ||
@@ -195,8 +195,8 @@ bool collectCells(rangewriter::WorksheetReader& reader, const rangewriter::Range
         const std::pair<int, int> at{row - range.startRow, column - range.startColumn};
         // A formula keeps its stored value; a string formula's STRING record, which follows it,
         // replaces it.
-        if (content.opcode == opcode::String && at != lastFormula) continue;
-        lastFormula = content.opcode == opcode::Formula ? at : std::pair<int, int>{-1, -1};
+        if (content.opcode == opcode::kString && at != lastFormula) continue;
+        lastFormula = content.opcode == opcode::kFormula ? at : std::pair<int, int>{-1, -1};
         cells.cells[at] = std::move(content);
     }
     if (reader.in.failed) {
@@ -241,10 +241,10 @@ std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
     }
     // The rule of the range lookup: names stand in one run before the first cell record.
     std::vector<RangeName> names;
-    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::Eof &&
+    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::kEof &&
            !rangewriter::isCellRecord(reader.currentOpcode)) {
         const bool isName =
-            reader.currentOpcode == opcode::Name || reader.currentOpcode == opcode::Nname;
+            reader.currentOpcode == opcode::kName || reader.currentOpcode == opcode::kNname;
         if (!isName) {
             if (names.empty()) continue;
             break;

@@ -71,7 +71,7 @@ bool encodeSheet(rangewriter::ByteWriter& out, const NewSheet& sheet) {
     rangewriter::ColumnTable columns{};
     const rangewriter::RangeCorners area = usedArea(sheet, columns);
     const std::uint16_t cellsBefore =
-        rangewriter::isSymphony(sheet.kind) ? opcode::Zoom : opcode::Eof;
+        rangewriter::isSymphony(sheet.kind) ? opcode::kZoom : opcode::kEof;
     std::ostringstream ignored;  // writeCpi's message on a write error: the caller reports it
     std::size_t at = 0;
     while (at + 4 <= pattern.size()) {
@@ -80,20 +80,20 @@ bool encodeSheet(rangewriter::ByteWriter& out, const NewSheet& sheet) {
             static_cast<std::uint16_t>(pattern[at + 2] | pattern[at + 3] << 8);
         bool written = true;
         if (code == cellsBefore) written = writeCells(out, sheet);
-        if (code == opcode::Name || code == opcode::Nname) {
+        if (code == opcode::kName || code == opcode::kNname) {
             for (const PlacedRange& range : sheet.ranges)
                 written = written && rangewriter::writeNameRecord(out, sheet.kind, range.upperName,
                                                                   range.corners);
-        } else if (code == opcode::Range && !sheet.cells.empty()) {
+        } else if (code == opcode::kRange && !sheet.cells.empty()) {
             written = written && rangewriter::writeRangeRecord(out, area);
-        } else if (code == opcode::Cpi) {
+        } else if (code == opcode::kCpi) {
             written = written && rangewriter::writeCpi(out, columns, ignored);
         } else {
             written = written && rangewriter::writeBytes(out, pattern.data() + at, 4u + length);
         }
         if (!written) return false;
         at += 4u + length;
-        if (code == opcode::Eof) break;
+        if (code == opcode::kEof) break;
     }
     // What follows EOF (a WKS file's last two words) is kept.
     return rangewriter::writeBytes(out, pattern.data() + at, pattern.size() - at);

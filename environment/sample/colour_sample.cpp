@@ -25,13 +25,13 @@ void addRow(std::vector<SheetCell>& cells, std::uint16_t row, std::uint16_t colu
 }  // namespace
 
 const std::vector<std::vector<double>>& colourMixingRecords() {
-    static const std::vector<std::vector<double>> records = {
+    static const std::vector<std::vector<double>> kRecords = {
         {1, 0, 0, 1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0, 0, 0, 0, 0},
         {0, 0, 1, 0, 0, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 1, 0, 0, 0},
         {1, 0, 1, 0, 0, 0, 0, 1, 0, 0}, {0, 1, 1, 0, 0, 0, 0, 0, 1, 0},
         {1, 1, 1, 0, 0, 0, 0, 0, 0, 1},
     };
-    return records;
+    return kRecords;
 }
 
 testkit::Bytes colourWorksheet() {

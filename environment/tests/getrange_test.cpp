@@ -42,24 +42,24 @@ WorksheetBytes fixture(WorksheetKind kind) {
     rest = {'^'};
     for (char c : std::string("centred")) rest.push_back(static_cast<std::uint8_t>(c));
     rest.push_back(0);
-    appendRecord(bytes, opcode::Label, cellBody(3, 1, rest));
-    appendRecord(bytes, opcode::Integer, cellBody(1, 2, {0xF9, 0xFF}));  // -7
+    appendRecord(bytes, opcode::kLabel, cellBody(3, 1, rest));
+    appendRecord(bytes, opcode::kInteger, cellBody(1, 2, {0xF9, 0xFF}));  // -7
     rest = doubleBytes(12.25);
     rest.insert(rest.end(), {1, 0, 3});
-    appendRecord(bytes, opcode::Formula, cellBody(2, 2, rest));
+    appendRecord(bytes, opcode::kFormula, cellBody(2, 2, rest));
     rest = doubleBytes(0.0);
     rest.insert(rest.end(), {1, 0, 3});
-    appendRecord(bytes, opcode::Formula, cellBody(3, 2, rest));
+    appendRecord(bytes, opcode::kFormula, cellBody(3, 2, rest));
     rest = bytesOf("joined");
     rest.push_back(0);
-    appendRecord(bytes, opcode::String, cellBody(3, 2, rest));
-    appendRecord(bytes, opcode::Blank, cellBody(4, 2, {}));
-    appendRecord(bytes, opcode::Number, cellBody(1, 3, {0, 0, 0, 0, 0, 0, 0xF0, 0xFF}));
-    appendRecord(bytes, opcode::Number, cellBody(2, 3, {0, 0, 0, 0, 0, 0, 0xF0, 0x7F}));
+    appendRecord(bytes, opcode::kString, cellBody(3, 2, rest));
+    appendRecord(bytes, opcode::kBlank, cellBody(4, 2, {}));
+    appendRecord(bytes, opcode::kNumber, cellBody(1, 3, {0, 0, 0, 0, 0, 0, 0xF0, 0xFF}));
+    appendRecord(bytes, opcode::kNumber, cellBody(2, 3, {0, 0, 0, 0, 0, 0, 0xF0, 0x7F}));
     rest = bytesOf("'a, \"b\"");
     rest.push_back(0);
-    appendRecord(bytes, opcode::Label, cellBody(3, 3, rest));
-    appendRecord(bytes, opcode::Eof, {});
+    appendRecord(bytes, opcode::kLabel, cellBody(3, 3, rest));
+    appendRecord(bytes, opcode::kEof, {});
     return bytes;
 }
 
@@ -125,9 +125,9 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
     wrongKind[4] = 0x04;  // a WKS version code in a WK1 file
     ASSERT_TRUE(saveWorksheet((folder.path / "KIND.WK1").string(), wrongKind));
     WorksheetBytes locked;
-    appendRecord(locked, opcode::Bof, {0x06, 0x04});
-    appendRecord(locked, opcode::Password, {1, 2, 3, 4});
-    appendRecord(locked, opcode::Eof, {});
+    appendRecord(locked, opcode::kBof, {0x06, 0x04});
+    appendRecord(locked, opcode::kPassword, {1, 2, 3, 4});
+    appendRecord(locked, opcode::kEof, {});
     ASSERT_TRUE(saveWorksheet((folder.path / "LOCKED.WK1").string(), locked));
     WorksheetBytes cut = fixture(WorksheetKind::Wk1);
     cut.erase(cut.end() - 40, cut.end());
@@ -265,13 +265,13 @@ TEST(Getrange, WritesTheRangeAsCsvFromEachKind) {
 TEST(Getrange, CsvQuotesLabelsThatNeedItAndKeepsEveryDigitOfNumbers) {
     const auto label = [](std::string text) {
         rangewriter::CellContent cell;
-        cell.opcode = opcode::Label;
+        cell.opcode = opcode::kLabel;
         cell.text = std::move(text);
         return cell;
     };
     const auto number = [](double value) {
         rangewriter::CellContent cell;
-        cell.opcode = opcode::Number;
+        cell.opcode = opcode::kNumber;
         cell.number = value;
         return cell;
     };
@@ -304,7 +304,7 @@ TEST(Getrange, CsvQuotesLabelsThatNeedItAndKeepsEveryDigitOfNumbers) {
         RangeCells range{1, 2, {}};
         range.cells[{0, 1}] = c.cell;
         EXPECT_EQ(csvText(range), std::string(",") + c.field + "\r\n") << c.field;
-        if (c.cell.opcode == opcode::Number && std::isfinite(c.cell.number)) {
+        if (c.cell.opcode == opcode::kNumber && std::isfinite(c.cell.number)) {
             EXPECT_EQ(std::strtod(c.field, nullptr), c.cell.number) << c.field;
         }
     }

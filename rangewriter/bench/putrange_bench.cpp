@@ -47,8 +47,8 @@ struct Scratch {
 };
 
 const std::string& folder() {
-    static const Scratch scratch;
-    return scratch.path;
+    static const Scratch kScratch;
+    return kScratch.path;
 }
 
 // A WK1 worksheet of rows x columns filled cells (NUMBER cells, or LABEL cells of labelLength
@@ -126,8 +126,8 @@ int spawn(const std::vector<std::string>& args) {
 }
 
 const std::string& largeSource() {
-    static const std::string path = makeWorksheet("rows8192x64.wk1", kRows, 64, 0);
-    return path;
+    static const std::string kPath = makeWorksheet("rows8192x64.wk1", kRows, 64, 0);
+    return kPath;
 }
 
 void BM_CopyWithCp(benchmark::State& state) {

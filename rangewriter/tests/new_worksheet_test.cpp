@@ -32,9 +32,9 @@ const Record& recordOf(const std::vector<Record>& records, std::uint16_t code) {
     for (const Record& r : records) {
         if (r.code == code) return r;
     }
-    static const Record none;
+    static const Record kNone;
     ADD_FAILURE() << "no record " << code;
-    return none;
+    return kNone;
 }
 
 struct KindCase {

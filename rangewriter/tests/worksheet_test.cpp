@@ -402,7 +402,7 @@ TEST(ReadingCells, GivesEveryKindOfValue) {
     ASSERT_TRUE(lookUpRange(f.reader, "R").has_value());
     ASSERT_TRUE(rewindWorksheet(f.reader));
     std::vector<CellContent> cells;
-    while (nextRecord(f.reader) && f.reader.currentOpcode != opcode::Eof) {
+    while (nextRecord(f.reader) && f.reader.currentOpcode != opcode::kEof) {
         if (!isCellRecord(f.reader.currentOpcode)) continue;
         ASSERT_TRUE(readCellHeader(f.reader));
         CellContent content;
@@ -414,10 +414,10 @@ TEST(ReadingCells, GivesEveryKindOfValue) {
     EXPECT_EQ(cells[1].number, 2.5);
     EXPECT_EQ(cells[2].prefix, '^');
     EXPECT_EQ(cells[2].text, "mid");
-    EXPECT_EQ(cells[3].opcode, opcode::Formula);
+    EXPECT_EQ(cells[3].opcode, opcode::kFormula);
     EXPECT_EQ(cells[3].number, 42.0);
     EXPECT_EQ(cells[4].text, "text");
-    EXPECT_EQ(cells[5].opcode, opcode::Blank);
+    EXPECT_EQ(cells[5].opcode, opcode::kBlank);
 }
 
 }  // namespace
