@@ -53,10 +53,13 @@ Bytes largeSheet(Random& random) {
                            static_cast<std::int16_t>(random.below(65536) - 32768));
                 break;
             case 2: addNumber(sheet, format, column, row, random.below(1000000) / 7.0); break;
-            case 3:
-                addLabel(sheet, format, column, row, prefixes[random.below(4)],
-                         std::string(static_cast<std::size_t>(random.below(30)), 'a' + c));
+            case 3: {
+                // Drawn one after the other: the order of a call's arguments is the compiler's.
+                const auto length = static_cast<std::size_t>(random.below(30));
+                const char prefix = prefixes[random.below(4)];
+                addLabel(sheet, format, column, row, prefix, std::string(length, 'a' + c));
                 break;
+            }
             case 4:
                 addFormula(sheet, format, column, row, r * 0.25);
                 if (random.chance(30)) addString(sheet, format, column, row, "text");
