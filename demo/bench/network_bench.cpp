@@ -7,13 +7,25 @@
 
 namespace {
 
+// Every step function is timed on the same stretch of training, the first kWindow steps from the
+// standard weights (10,000 cycles, about the run a learner watches), over and over. Left to train
+// on, each would reach weights of its own: a faster one further, a plain one into saturation,
+// where the C library's exponential takes its short way out.
+constexpr int kWindow = 70000;
+
 template <void (*step)(demo::NetworkState&, int)>
 void patternSteps(benchmark::State& bench) {
-    demo::NetworkState s;
-    demo::loadPatternTable(s);
-    demo::setStandardWeights(s);
-    int p = 0;
+    demo::NetworkState start;
+    demo::loadPatternTable(start);
+    demo::setStandardWeights(start);
+    demo::NetworkState s = start;
+    int p = 0, steps = 0;
     for (auto _ : bench) {
+        if (++steps > kWindow) {
+            s = start;
+            p = 0;
+            steps = 1;
+        }
         p = p == demo::kPatterns ? 1 : p + 1;
         step(s, p);
         benchmark::DoNotOptimize(s.outputLayerWeight);
