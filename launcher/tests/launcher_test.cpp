@@ -61,63 +61,22 @@ TEST_F(Start, KeyTypedDuringTheLogoIsLeftForCenter) {
     EXPECT_EQ(headless::pendingKeys(), 1u);
 }
 
-TEST_F(Start, FrameCells) {
+// The frame itself, its text and colours, is the frame test's; START leaves exactly that.
+TEST_F(Start, LeavesTheEnvironmentsFrame) {
     runStart(36000.0);
-    EXPECT_EQ(testkit::screenText(), testkit::drawn(R"(
-               THE ORVALE NEURAL NETWORK APPLICATION ENVIRONMENT
-   Create Network File     Train Network     Use Network     Quit        Help
-════════════════════════════════════════════════════════════════════════════════
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-════════════════════════════════════════════════════════════════════════════════
-                       << PRESS SPACEBAR TO ACCESS MENU >>
- (C) NOWHERE NEURAL WORKS COMPANY   12 Figment Lane, Fablewood   (555) 555-0142
-)"));
-    EXPECT_EQ(foreground(1, 16), 15);
-    for (int column : {1, 80}) EXPECT_EQ(background(1, column), 4);
-    EXPECT_EQ(foreground(2, 4), 0);
-    EXPECT_EQ(background(2, 2), 7);
-    EXPECT_EQ(background(2, 79), 7);
-    for (int column : {1, 80}) {
-        EXPECT_EQ(background(2, column), 0);
-        EXPECT_EQ(background(24, column), 0);
-        EXPECT_EQ(testkit::codeAt(24, column), 0);
-    }
-    for (int row = 3; row <= 23; ++row) {
-        for (int column = 1; column <= 80; ++column) {
-            ASSERT_EQ(background(row, column), 3) << row << "," << column;
-            if (row == 3 || row == 23) {
-                ASSERT_EQ(foreground(row, column), 0);
-            }
-        }
-    }
-    EXPECT_EQ(background(24, 2), 7);
-    EXPECT_EQ(background(24, 79), 7);
-    EXPECT_EQ(foreground(24, 30), 0);
-    EXPECT_EQ(foreground(25, 80), 15);
-    EXPECT_EQ(background(25, 1), 4);
-
-    EXPECT_EQ(console::screen().cursorRow, 24);
-    EXPECT_EQ(console::screen().cursorColumn, 1);
-    EXPECT_EQ(console::screen().foreground, 0);
-    EXPECT_EQ(console::screen().background, 0);
+    const std::string text = testkit::screenText();
+    const console::ScreenModel left = console::screen();
+    headless::reset();
+    environment::drawMenuFrame();
+    EXPECT_EQ(text, testkit::screenText());
+    for (int row = 1; row <= console::kRows; ++row)
+        for (int column = 1; column <= console::kColumns; ++column)
+            ASSERT_EQ(left.at(row, column).attribute, console::screen().at(row, column).attribute)
+                << row << "," << column;
+    EXPECT_EQ(left.cursorRow, 24);
+    EXPECT_EQ(left.cursorColumn, 1);
+    EXPECT_EQ(left.foreground, 0);
+    EXPECT_EQ(left.background, 0);
 }
 
 TEST_F(Start, MonochromeTitleWaitsForAFreshKey) {

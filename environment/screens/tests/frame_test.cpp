@@ -91,6 +91,15 @@ TEST_F(Frame, WholeScreenAsStartLeavesIt) {
         "44444444444444444444444444444444444444444444444444444444444444444444444444444444",
     };
     EXPECT_EQ(colourRows(true), backgrounds);
+    // White title and notice, black menu, lines and status line.
+    EXPECT_EQ(testkit::foreground(1, 16), 15);
+    EXPECT_EQ(testkit::foreground(2, 4), 0);
+    for (int column = 1; column <= 80; ++column) {
+        EXPECT_EQ(testkit::foreground(3, column), 0);
+        EXPECT_EQ(testkit::foreground(23, column), 0);
+    }
+    EXPECT_EQ(testkit::foreground(24, 30), 0);
+    EXPECT_EQ(testkit::foreground(25, 80), 15);
     EXPECT_TRUE(environment::menuFrameIsDrawn());
 }
 
