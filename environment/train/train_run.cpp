@@ -87,7 +87,7 @@ void drawProgress(const TrainingProgress& progress, double startError) {
 // The network named at the prompt, read and checked, or nullopt after a message (or Esc).
 std::optional<std::pair<std::string, NetworkFile>> networkToTrain() {
     const std::optional<std::string> name =
-        askFileName("Enter name of network file to be trained: ");
+        askFileName("Enter name of network file to be trained (no extension): ");
     if (!name) return std::nullopt;
     const std::string networkName = *name + ".NET";
     const std::optional<std::string> path = findFileIgnoringCase(networkName);
