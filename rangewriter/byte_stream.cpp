@@ -72,9 +72,9 @@ bool openReader(ByteReader& reader, const std::string& path, std::size_t bufferS
     reader.bufferStart = 0;
     reader.failed = false;
     // One byte more than the file, so that one read finds its end.
-    auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    reader.fileSize = static_cast<std::uint64_t>(info.st_size);
     reader.buffer.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, fileSize + 1)));
+        static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, reader.fileSize + 1)));
     return true;
 }
 
