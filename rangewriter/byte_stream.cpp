@@ -11,7 +11,9 @@ namespace rangewriter {
 
 namespace {
 
-constexpr std::size_t kBufferSize = kReadBufferSize;  // the writers' too
+// Writers hand the file a megabyte at a time: the page cache takes large writes for less a byte
+// than 64 KB ones (a read buffer that large, out of the processor's caches, costs more instead).
+constexpr std::size_t kWriteBufferSize = 1024 * 1024;
 
 // Fills an exhausted buffer with the bytes that follow it, as many as it holds; false at the end of
 // the file or on a read error, the buffer then kept as it was.
@@ -119,7 +121,7 @@ bool readBytesRefilling(ByteReader& reader, std::uint8_t* out, std::size_t count
 
 bool writeBytesFlushing(ByteWriter& writer, const std::uint8_t* data, std::size_t count) {
     if (writer.failed) return false;
-    if (writer.buffer.size() != kBufferSize) writer.buffer.resize(kBufferSize);
+    if (writer.buffer.size() != kWriteBufferSize) writer.buffer.resize(kWriteBufferSize);
     while (count > 0) {
         if (writer.filled == writer.buffer.size() && !flushWriter(writer)) return false;
         std::size_t take = std::min(count, writer.buffer.size() - writer.filled);
@@ -133,7 +135,7 @@ bool writeBytesFlushing(ByteWriter& writer, const std::uint8_t* data, std::size_
 
 bool makeRoom(ByteWriter& writer, std::size_t count) {
     if (writer.failed) return false;
-    if (writer.buffer.size() != kBufferSize) writer.buffer.resize(kBufferSize);
+    if (writer.buffer.size() != kWriteBufferSize) writer.buffer.resize(kWriteBufferSize);
     if (writer.buffer.size() - writer.filled < count && !flushWriter(writer)) return false;
     return count <= writer.buffer.size();
 }
@@ -183,7 +185,7 @@ bool openWriter(ByteWriter& writer, const std::string& path, bool replace) {
 void attachWriter(ByteWriter& writer, OwnedDescriptor fd) {
     writer.fd = std::move(fd);
     writer.memory = nullptr;
-    writer.buffer.resize(kBufferSize);
+    writer.buffer.resize(kWriteBufferSize);
     writer.filled = 0;
     writer.failed = false;
 }
@@ -191,7 +193,7 @@ void attachWriter(ByteWriter& writer, OwnedDescriptor fd) {
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {
     writer.fd.close();
     writer.memory = &memory;
-    writer.buffer.resize(kBufferSize);
+    writer.buffer.resize(kWriteBufferSize);
     writer.filled = 0;
     writer.failed = false;
 }
