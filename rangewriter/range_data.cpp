@@ -104,16 +104,14 @@ std::size_t delimiterAt(const std::uint8_t* text, const std::uint8_t* end, bool 
     return *text == '\r' && end - text >= 2 && text[1] == '\n' ? 2 : 0;
 }
 
-// Where the number that starts at at ends, or nullptr unless it keeps to the grammar before end;
-// its sign, digits and exponent go into span on the way.
-const std::uint8_t* endOfNumber(const std::uint8_t* at, const std::uint8_t* end, CellSpan& span) {
-    span.negative = *at == '-';
-    span.exponentD = false;
-    if (*at == '+' || *at == '-') ++at;
+// Where the digits and the point that start at at end, or nullptr without a digit or with a
+// second point; the digits go into span's mantissa, and fractionDigits counts those after the
+// point.
+const std::uint8_t* endOfMantissa(const std::uint8_t* at, const std::uint8_t* end, CellSpan& span,
+                                  int& fractionDigits) {
     std::uint64_t mantissa = 0;
     int digits = 0;
     int significant = 0;
-    int fractionDigits = 0;
     bool point = false;
     for (; at != end; ++at) {
         unsigned digit = *at - unsigned{'0'};
@@ -129,20 +127,37 @@ const std::uint8_t* endOfNumber(const std::uint8_t* at, const std::uint8_t* end,
         }
     }
     if (digits == 0 || (at != end && *at == '.')) return nullptr;
-    int exponent = 0;
-    if (at != end && isExponentMark(*at)) {
-        span.exponentD = *at == 'D' || *at == 'd';
-        bool negativeExponent = false;
-        if (++at != end && (*at == '+' || *at == '-')) negativeExponent = *at++ == '-';
-        const std::uint8_t* first = at;
-        for (; at != end && isDigit(*at) && at - first <= 3; ++at) {
-            exponent = exponent * 10 + (*at - '0');
-        }
-        if (at == first || at - first > 3) return nullptr;
-        if (negativeExponent) exponent = -exponent;
-    }
     span.mantissa = mantissa;
     span.significant = significant;
+    return at;
+}
+
+// Where the exponent that may start at at ends (at itself without one), or nullptr when its
+// letter has no digit or more than three after it.
+const std::uint8_t* endOfExponent(const std::uint8_t* at, const std::uint8_t* end, CellSpan& span,
+                                  int& exponent) {
+    if (at == end || !isExponentMark(*at)) return at;
+    span.exponentD = *at == 'D' || *at == 'd';
+    bool negative = false;
+    if (++at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    const std::uint8_t* first = at;
+    for (; at != end && isDigit(*at) && at - first <= 3; ++at)
+        exponent = exponent * 10 + (*at - '0');
+    if (at == first || at - first > 3) return nullptr;
+    if (negative) exponent = -exponent;
+    return at;
+}
+
+// Where the number that starts at at ends, or nullptr unless it keeps to the grammar before end;
+// its sign, digits and exponent go into span on the way.
+const std::uint8_t* endOfNumber(const std::uint8_t* at, const std::uint8_t* end, CellSpan& span) {
+    span.negative = *at == '-';
+    span.exponentD = false;
+    if (*at == '+' || *at == '-') ++at;
+    int fractionDigits = 0;
+    int exponent = 0;
+    at = endOfMantissa(at, end, span, fractionDigits);
+    if (at != nullptr) at = endOfExponent(at, end, span, exponent);
     span.power = exponent - fractionDigits;
     return at;
 }
