@@ -11,9 +11,10 @@ namespace rangewriter {
 
 namespace {
 
-// Writers hand the file a megabyte at a time: the page cache takes large writes for less a byte
-// than 64 KB ones (a read buffer that large, out of the processor's caches, costs more instead).
-constexpr std::size_t kWriteBufferSize = 1024 * 1024;
+// Writers hand the file 256 KB at a time: the page cache takes such writes for less a byte than
+// 64 KB ones, and a larger buffer costs its page faults before it pays (a read buffer beyond the
+// processor's cache costs more instead).
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
 
 // Fills an exhausted buffer with the bytes that follow it, as many as it holds; false at the end of
 // the file or on a read error, the buffer then kept as it was.
