@@ -11,7 +11,10 @@ namespace rangewriter {
 
 namespace {
 
-constexpr std::size_t kBufferSize = kReadBufferSize;  // the writers' too
+// Writers hand the file 256 KB at a time: the page cache takes such writes for less a byte than
+// 64 KB ones, and a larger buffer costs its page faults before it pays (a read buffer beyond the
+// processor's cache costs more instead).
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
 
 // Fills an exhausted buffer with the bytes that follow it, as many as it holds; false at the end of
 // the file or on a read error, the buffer then kept as it was.
@@ -72,9 +75,9 @@ bool openReader(ByteReader& reader, const std::string& path, std::size_t bufferS
     reader.bufferStart = 0;
     reader.failed = false;
     // One byte more than the file, so that one read finds its end.
-    auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    reader.fileSize = static_cast<std::uint64_t>(info.st_size);
     reader.buffer.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, fileSize + 1)));
+        static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, reader.fileSize + 1)));
     return true;
 }
 
@@ -119,7 +122,7 @@ bool readBytesRefilling(ByteReader& reader, std::uint8_t* out, std::size_t count
 
 bool writeBytesFlushing(ByteWriter& writer, const std::uint8_t* data, std::size_t count) {
     if (writer.failed) return false;
-    if (writer.buffer.size() != kBufferSize) writer.buffer.resize(kBufferSize);
+    if (writer.buffer.size() != kWriteBufferSize) writer.buffer.resize(kWriteBufferSize);
     while (count > 0) {
         if (writer.filled == writer.buffer.size() && !flushWriter(writer)) return false;
         std::size_t take = std::min(count, writer.buffer.size() - writer.filled);
@@ -133,7 +136,7 @@ bool writeBytesFlushing(ByteWriter& writer, const std::uint8_t* data, std::size_
 
 bool makeRoom(ByteWriter& writer, std::size_t count) {
     if (writer.failed) return false;
-    if (writer.buffer.size() != kBufferSize) writer.buffer.resize(kBufferSize);
+    if (writer.buffer.size() != kWriteBufferSize) writer.buffer.resize(kWriteBufferSize);
     if (writer.buffer.size() - writer.filled < count && !flushWriter(writer)) return false;
     return count <= writer.buffer.size();
 }
@@ -183,7 +186,7 @@ bool openWriter(ByteWriter& writer, const std::string& path, bool replace) {
 void attachWriter(ByteWriter& writer, OwnedDescriptor fd) {
     writer.fd = std::move(fd);
     writer.memory = nullptr;
-    writer.buffer.resize(kBufferSize);
+    writer.buffer.resize(kWriteBufferSize);
     writer.filled = 0;
     writer.failed = false;
 }
@@ -191,7 +194,7 @@ void attachWriter(ByteWriter& writer, OwnedDescriptor fd) {
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {
     writer.fd.close();
     writer.memory = &memory;
-    writer.buffer.resize(kBufferSize);
+    writer.buffer.resize(kWriteBufferSize);
     writer.filled = 0;
     writer.failed = false;
 }

@@ -47,6 +47,7 @@ struct ByteReader {
     std::size_t position = 0;       // next byte in buffer
     std::size_t filled = 0;         // bytes of buffer holding file data
     std::uint64_t bufferStart = 0;  // offset in the file of the buffer's first byte
+    std::uint64_t fileSize = 0;     // the file's length when it was opened
     bool failed = false;            // a read error of the file (not its end)
 };
 

@@ -103,10 +103,19 @@ void removeTemporary(FileReplacement& file) {
     errno = saved;
 }
 
+// Frees the room set aside beyond the file's end (a truncation to the length it has).
+bool giveBackUnusedRoom(const FileReplacement& file, const ByteWriter& writer) {
+    struct stat info;
+    if (::fstat(writer.fd.get(), &info) != 0) return false;
+    auto written = static_cast<std::uint64_t>(info.st_size);
+    return written >= file.reservedBytes || ::ftruncate(writer.fd.get(), info.st_size) == 0;
+}
+
 }  // namespace
 
 bool beginReplacement(FileReplacement& file, ByteWriter& writer, const std::string& path) {
     file.finalPath = finalPathOf(path);
+    file.reservedBytes = 0;
     struct stat info;
     bool replacesFile = ::stat(file.finalPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     mode_t mode = replacesFile ? (info.st_mode & 0777) : newFileMode();
@@ -125,8 +134,18 @@ bool beginReplacement(FileReplacement& file, ByteWriter& writer, const std::stri
     return true;
 }
 
+void reserveReplacementRoom(FileReplacement& file, const ByteWriter& writer, std::uint64_t bytes) {
+    if (!writer.fd.isOpen() || bytes == 0 || bytes > std::uint64_t{INT64_MAX}) return;
+    // The file's length stays what is written: an estimate too large leaves no tail of zeros.
+    if (::fallocate(writer.fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0) {
+        file.reservedBytes = bytes;
+    }
+}
+
 bool commitReplacement(FileReplacement& file, ByteWriter& writer, bool replace) {
-    if (!closeWriter(writer)) {
+    bool stored =
+        flushWriter(writer) && (file.reservedBytes == 0 || giveBackUnusedRoom(file, writer));
+    if (!closeWriter(writer) || !stored) {
         if (errno == 0) errno = EIO;
         removeTemporary(file);
         return false;

@@ -262,14 +262,18 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
 
     RangeCorners range;
     MergePlan plan;
-    bool merged = openSource(files, names, *kind, summary, err) &&
-                  checkFileKind(files.source, *kind, names.sourceName, err) &&
-                  checkPassword(files.source, names.sourceName, err) &&
-                  findRange(files.source, names.rangeName, names.sourceName, range, err) &&
-                  checkCorner(range, *kind, names.rangeName, err) &&
-                  checkFit(summary, range, err) && prepareMerge(summary, range, plan, err) &&
-                  mergeRange(files.source, *kind, files.data, summary, plan, files.destination,
-                             names.sourceName, err);
+    bool ready = openSource(files, names, *kind, summary, err) &&
+                 checkFileKind(files.source, *kind, names.sourceName, err) &&
+                 checkPassword(files.source, names.sourceName, err) &&
+                 findRange(files.source, names.rangeName, names.sourceName, range, err) &&
+                 checkCorner(range, *kind, names.rangeName, err) && checkFit(summary, range, err) &&
+                 prepareMerge(summary, range, plan, err);
+    // The destination is about the source's size: its cells replaced, a few perhaps added.
+    if (ready) {
+        reserveReplacementRoom(files.destinationFile, files.destination, files.source.in.fileSize);
+    }
+    bool merged = ready && mergeRange(files.source, *kind, files.data, summary, plan,
+                                      files.destination, names.sourceName, err);
     if (merged &&
         !commitReplacement(files.destinationFile, files.destination, !names.noOverwrite)) {
         // Only a file that appeared under the destination's name during the run clashes here.

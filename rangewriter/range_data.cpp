@@ -87,7 +87,12 @@ struct CellSpan {
     const std::uint8_t* text = nullptr;
     std::size_t length = 0;     // of the cell's text, quotes included
     std::size_t delimiter = 0;  // 1, or 2 for a CR LF
-    bool exponentD = false;     // a number's exponent marked by "D" or "d"
+    // A number as read: mantissa x 10^power, the mantissa exact while significant is up to 19.
+    std::uint64_t mantissa = 0;
+    int significant = 0;  // digits from the first one that isn't 0
+    int power = 0;
+    bool negative = false;
+    bool exponentD = false;  // the exponent marked by "D" or "d"
 };
 
 // The length of the delimiter due at text: the line end after the last cell of a line (CR LF
@@ -99,19 +104,62 @@ std::size_t delimiterAt(const std::uint8_t* text, const std::uint8_t* end, bool 
     return *text == '\r' && end - text >= 2 && text[1] == '\n' ? 2 : 0;
 }
 
-// Where the number that starts at at ends, or nullptr unless it keeps to the grammar before end.
-const std::uint8_t* endOfNumber(const std::uint8_t* at, const std::uint8_t* end, bool& exponentD) {
-    if (at != end && (*at == '+' || *at == '-')) ++at;
+// Where the digits and the point that start at at end, or nullptr without a digit or with a
+// second point; the digits go into span's mantissa, and fractionDigits counts those after the
+// point.
+const std::uint8_t* endOfMantissa(const std::uint8_t* at, const std::uint8_t* end, CellSpan& span,
+                                  int& fractionDigits) {
+    std::uint64_t mantissa = 0;
     int digits = 0;
-    int points = 0;
-    for (; at != end && (isDigit(*at) || *at == '.'); ++at) ++(*at == '.' ? points : digits);
-    if (digits == 0 || points > 1) return nullptr;
+    int significant = 0;
+    bool point = false;
+    for (; at != end; ++at) {
+        unsigned digit = *at - unsigned{'0'};
+        if (digit < 10) {
+            ++digits;
+            fractionDigits += point ? 1 : 0;
+            significant += (mantissa != 0 || digit != 0) ? 1 : 0;
+            mantissa = mantissa * 10 + digit;  // beyond 19 significant digits it is not used
+        } else if (*at == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || (at != end && *at == '.')) return nullptr;
+    span.mantissa = mantissa;
+    span.significant = significant;
+    return at;
+}
+
+// Where the exponent that may start at at ends (at itself without one), or nullptr when its
+// letter has no digit or more than three after it.
+const std::uint8_t* endOfExponent(const std::uint8_t* at, const std::uint8_t* end, CellSpan& span,
+                                  int& exponent) {
     if (at == end || !isExponentMark(*at)) return at;
-    exponentD = *at == 'D' || *at == 'd';
-    if (++at != end && (*at == '+' || *at == '-')) ++at;
-    const std::uint8_t* exponent = at;
-    while (at != end && isDigit(*at)) ++at;
-    return at - exponent >= 1 && at - exponent <= 3 ? at : nullptr;
+    span.exponentD = *at == 'D' || *at == 'd';
+    bool negative = false;
+    if (++at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    const std::uint8_t* first = at;
+    for (; at != end && isDigit(*at) && at - first <= 3; ++at)
+        exponent = exponent * 10 + (*at - '0');
+    if (at == first || at - first > 3) return nullptr;
+    if (negative) exponent = -exponent;
+    return at;
+}
+
+// Where the number that starts at at ends, or nullptr unless it keeps to the grammar before end;
+// its sign, digits and exponent go into span on the way.
+const std::uint8_t* endOfNumber(const std::uint8_t* at, const std::uint8_t* end, CellSpan& span) {
+    span.negative = *at == '-';
+    span.exponentD = false;
+    if (*at == '+' || *at == '-') ++at;
+    int fractionDigits = 0;
+    int exponent = 0;
+    at = endOfMantissa(at, end, span, fractionDigits);
+    if (at != nullptr) at = endOfExponent(at, end, span, exponent);
+    span.power = exponent - fractionDigits;
+    return at;
 }
 
 bool spanOfCell(const RangeDataFile& file, bool isLastCell, CellSpan& span) {
@@ -120,7 +168,6 @@ bool spanOfCell(const RangeDataFile& file, bool isLastCell, CellSpan& span) {
     const std::uint8_t* start = in.buffer.data() + in.position;
     const std::uint8_t* end = in.buffer.data() + in.filled;
     const std::uint8_t* at = start;
-    span.exponentD = false;
     if (*at == '"') {
         const std::uint8_t* last = at + 1 + std::min<std::ptrdiff_t>(end - at - 1, kMaxLabelLength);
         for (++at; at != last && *at != '"' && *at != '\n' && *at != '\r' && *at != kCtrlZ;) ++at;
@@ -128,7 +175,7 @@ bool spanOfCell(const RangeDataFile& file, bool isLastCell, CellSpan& span) {
         ++at;
         span.kind = SpanKind::Label;
     } else if (isNumberStart(*at)) {
-        at = endOfNumber(at, end, span.exponentD);
+        at = endOfNumber(at, end, span);
         if (at == nullptr) return false;
         span.kind = SpanKind::Number;
     } else {
@@ -333,20 +380,31 @@ bool scanExponent(RangeDataFile& file, int& c, long long& exponent) {
     return true;
 }
 
+// Whether mantissa x 10^power, of significant digits, is exactly a double divided or multiplied by
+// one: up to 2^53 and 10^22 both are exact doubles, so the one operation rounds correctly.
+bool convertsInOneStep(std::uint64_t mantissa, int significant, long long power) {
+    return significant <= 19 && mantissa <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22;
+}
+
+double convertInOneStep(std::uint64_t mantissa, long long power) {
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    auto magnitude = static_cast<double>(mantissa);
+    return power < 0 ? magnitude / kPowers[-power] : magnitude * kPowers[power];
+}
+
 // Sets value to the scanned digits times 10^power, rounded to the nearest double; ERR when the
 // magnitude is beyond a double, 0 when it is below the smallest.
 void setScannedNumber(ScannedNumber& number, long long power, CellValue& value) {
     double magnitude = 0.0;
-    if (number.digits > 0 && number.digits <= 15 && power >= -22 && power <= 22) {
-        // Up to 15 digits and 10^22 are exact doubles: one multiply or divide rounds correctly.
-        static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        std::uint64_t mantissa = 0;
-        for (std::size_t i = 0; i < number.digits; ++i)
-            mantissa = mantissa * 10 + (number.text[i] - '0');
-        magnitude = static_cast<double>(mantissa);
-        magnitude = power < 0 ? magnitude / kPowers[-power] : magnitude * kPowers[power];
+    std::uint64_t mantissa = 0;
+    for (std::size_t i = 0; i < number.digits && i < 19; ++i) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(number.text[i] - '0');
+    }
+    auto significant = static_cast<int>(number.digits);
+    if (number.digits > 0 && convertsInOneStep(mantissa, significant, power)) {
+        magnitude = convertInOneStep(mantissa, power);
     } else if (number.digits > 0) {
         char* text = number.text;
         text[number.digits] = 'e';
@@ -400,8 +458,9 @@ bool deriveSpecial(RangeDataFile& file, CellValue& value) {
     return true;
 }
 
-// The value of a span where it lies; false for a number std::from_chars doesn't take as it is (a
-// D exponent, or one longer than any ordinary number), which deriveNumber converts instead.
+// The value of a span where it lies, a number in one step where that is exact, else by
+// std::from_chars; false for a number that doesn't take as it is (a D exponent, or one longer
+// than any ordinary number), which deriveNumber converts instead.
 bool deriveSpan(const CellSpan& span, CellValue& value) {
     constexpr std::size_t kLongestNumber = 64;
     switch (span.kind) {
@@ -421,6 +480,11 @@ bool deriveSpan(const CellSpan& span, CellValue& value) {
         return true;
     }
     case SpanKind::Number: {
+        if (convertsInOneStep(span.mantissa, span.significant, span.power)) {
+            double magnitude = convertInOneStep(span.mantissa, span.power);
+            setNumber(value, span.negative ? -magnitude : magnitude);
+            return true;
+        }
         if (span.exponentD || span.length > kLongestNumber) return false;
         const char* text = reinterpret_cast<const char*>(span.text);
         const char* end = text + span.length;

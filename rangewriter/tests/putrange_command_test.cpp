@@ -486,3 +486,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, PutrangeCommand, ::testing::ValuesIn(kCases),
                          [](const auto& testInfo) { return caseName(testInfo.param.what); });
 
 }  // namespace
+
+// Room set aside for the destination ahead of its writes (about the source's size) is given back
+// where the destination turns out smaller: the range of a 2 MB source cleared by data of no rows.
+TEST(PutrangeDestination, HoldsNoMoreRoomThanItsBytesNeed) {
+    ScratchDir dir;
+    Sheet sheet;
+    addStart(sheet, WorksheetKind::Wk1, 7, 999, {});
+    addName(sheet, "RESULTS", 0, 0, 7, 999);
+    for (std::uint16_t r = 0; r < 1000; ++r) {
+        for (std::uint16_t c = 0; c < 8; ++c)
+            addLabel(sheet, 0xFF, c, r, '\'', std::string(240, 'x'));
+    }
+    addEof(sheet);
+    writeFile(dir / "src.wk1", sheet.bytes);
+    writeFile(dir / "none.tva", "0,8\n");
+
+    ASSERT_EQ(runPutrangeIn(dir.path, {"src.wk1", "results", "none", "out.wk1"}), 0);
+    struct stat info;
+    ASSERT_EQ(::stat((dir / "out.wk1").c_str(), &info), 0);
+    EXPECT_LT(info.st_size, 200);
+    constexpr long kBlock = 4096;
+    EXPECT_LE(long{info.st_blocks} * 512, (info.st_size + kBlock - 1) / kBlock * kBlock + kBlock)
+        << "the room set aside beyond the destination's end is still held";
+}

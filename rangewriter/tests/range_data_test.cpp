@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -202,6 +204,59 @@ TEST(WritePass, ConvertsEveryKindOfCell) {
         EXPECT_EQ(firstDifference(bodyOf(v), cases[i].body), -1) << cases[i].cell;
     }
     EXPECT_EQ(err.str(), "");
+}
+
+// Numbers on both sides of the limits of a conversion in one multiply or divide (2^53, 10^22,
+// 19 significant digits, leading zeros) come out as the double nearest to their decimal value.
+TEST(WritePass, ConvertsNumbersToTheNearestDouble) {
+    const std::string cases[] = {
+        "9007199254740992",
+        "9007199254740993",
+        "-9007199254740995",
+        "9007199254740993e1",
+        "-90071992547409930e-1",
+        "9007199254740995e2",
+        "123456789012345678",
+        "12345678901234567890",
+        "1234567890123456789012",
+        "1e22",
+        "1e23",
+        "3e22",
+        "1.5e-22",
+        "15e-23",
+        "0.0000000000000000000001",
+        "4.35",
+        "0.1",
+        "2.2250738585072014e-308",
+        "000000000001.5",
+        "3.0000000000000000001",
+        "7.0e-10",
+        "8.5D21",
+        "-0.0",
+        "+.75",
+        "5.e2",
+        "1797693134862315.7e292",
+        "0.30000000000000004",
+    };
+    ScratchDir dir;
+    std::string text = "1," + std::to_string(std::size(cases)) + "\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        text += cases[i] + (i + 1 == std::size(cases) ? "\n" : ",");
+    }
+    writeFile(dir / "d.tva", text);
+    RangeDataFile file;
+    RangeDataSummary summary;
+    std::ostringstream err;
+    ASSERT_TRUE(checkRangeData(file, dir / "d.tva", summary, err)) << err.str();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string decimal = cases[i];
+        std::replace(decimal.begin(), decimal.end(), 'D', 'e');
+        CellValue v;
+        ASSERT_TRUE(readCellValue(file, i + 1 == std::size(cases), v, err)) << cases[i];
+        EXPECT_EQ(firstDifference(bodyOf(v), doubleBytes(std::strtod(decimal.c_str(), nullptr))),
+                  -1)
+            << cases[i];
+    }
 }
 
 TEST(WritePass, ReadsALabelOf240CharactersAndGivesItsText) {

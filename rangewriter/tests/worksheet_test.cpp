@@ -295,7 +295,7 @@ TEST(Encoders, ReportAWriteErrorOfTheDestination) {
     ColumnTable table{};
     table[0] = {true, 0, 0};
     // The buffer hides the error until it is handed to the file.
-    for (int i = 0; i < 20000 && !w.failed; ++i) writeCpi(w, table, err);
+    for (int i = 0; i < 50000 && !w.failed; ++i) writeCpi(w, table, err);
     EXPECT_TRUE(w.failed);
     EXPECT_NE(err.str().find("Disk error or out of disk space while writing CPI."),
               std::string::npos);
