@@ -218,10 +218,11 @@ void adjustForRecord(TrainingRun& run, int p) {
     withWidth(O, [&](auto outputs) {
         deltasOf(run, run.targetFractions.data() + std::size_t(p) * O, outputs);
     });
-    adjustLayer(run, run.middleFraction, run.outputDelta, run.outputMaster, run.outputChange,
-                run.outputTerm);
+    // The middle layer first: the next record's feed-forward needs its terms first.
     adjustLayer(run, std::span(run.inputFractions).subspan(std::size_t(p) * (I + 1), I + 1),
                 run.middleDelta, run.middleMaster, run.middleChange, run.middleTerm);
+    adjustLayer(run, run.middleFraction, run.outputDelta, run.outputMaster, run.outputChange,
+                run.outputTerm);
 }
 
 // Records are fed forward a group at a time, a layer of the whole group at once, so that the
@@ -240,7 +241,10 @@ WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePerce
     std::array<std::int32_t, kGroupValues> sums;
     std::array<std::int16_t, kGroupValues> activations, middle, outputs;
     const double tolerance = tolerancePercent * 100.0;  // in activation units
-    double total = 0;
+    // Whole activation units, which a double would add up exactly too; and the largest error, as
+    // dividing by 100 keeps the order.
+    std::int64_t total = 0;
+    std::int32_t largest = 0;
     for (std::size_t first = 0; first < std::size_t(n.patternCount); first += group) {
         const std::size_t count = std::min(group, std::size_t(n.patternCount) - first);
         for (std::size_t r = 0; r < count; ++r)
@@ -262,16 +266,17 @@ WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePerce
             const std::span<const std::int16_t> targets = recordTargets(n, int(first + r));
             bool within = true;
             for (std::size_t j = 0; j < O; ++j) {
-                const double error = std::abs(targets[j] - outputs[r * O + j]);
+                const std::int32_t error = std::abs(targets[j] - outputs[r * O + j]);
                 total += error;
-                progress.maximumError = std::max(progress.maximumError, error / 100.0);
+                largest = std::max(largest, error);
                 within = within && error <= tolerance;
             }
             if (within) ++progress.withinTolerance;
         }
     }
     const double answers = double(n.patternCount) * n.outputCount;
-    progress.averageError = answers > 0 ? total / answers / 100.0 : 0;
+    progress.averageError = answers > 0 ? double(total) / answers / 100.0 : 0;
+    progress.maximumError = largest / 100.0;
     return progress;
 }
 
