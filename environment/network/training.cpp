@@ -110,26 +110,26 @@ void feedForward(const TrainingRun& run, std::span<const std::int16_t> inputs,
     feedLayer(run.outputTerm, middle, outputs);
 }
 
-// The weight changes of one layer for one record: every weight from the activations `from` to
-// the neurons of `delta` moves by its change, step x delta + momentum x last change; a neuron
-// whose absolute weights then sum past the training limit has them scaled back. Then the terms
-// of the next feed-forward are rounded from the masters (the stored weights at the end of the
-// cycle).
+// The weight changes of one layer for one record: every weight from the activations whose
+// fractions of full activation are `from` to the neurons of `delta` moves by its change, step x
+// delta + momentum x last change; a neuron whose absolute weights then sum past the training
+// limit has them scaled back. Then the terms of the next feed-forward are rounded from the
+// masters (the stored weights at the end of the cycle).
 template <typename Width>
-void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from,
+void adjustLayer(const TrainingRun& run, std::span<const double> from,
                  const double* __restrict deltas, Width neurons, std::vector<double>& master,
                  std::vector<double>& change, std::vector<std::int32_t>& term) {
     LayerValues<double> absoluteSum;
+    std::fill_n(absoluteSum.begin(), neurons, 0.0);
     const double momentum = run.momentum;
     for (std::size_t k = 0; k < from.size(); ++k) {
-        const double step = run.learningRate * (from[k] / 10000.0) * kScale;
+        const double step = run.learningRate * from[k] * kScale;
         double* __restrict weight = master.data() + k * neurons;
         double* __restrict last = change.data() + k * neurons;
         for (std::size_t n = 0; n < neurons; ++n) {
             last[n] = step * deltas[n] + momentum * last[n];
             weight[n] += last[n];
-            // 0 + |w| is |w|, so the first row starts the sums.
-            absoluteSum[n] = (k == 0 ? 0.0 : absoluteSum[n]) + std::fabs(weight[n]);
+            absoluteSum[n] += std::fabs(weight[n]);
         }
     }
     const double limit = kTrainingWeightSum * kScale;
@@ -145,7 +145,7 @@ void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from,
         terms[k] = storedWeight(masters[k]) / use::kWeightDivisor;
 }
 
-void adjustLayer(const TrainingRun& run, std::span<const std::int16_t> from,
+void adjustLayer(const TrainingRun& run, std::span<const double> from,
                  std::span<const double> delta, std::vector<double>& master,
                  std::vector<double>& change, std::vector<std::int32_t>& term) {
     withWidth(delta.size(), [&](auto neurons) {
@@ -172,15 +172,30 @@ std::span<const std::int16_t> scaledInputs(const TrainingRun& run, int p) {
     return {run.scaledInputs.data() + std::size_t(p) * width, width};
 }
 
+// a / 10000 for every activation a: looked up, where a division would lie on the path from one
+// record to the next.
+const std::array<double, use::kFullActivation + 1> kFractionOf = [] {
+    std::array<double, use::kFullActivation + 1> fractions{};
+    for (std::size_t a = 0; a < fractions.size(); ++a) fractions[a] = double(a) / 10000.0;
+    return fractions;
+}();
+
+std::vector<double> fractionsOf(std::span<const std::int16_t> activations) {
+    std::vector<double> fractions(activations.size());
+    std::transform(activations.begin(), activations.end(), fractions.begin(),
+                   [](std::int16_t a) { return a / 10000.0; });
+    return fractions;
+}
+
 // The output layer's deltas, then the middle layer's, each a share of the output deltas through
 // the master weights.
 template <typename Width>
-void deltasOf(TrainingRun& run, std::span<const std::int16_t> targets, Width outputs) {
+void deltasOf(TrainingRun& run, const double* targets, Width outputs) {
     const std::size_t H = std::size_t(run.network.middleCount);
     double* __restrict outputDelta = run.outputDelta.data();
     for (std::size_t j = 0; j < outputs; ++j) {
-        const double answer = run.outputActivation[j] / 10000.0;
-        outputDelta[j] = (targets[j] / 10000.0 - answer) * (answer * (1 - answer) + kSlopeFloor);
+        const double answer = kFractionOf[std::size_t(run.outputActivation[j])];
+        outputDelta[j] = (targets[j] - answer) * (answer * (1 - answer) + kSlopeFloor);
     }
     LayerValues<double> shares;
     const double* __restrict outputMaster = run.outputMaster.data();
@@ -190,26 +205,33 @@ void deltasOf(TrainingRun& run, std::span<const std::int16_t> targets, Width out
             shares[j] = outputDelta[j] * (outputMaster[h * outputs + j] / kScale);
         double back = 0;
         for (std::size_t j = 0; j < outputs; ++j) back += shares[j];
-        const double a = run.middleActivation[h] / 10000.0;
+        const double a = run.middleFraction[h];
         run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
     }
 }
 
+// The weight changes for record p, whose activations are fed forward already.
 void adjustForRecord(TrainingRun& run, int p) {
-    const std::span<const std::int16_t> inputs = scaledInputs(run, p);
-    feedForward(run, inputs, run.middleActivation, run.outputActivation);
-    withWidth(run.outputDelta.size(),
-              [&](auto outputs) { deltasOf(run, recordTargets(run.network, p), outputs); });
-    adjustLayer(run, run.middleActivation, run.outputDelta, run.outputMaster, run.outputChange,
+    const std::size_t I = std::size_t(run.network.inputCount), O = run.outputDelta.size();
+    for (std::size_t h = 0; h < run.middleDelta.size(); ++h)
+        run.middleFraction[h] = kFractionOf[std::size_t(run.middleActivation[h])];
+    withWidth(O, [&](auto outputs) {
+        deltasOf(run, run.targetFractions.data() + std::size_t(p) * O, outputs);
+    });
+    // The middle layer first: the next record's feed-forward needs its terms first.
+    adjustLayer(run, std::span(run.inputFractions).subspan(std::size_t(p) * (I + 1), I + 1),
+                run.middleDelta, run.middleMaster, run.middleChange, run.middleTerm);
+    adjustLayer(run, run.middleFraction, run.outputDelta, run.outputMaster, run.outputChange,
                 run.outputTerm);
-    adjustLayer(run, inputs, run.middleDelta, run.middleMaster, run.middleChange, run.middleTerm);
 }
 
 // Records are fed forward a group at a time, a layer of the whole group at once, so that the
 // activations of many neurons are worked out together.
 constexpr std::size_t kGroupValues = 4096;
 
-WITH_AVX2_CLONE TrainingProgress measure(const TrainingRun& run, double tolerancePercent) {
+// Also leaves the first record's activations in the run: through the terms as they stand, the
+// very ones the next cycle starts from.
+WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePercent) {
     const NetworkFile& n = run.network;
     TrainingProgress progress;
     progress.cycle = n.extraLong;
@@ -219,7 +241,10 @@ WITH_AVX2_CLONE TrainingProgress measure(const TrainingRun& run, double toleranc
     std::array<std::int32_t, kGroupValues> sums;
     std::array<std::int16_t, kGroupValues> activations, middle, outputs;
     const double tolerance = tolerancePercent * 100.0;  // in activation units
-    double total = 0;
+    // Whole activation units, which a double would add up exactly too; and the largest error, as
+    // dividing by 100 keeps the order.
+    std::int64_t total = 0;
+    std::int32_t largest = 0;
     for (std::size_t first = 0; first < std::size_t(n.patternCount); first += group) {
         const std::size_t count = std::min(group, std::size_t(n.patternCount) - first);
         for (std::size_t r = 0; r < count; ++r)
@@ -233,25 +258,34 @@ WITH_AVX2_CLONE TrainingProgress measure(const TrainingRun& run, double toleranc
                       std::span(sums).subspan(r * O, O));
         }
         activationsOf(std::span(sums).first(count * O), std::span(outputs).first(count * O));
+        if (first == 0) {
+            std::copy_n(middle.begin(), H, run.middleActivation.begin());
+            std::copy_n(outputs.begin(), O, run.outputActivation.begin());
+        }
         for (std::size_t r = 0; r < count; ++r) {
             const std::span<const std::int16_t> targets = recordTargets(n, int(first + r));
             bool within = true;
             for (std::size_t j = 0; j < O; ++j) {
-                const double error = std::abs(targets[j] - outputs[r * O + j]);
+                const std::int32_t error = std::abs(targets[j] - outputs[r * O + j]);
                 total += error;
-                progress.maximumError = std::max(progress.maximumError, error / 100.0);
+                largest = std::max(largest, error);
                 within = within && error <= tolerance;
             }
             if (within) ++progress.withinTolerance;
         }
     }
     const double answers = double(n.patternCount) * n.outputCount;
-    progress.averageError = answers > 0 ? total / answers / 100.0 : 0;
+    progress.averageError = answers > 0 ? double(total) / answers / 100.0 : 0;
+    progress.maximumError = largest / 100.0;
     return progress;
 }
 
 WITH_AVX2_CLONE void adjustForEveryRecord(TrainingRun& run) {
-    for (int p = 0; p < run.network.patternCount; ++p) adjustForRecord(run, p);
+    adjustForRecord(run, 0);
+    for (int p = 1; p < run.network.patternCount; ++p) {
+        feedForward(run, scaledInputs(run, p), run.middleActivation, run.outputActivation);
+        adjustForRecord(run, p);
+    }
     storeWeights(run.middleMaster, run.network.middleWeight);
     storeWeights(run.outputMaster, run.network.outputWeight);
 }
@@ -273,7 +307,11 @@ TrainingRun startTraining(const NetworkFile& network) {
     run.outputActivation.assign(std::size_t(network.outputCount), 0);
     run.middleDelta.assign(std::size_t(network.middleCount), 0.0);
     run.outputDelta.assign(std::size_t(network.outputCount), 0.0);
+    run.middleFraction.assign(std::size_t(network.middleCount) + 1, 1.0);
     run.scaledInputs = inputsWithBias(network);
+    run.inputFractions = fractionsOf(run.scaledInputs);
+    run.targetFractions = fractionsOf(network.storedPatternTarget);
+    feedForward(run, scaledInputs(run, 0), run.middleActivation, run.outputActivation);
     return run;
 }
 
@@ -293,6 +331,8 @@ TrainingProgress measureNetwork(const NetworkFile& network, double tolerancePerc
     run.middleTerm = termsOf(network.middleWeight);
     run.outputTerm = termsOf(network.outputWeight);
     run.scaledInputs = inputsWithBias(network);
+    run.middleActivation.resize(std::size_t(network.middleCount) + 1);
+    run.outputActivation.resize(std::size_t(network.outputCount));
     return measure(run, tolerancePercent);
 }
 

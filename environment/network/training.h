@@ -28,9 +28,13 @@ struct TrainingRun {
     std::vector<double> middleMaster, outputMaster;
     std::vector<double> middleChange, outputChange;
     std::vector<std::int32_t> middleTerm, outputTerm;
+    // The record presented next, fed forward: at the start of a cycle the first one.
     std::vector<std::int16_t> middleActivation, outputActivation;
     std::vector<double> middleDelta, outputDelta;
+    std::vector<double> middleFraction;      // the activations / 10000, the bias neuron's too
     std::vector<std::int16_t> scaledInputs;  // every record's inputs and the bias input, I + 1 each
+    std::vector<double> inputFractions;      // the same / 10000
+    std::vector<double> targetFractions;     // every record's targets / 10000, O each
 };
 
 // Largest sum of absolute real weights into one neuron that training allows (USE's limit is

@@ -197,6 +197,9 @@ TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
         {7, 8, 9, 12, 0.5, 40, 4492581578616215905u},
         {8, 9, 8, 10, 0.5, 40, 14076626314216300904u},
         {7, 8, 8, 12, 60.0, 40, 3982489730753243123u},
+        {2, 3, 1, 2, 0.5, 100, 6605141287258166071u},  // the fewest records a network takes
+        // More records than the measuring feeds forward at once.
+        {3, 4, 2, 900, 0.5, 5, 8899160364249071342u},
     };
     for (const auto& c : cases) {
         std::vector<std::vector<double>> rows;
