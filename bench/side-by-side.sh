@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The project's speed beside its peers, measured in one run pinned to one core: builds a Release
-# tree, runs the benchmarks (the median of three runs each) and prints the table of ratios.
+# tree, runs the benchmarks and prints the table of ratios.
 #   bench/side-by-side.sh [CORE]        (default core 2)
 # STEP_FILTER and PLAIN_LOOP_FILTER name (as regular expressions) demo_bench's bare pattern step
 # and its yardstick, a plain neuron-by-neuron loop of the same rules; BUILD the build folder
-# (default build-bench beside the sources).
+# (default build-bench beside the sources); ROUNDS how many times every benchmark runs (default 5).
+# The programs take turns round by round, so that a change of load on a shared machine falls on
+# the project and its peers alike; each figure is the median of its rounds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 core=${1:-2}
+rounds=${ROUNDS:-5}
 build=${BUILD:-$top/build-bench}
 step_filter=${STEP_FILTER:-^(BM_)?PatternStep\$}
 plain_loop_filter=${PLAIN_LOOP_FILTER:-PlainLoop}
@@ -38,24 +41,35 @@ if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF
 fi
 bin=$build/bin
 
-# name -> items per second and real time in milliseconds, of every benchmark run below.
-declare -A rate ms
-measure() {
-  local program=$1 filter=$2 name r t
-  while read -r name r t; do
-    rate[$name]=$r
-    ms[$name]=$t
-  done < <(taskset -c "$core" "$bin/$program" --benchmark_filter="$filter" --benchmark_repetitions=3 \
-             --benchmark_report_aggregates_only=true --benchmark_format=json 2> /dev/null |
-           jq -r '.benchmarks[] | select(.aggregate_name == "median") |
-                  [(.run_name | sub("/real_time$"; "")), (.items_per_second // 0),
-                   .real_time * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit]] | @tsv')
+# One run of a program's benchmarks: a line "name items-per-second milliseconds" for each.
+run_once() {
+  local program=$1 filter=$2
+  taskset -c "$core" "$bin/$program" --benchmark_filter="$filter" --benchmark_format=json 2> /dev/null |
+    jq -r '.benchmarks[] | [(.run_name | sub("/real_time$"; "")), (.items_per_second // 0),
+                           .real_time * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit]] | @tsv'
 }
-echo "Measuring on core $core ..." >&2
-measure demo_bench "$step_filter|$plain_loop_filter|TrainingRunWithStatusScreen"
-measure bench_fann .
-measure environment_training_bench .
-measure rangewriter_bench 'BM_CopyWithCp|BM_PutrangeProgram'
+echo "Measuring on core $core, $rounds rounds ..." >&2
+runs=$(mktemp)
+trap 'rm -f "$runs"' EXIT
+for ((round = 1; round <= rounds; ++round)); do
+  run_once demo_bench "$step_filter|$plain_loop_filter|TrainingRunWithStatusScreen"
+  run_once bench_fann .
+  run_once environment_training_bench .
+  run_once rangewriter_bench 'BM_CopyWithCp|BM_PutrangeProgram'
+done > "$runs"
+
+# The median over the rounds of column 2 or 3 of every benchmark's lines: "name median".
+median_of() {
+  sort -k1,1 -k"$1,$1"g "$runs" | awk -v column="$1" '
+    function flush() { if (n) print name, v[int((n + 1) / 2)] }
+    $1 != name { flush(); name = $1; n = 0 }
+    { v[++n] = $column }
+    END { flush() }'
+}
+# name -> items per second and real time in milliseconds.
+declare -A rate ms
+while read -r name value; do rate[$name]=$value; done < <(median_of 2)
+while read -r name value; do ms[$name]=$value; done < <(median_of 3)
 
 named() {
   local name
