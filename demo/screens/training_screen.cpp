@@ -124,7 +124,32 @@ struct DisplayForm {
 };
 
 DisplayForm display(long long value) { return DisplayForm(value); }
-std::string fiveDecimals(float value) { return console::formatUsing("#.#####", value); }
+// An error as console::formatUsing("#.#####") gives it. The errors of a run lie from 0 to 1: those
+// short of 9.999995 are rounded here as formatUsing rounds them (half up, in double precision,
+// exact at five decimals), without building strings; the rest are formatUsing's own.
+struct FiveDecimals {
+    char digits[7]{};
+    std::string other;
+
+    explicit FiveDecimals(float value) {
+        const double scaled = static_cast<double>(value) * 1e5;
+        if (!(scaled >= 0.0 && scaled < 999999.5)) {  // NaN included
+            other = console::formatUsing("#.#####", value);
+            return;
+        }
+        const double whole = std::floor(scaled);
+        auto rounded = static_cast<unsigned>(whole) + (scaled - whole >= 0.5 ? 1u : 0u);
+        for (int k = 6; k >= 2; --k, rounded /= 10)
+            digits[k] = static_cast<char>('0' + rounded % 10);
+        digits[1] = '.';
+        digits[0] = static_cast<char>('0' + rounded);
+    }
+    operator std::string_view() const {
+        return other.empty() ? std::string_view(digits, sizeof digits) : std::string_view(other);
+    }
+};
+
+FiveDecimals fiveDecimals(float value) { return FiveDecimals(value); }
 
 // Twenty blanks and then twenty blocks in a bar row's colour: a bar of n blocks from the right
 // edge is the twenty cells from n on.

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
 
 namespace demo::testing {
 namespace {
@@ -51,6 +53,30 @@ TEST_F(StatusScreen, TheScreensOfManyStepsAreUnchanged) {
         }
     }
     EXPECT_EQ(hash, 0x7dab441edcd1ef49u) << std::hex << "0x" << hash;
+}
+
+// The errors as PRINT USING "#.#####" shows them, in and out of the range a run's errors lie in.
+TEST_F(StatusScreen, ErrorsShowAsFormatUsingGivesThem) {
+    for (float error : {0.0f, 0.000004f, 0.000005f, 0.123456f, 0.5f, 1.0f, 9.99999f, 9.999996f,
+                        12.5f, 1234.5f, -0.25f}) {
+        SCOPED_TRACE(error);
+        NetworkState s;
+        loadPatternTable(s);
+        setStandardWeights(s);
+        s.trainingCycle = 5;  // the last cycle's errors are shown
+        s.currentPattern = 1;
+        s.truthCycle = 1;
+        s.averageError = error;
+        s.maximumError = error / 4;
+        writeStatusAndWeights(s);
+        emptyHistoryFiles();
+        keyAfterSteps("q", 1);
+        runTraining(s, false);
+        for (auto [row, value] : {std::pair{22, s.averageError}, std::pair{23, s.maximumError}}) {
+            const std::string shown = console::formatUsing("#.#####", value);
+            EXPECT_EQ(headless::textAt(row, 21, static_cast<int>(shown.size())), shown) << row;
+        }
+    }
 }
 
 }  // namespace
