@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,19 @@ struct ValueCase {
     Bytes body;
 };
 
+// Writes a range-data file of one row of these cells, ended by lineEnd, into dir and checks it, so
+// that file's write pass reads them.
+void openOneRow(RangeDataFile& file, const ScratchDir& dir, const std::vector<std::string>& cells,
+                const char* lineEnd) {
+    std::string text = "1," + std::to_string(cells.size()) + "\n";
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        text += cells[i] + (i + 1 == cells.size() ? lineEnd : ",");
+    writeFile(dir / "d.tva", text);
+    RangeDataSummary summary;
+    std::ostringstream err;
+    ASSERT_TRUE(checkRangeData(file, dir / "d.tva", summary, err)) << err.str();
+}
+
 TEST(WritePass, ConvertsEveryKindOfCell) {
     const std::string longNumber = "0." + std::string(98, '0') + "1";  // 1e-99 in 101 characters
     const std::string manyDigits = std::string(900, '1') + "e-899";    // 1.11...
@@ -186,16 +201,11 @@ TEST(WritePass, ConvertsEveryKindOfCell) {
         {"\"a,b\"", CellKind::Label, 10, {0x27, 'a', ',', 'b', 0}},
     };
     ScratchDir dir;
-    std::string text = "1," + std::to_string(std::size(cases)) + "\n";
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        text += cases[i].cell;
-        text += i + 1 == std::size(cases) ? "\r\n" : ",";
-    }
-    writeFile(dir / "d.tva", text);
+    std::vector<std::string> cells;
+    for (const ValueCase& c : cases) cells.emplace_back(c.cell);
     RangeDataFile file;
-    RangeDataSummary summary;
+    ASSERT_NO_FATAL_FAILURE(openOneRow(file, dir, cells, "\r\n"));
     std::ostringstream err;
-    ASSERT_TRUE(checkRangeData(file, dir / "d.tva", summary, err)) << err.str();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         CellValue v;
         ASSERT_TRUE(readCellValue(file, i + 1 == std::size(cases), v, err)) << cases[i].cell;
@@ -209,7 +219,7 @@ TEST(WritePass, ConvertsEveryKindOfCell) {
 // Numbers on both sides of the limits of a conversion in one multiply or divide (2^53, 10^22,
 // 19 significant digits, leading zeros) come out as the double nearest to their decimal value.
 TEST(WritePass, ConvertsNumbersToTheNearestDouble) {
-    const std::string cases[] = {
+    const std::vector<std::string> cases = {
         "9007199254740992",
         "9007199254740993",
         "-9007199254740995",
@@ -239,20 +249,14 @@ TEST(WritePass, ConvertsNumbersToTheNearestDouble) {
         "0.30000000000000004",
     };
     ScratchDir dir;
-    std::string text = "1," + std::to_string(std::size(cases)) + "\n";
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        text += cases[i] + (i + 1 == std::size(cases) ? "\n" : ",");
-    }
-    writeFile(dir / "d.tva", text);
     RangeDataFile file;
-    RangeDataSummary summary;
+    ASSERT_NO_FATAL_FAILURE(openOneRow(file, dir, cases, "\n"));
     std::ostringstream err;
-    ASSERT_TRUE(checkRangeData(file, dir / "d.tva", summary, err)) << err.str();
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
         std::string decimal = cases[i];
         std::replace(decimal.begin(), decimal.end(), 'D', 'e');
         CellValue v;
-        ASSERT_TRUE(readCellValue(file, i + 1 == std::size(cases), v, err)) << cases[i];
+        ASSERT_TRUE(readCellValue(file, i + 1 == cases.size(), v, err)) << cases[i];
         EXPECT_EQ(firstDifference(bodyOf(v), doubleBytes(std::strtod(decimal.c_str(), nullptr))),
                   -1)
             << cases[i];
