@@ -121,9 +121,16 @@ void circle(float x, float y, float radius, int colour = 1);
 // Fills the area holding (x, y) with the colour, up to pixels of the border colour.
 void paint(float x, float y, int colour, int borderColour);
 
-// The model, for the hosts and for tests.
+// The model, for the hosts and for tests; both do the drawing left for later first.
 const ScreenModel& screen();
 ScreenModel& mutableScreen();
+
+// Drawing left for later, for a part of the screen that changes faster than anyone can look (the
+// training run's status panel changes at every pattern step): `draw(context)` brings the model up
+// to date, called once, when the model is next handed out, so only when a host shows it or a test
+// reads it. The program calls drawWhatIsLeft before it draws anything else itself.
+void drawLater(void (*draw)(void* context), void* context);
+void drawWhatIsLeft();
 
 // ---------------------------------------------------------------------------------------------
 // Number forms (pure)

@@ -13,9 +13,11 @@ namespace console::host {
 void begin(bool monochromeRequested);
 // Ends the host and restores what it changed (the terminal). Safe to call more than once.
 void end();
-// Shows the model. With `force` false the host may skip it when it showed the model less than
-// about 1/60 s ago.
-void present(const ScreenModel& model, bool force);
+// The model as it stands with the drawing left for later done: console::screen.
+using CurrentModel = const ScreenModel& (*)();
+// Shows the model, asking `current` for it only when it does. With `force` false the host may
+// skip it when it showed the model less than about 1/60 s ago.
+void present(CurrentModel current, bool force);
 // The next raw key byte waiting, if any; never waits.
 std::optional<unsigned char> pollKey();
 // Discards the keys typed ahead (the headless host's script holds keys not yet typed: it keeps

@@ -5,7 +5,7 @@
 namespace console {
 
 std::string readKey() {
-    host::present(screen(), false);
+    host::present(screen, false);
     auto first = host::pollKey();
     if (!first) return "";
     std::string key(1, static_cast<char>(*first));
@@ -17,12 +17,12 @@ std::string readKey() {
 }
 
 void idle() {
-    host::present(screen(), true);
+    host::present(screen, true);
     host::waitBriefly();
 }
 
 void idleFor(double seconds) {
-    host::present(screen(), seconds >= 1.0 / 60);
+    host::present(screen, seconds >= 1.0 / 60);
     host::waitFor(seconds < 1.0 ? seconds : 1.0);
 }
 

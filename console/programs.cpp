@@ -133,7 +133,7 @@ pid_t startChild(const std::string& path, std::vector<std::string>& words, int (
         closePipe(output);
         throw Failure(FailureKind::ProgramStart, "Command cannot be started (" + words[0] + ")");
     }
-    host::present(screen(), true);
+    host::present(screen, true);
     pid_t child = ::fork();
     if (child == 0) becomeProgram(path, arguments, output[1], started[1]);
     ::close(output[1]);
@@ -172,7 +172,7 @@ std::string showChildOutput(int descriptor) {
         std::string_view part(buffer, static_cast<std::size_t>(n));
         printed += part.substr(0, kCommandOutputKept - printed.size());
         detail::writeConsoleOutput(part);
-        host::present(screen(), false);
+        host::present(screen, false);
     }
     return printed;
 }
@@ -205,7 +205,7 @@ void runProgram(const std::string& name) {
     if (screenFile >= 0) ::close(screenFile);
     ::unsetenv(detail::kScreenVariable);
     host::begin(detail::monochromeRequested());
-    host::present(screen(), true);
+    host::present(screen, true);
     throw Failure(FailureKind::ProgramStart,
                   "Program cannot be started (" + name + "): " + std::strerror(error));
 }
@@ -227,7 +227,7 @@ std::string runCommand(const std::string& commandLine) {
     std::string printed = showChildOutput(output[0]);
     closePipe(output);
     waitForChild(child);
-    host::present(screen(), true);
+    host::present(screen, true);
     return printed;
 }
 

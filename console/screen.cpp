@@ -6,11 +6,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace console {
 namespace {
 
 ScreenModel model;
+
+struct LateDrawing {
+    void (*draw)(void* context) = nullptr;
+    void* context = nullptr;
+};
+LateDrawing late;
 
 constexpr int kZoneWidth = 14;
 
@@ -125,8 +132,23 @@ std::uint8_t detail::attributeOf(int foreground, int background) {
     return static_cast<std::uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) | blink);
 }
 
-const ScreenModel& screen() { return model; }
-ScreenModel& mutableScreen() { return model; }
+const ScreenModel& screen() {
+    drawWhatIsLeft();
+    return model;
+}
+
+ScreenModel& mutableScreen() {
+    drawWhatIsLeft();
+    return model;
+}
+
+void drawLater(void (*draw)(void* context), void* context) { late = {draw, context}; }
+
+void drawWhatIsLeft() {
+    if (late.draw == nullptr) return;
+    const LateDrawing due = std::exchange(late, {});
+    due.draw(due.context);
+}
 
 void clearScreen() {
     std::uint8_t attribute = detail::attributeOf(model.foreground & 0x0F, model.background);
@@ -300,6 +322,7 @@ void detail::resetScreen() {
     std::uint64_t version = model.version;
     model = ScreenModel{};
     model.version = version + 1;
+    late = {};
 }
 
 }  // namespace console

@@ -162,7 +162,7 @@ bool start(int argc, char** argv, const ProgramInfo& info, int& exitStatus,
     static bool registered = false;
     if (!registered) registered = std::atexit(finish) == 0;
     loadSavedScreen();
-    host::present(screen(), true);
+    host::present(screen, true);
     return true;
 }
 

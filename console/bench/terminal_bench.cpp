@@ -58,7 +58,7 @@ void BM_PresentOneValueChanged(benchmark::State& state) {
         console::locate(10, 30);
         console::printUsing("+#.####", value);
         value += 0.001f;
-        console::host::present(console::screen(), true);
+        console::host::present(console::screen, true);
     }
 }
 BENCHMARK(BM_PresentOneValueChanged);
@@ -74,7 +74,7 @@ void BM_PresentWholeScreenChanged(benchmark::State& state) {
         for (int row = 1; row <= 25; ++row)
             console::printAt(row, 1, std::string(row == 25 ? 79 : 80, 'A' + colour % 26));
         ++colour;
-        console::host::present(console::screen(), true);
+        console::host::present(console::screen, true);
     }
 }
 BENCHMARK(BM_PresentWholeScreenChanged);
@@ -87,7 +87,7 @@ void BM_PresentGraphicsPage(benchmark::State& state) {
     for (auto _ : state) {
         console::circle(320, 100, radius);
         radius = radius > 300 ? 10.0f : radius + 3.0f;
-        console::host::present(console::screen(), true);
+        console::host::present(console::screen, true);
     }
     console::setScreenMode(0);
 }

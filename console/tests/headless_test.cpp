@@ -81,14 +81,46 @@ TEST_F(Headless, AdapterFromTheHost) {
     EXPECT_EQ(console::equipmentVideoBits(), 0x30u);
 }
 
-TEST_F(Headless, PresentsOnlyChangedModelsUnlessForced) {
+TEST_F(Headless, PresentsChangedModelsAtMostOnceAFrameUnlessForced) {
     console::readKey();
-    long presents = headless::presentCount();
-    console::readKey();
-    EXPECT_EQ(headless::presentCount(), presents);
+    const long presents = headless::presentCount();
     console::printText("x");
+    console::readKey();  // within the frame of the last present
+    EXPECT_EQ(headless::presentCount(), presents);
+    headless::advanceClock(0.02);
     console::readKey();
     EXPECT_EQ(headless::presentCount(), presents + 1);
+    headless::advanceClock(0.02);
+    console::readKey();  // nothing changed
+    EXPECT_EQ(headless::presentCount(), presents + 1);
+    console::idle();  // forced
+    EXPECT_EQ(headless::presentCount(), presents + 2);
+}
+
+TEST_F(Headless, DrawingLeftForLaterIsDoneOnceWhenTheModelIsShownOrRead) {
+    int draws = 0;
+    auto draw = [](void* count) {
+        ++*static_cast<int*>(count);
+        console::printAt(1, 1, "late");
+    };
+    console::readKey();
+    console::drawLater(draw, &draws);
+    console::readKey();  // within a frame: neither shown nor drawn
+    EXPECT_EQ(draws, 0);
+    headless::advanceClock(0.02);
+    const long presents = headless::presentCount();
+    console::readKey();
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(headless::presentCount(), presents + 1);
+    console::drawLater(draw, &draws);
+    EXPECT_EQ(headless::textAt(1, 1, 4), "late");
+    EXPECT_EQ(draws, 2);
+    console::drawWhatIsLeft();
+    EXPECT_EQ(draws, 2);
+    console::drawLater(draw, &draws);
+    headless::reset();
+    EXPECT_EQ(headless::textAt(1, 1, 4), "    ");
+    EXPECT_EQ(draws, 2);
 }
 
 TEST_F(Headless, ResetReturnsToTheStart) {

@@ -1,5 +1,7 @@
-// Training pattern steps per second on the headless host, the live status screen drawn into the
-// model at every step, as the training run does it.
+// Training pattern steps per second on the headless host with the live status screen, as the
+// training run does it: each step records the panel's items, which are drawn when the host shows
+// the model (at most once a frame of its virtual clock, which an unpaced run does not move) and at
+// the end of the run. demo/bench/terminal_training.sh measures the run on a real terminal.
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "demo/engine/data_files.h"

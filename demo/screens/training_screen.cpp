@@ -189,9 +189,33 @@ int barLength(float transfer) {
     return scaled >= 20.0f ? 20 : static_cast<int>(scaled);
 }
 
-// The live part of the status screen: the bars and the counters of each pattern step.
+// What the panel shows after the latest pattern step. The counters of this and the last cycle,
+// the errors and the truth cycle are drawn only at the steps that show them, so they keep the
+// values of the last such step.
+struct PanelItems {
+    StepOutcome step;
+    Vec<kInputs> inputTransfer{};
+    Vec<kOutputs> outputTransfer{};
+    std::int32_t trainingCycle = 0;
+    bool trueThisShown = false;
+    std::int16_t trueThisCycle = 0;
+    bool lastCycleShown = false;
+    std::int16_t trueLastCycle = 0;
+    float averageError = 0, maximumError = 0;
+    std::int32_t truthCycle = 0;  // 0: not drawn yet
+};
+
+// The live part of the status screen: the bars and the counters of each pattern step. Steps come
+// by millions a second, so each only records its items; they are drawn when the screen is shown
+// or read, as they stand then.
 struct StatusPanel {
-    bool monochromeDisplay = false;
+    StatusPanel(const NetworkState& s, bool monochrome) : state(s), monochromeDisplay(monochrome) {}
+    StatusPanel(const StatusPanel&) = delete;
+    StatusPanel& operator=(const StatusPanel&) = delete;
+
+    const NetworkState& state;  // for the pattern table, which stays as it is through a run
+    bool monochromeDisplay;
+    PanelItems items;
     BarCells bars[kOutputs + 1];  // by output, once the display is known
     bool barsReady = false;
     Shown<bool> inputBar[kColours + 1], targetBar[kOutputs + 1];
@@ -205,23 +229,51 @@ struct StatusPanel {
     TextCells<kCombinationLength + kNameLength> lineCells[kPatterns + 1];  // combination and answer
     TextCells<kNameLength> targetCells[kPatterns + 1], answerCells[kOutputs + 1];
 
+    // Keeps the items of the step just taken and leaves their drawing to the console.
+    void record(const StepOutcome& out) {
+        items.step = out;
+        items.inputTransfer = state.inputTransfer;
+        items.outputTransfer = state.outputTransfer;
+        items.trainingCycle = state.trainingCycle;
+        if (out.correct) {
+            items.trueThisShown = true;
+            items.trueThisCycle = out.trueThisCycle;
+        }
+        if (out.lastCycleShown) {
+            items.lastCycleShown = true;
+            items.trueLastCycle = out.trueLastCycle;
+            items.averageError = out.averageError;
+            items.maximumError = out.maximumError;
+        }
+        if (state.truthCycle != 0) items.truthCycle = state.truthCycle;
+        console::drawLater(&StatusPanel::drawItems, this);
+    }
+
+    static void drawItems(void* panel) {
+        auto& self = *static_cast<StatusPanel*>(panel);
+        self.showBars();
+        self.showStatus();
+    }
+
     int onDisplay(int colour) const { return monochromeDisplay && colour == 9 ? 7 : colour; }
 
-    void showBars(const NetworkState& s, int p) {
+    void showBars() {
         if (!barsReady) {
             for (int o = 1; o <= kOutputs; ++o)
                 bars[o] = barCells(onDisplay(kColourNames[o].colour));
             barsReady = true;
         }
         Painter paint;
+        const int p = items.step.pattern;
         for (int o = 1; o <= kOutputs; ++o) {
             const int row = barRow(o);
             const console::Cell* cells = bars[o].data();
             if (o <= kColours)
-                showOnOffBar<19>(paint, inputBar[o], s.inputTransfer[o] == 1.0f, row, 9, cells);
-            const int n = barLength(s.outputTransfer[o]);
+                showOnOffBar<19>(paint, inputBar[o], items.inputTransfer[o] == 1.0f, row, 9, cells);
+            const int n = barLength(items.outputTransfer[o]);
             if (outputBar[o].changesTo(n)) paint.cells<20>(row, 31, cells + n);
-            showOnOffBar<20>(paint, targetBar[o], s.patternTarget[p][o] == 1.0f, row, 59, cells);
+            showOnOffBar<20>(paint, targetBar[o], state.patternTarget[p][o] == 1.0f, row, 59,
+                             cells);
         }
     }
 
@@ -232,23 +284,25 @@ struct StatusPanel {
         if (shown.changesTo(on)) paint.cells<width>(row, column, cells + (on ? 20 : 0));
     }
 
-    void showStatus(const NetworkState& s, const StepOutcome& out) {
+    void showStatus() {
+        const StepOutcome& out = items.step;
         Painter paint;
-        if (cycle.changesTo(s.trainingCycle)) paint.text(18, 20, display(s.trainingCycle), 15, 0);
+        if (cycle.changesTo(items.trainingCycle))
+            paint.text(18, 20, display(items.trainingCycle), 15, 0);
         const ColourName& answer = kColourNames[out.answer];
         const int answerColour = onDisplay(answer.colour);
-        if (out.correct && trueThis.changesTo(out.trueThisCycle))
-            paint.text(20, 20, display(out.trueThisCycle), 15, 0);
-        if (out.lastCycleShown) {
-            if (trueLast.changesTo(out.trueLastCycle))
-                paint.text(21, 20, display(out.trueLastCycle), 15, 0);
-            if (average.changesTo(out.averageError))
-                paint.text(22, 21, fiveDecimals(out.averageError), 15, 0);
-            if (maximum.changesTo(out.maximumError))
-                paint.text(23, 21, fiveDecimals(out.maximumError), 15, 0);
+        if (items.trueThisShown && trueThis.changesTo(items.trueThisCycle))
+            paint.text(20, 20, display(items.trueThisCycle), 15, 0);
+        if (items.lastCycleShown) {
+            if (trueLast.changesTo(items.trueLastCycle))
+                paint.text(21, 20, display(items.trueLastCycle), 15, 0);
+            if (average.changesTo(items.averageError))
+                paint.text(22, 21, fiveDecimals(items.averageError), 15, 0);
+            if (maximum.changesTo(items.maximumError))
+                paint.text(23, 21, fiveDecimals(items.maximumError), 15, 0);
         }
-        if (s.truthCycle != 0 && truth.changesTo(s.truthCycle))
-            paint.text(24, 20, display(s.truthCycle), 15, 0);
+        if (items.truthCycle != 0 && truth.changesTo(items.truthCycle))
+            paint.text(24, 20, display(items.truthCycle), 15, 0);
         const int lineColour = out.correct ? answerColour : 15;
         if (line.changesTo({out.pattern, out.answer, lineColour})) {
             auto& cells = lineCells[out.pattern];
@@ -381,8 +435,7 @@ std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
     console::onError(kWeightSizeFailure);
     pacer.stepBegins();
     const StepOutcome out = trainPatternStep(s);
-    panel.showBars(s, out.pattern);
-    panel.showStatus(s, out);
+    panel.record(out);
     if (out.truthReached) {
         console::onError(kUnexpectedCondition);
         saveTruthWeights(s);
@@ -401,8 +454,11 @@ std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
 // cycle counter is at the end of its range.
 bool trainUntilStopped(NetworkState& s, bool monochromeDisplay, int pace) {
     openHistoryFiles();
-    StatusPanel panel;
-    panel.monochromeDisplay = monochromeDisplay;
+    StatusPanel panel(s, monochromeDisplay);
+    // However the run ends, the panel is drawn before anything else is.
+    struct DrawnAtTheEnd {
+        ~DrawnAtTheEnd() { console::drawWhatIsLeft(); }
+    } drawnAtTheEnd;
     Pacer pacer(pace);
     bool lastCycleReached = false;
     for (;;) {

@@ -12,6 +12,7 @@ namespace console {
 namespace {
 
 constexpr double kTick = 1.0 / 18.2;
+constexpr double kFrame = 1.0 / 60;
 // A program that polls this often with nothing left in the script waits for a key never coming.
 constexpr long kPollLimit = 1000000;
 
@@ -35,6 +36,7 @@ struct Headless {
     bool graphics = true;
     long presents = 0;
     std::uint64_t presentedVersion = ~std::uint64_t{0};
+    double presentedAt = -1.0;  // virtual clock at the last present shown
 };
 
 Headless state;
@@ -47,9 +49,14 @@ void host::begin(bool monochromeRequested) {
 
 void host::end() {}
 
-void host::present(const ScreenModel& model, bool force) {
+void host::present(CurrentModel current, bool force) {
+    // As on a terminal: an unforced present within a frame of the last one shown is skipped.
+    const double sinceShown = state.clock - state.presentedAt;  // negative: the clock was set back
+    if (!force && sinceShown >= 0.0 && sinceShown < kFrame) return;
+    const ScreenModel& model = current();
     if (!force && model.version == state.presentedVersion) return;
     state.presentedVersion = model.version;
+    state.presentedAt = state.clock;
     ++state.presents;
 }
 

@@ -44,7 +44,8 @@ void setIdleLimit(double limitSeconds);
 std::string rowText(int row);
 // Columns [column, column + length) of a row.
 std::string textAt(int row, int column, int length);
-// Number of times the model was presented.
+// Number of times the model was presented: forced presents, and others at most once a frame
+// (1/60 s) of the virtual clock, when the model changed.
 long presentCount();
 
 }  // namespace console::headless

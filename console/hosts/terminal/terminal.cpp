@@ -363,7 +363,7 @@ void host::begin(bool monochromeRequested) {
 
 void host::end() { restoreTerminal(); }
 
-void host::present(const ScreenModel& model, bool force) {
+void host::present(CurrentModel currentModel, bool force) {
     if (!term.active) return;
     auto now = std::chrono::steady_clock::now();
     if (!force && now - term.lastPresent < kFrameInterval) return;
@@ -374,6 +374,7 @@ void host::present(const ScreenModel& model, bool force) {
         waitForKeyOrResize();
         noticeResize();
     }
+    const ScreenModel& model = currentModel();
     if (model.version == term.shownVersion && !term.redrawAll) return;
     term.lastPresent = now;
     if (term.redrawAll) {

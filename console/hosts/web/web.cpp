@@ -105,14 +105,14 @@ void host::end() {
     web_end();
 }
 
-void host::present(const ScreenModel& model, bool force) {
+void host::present(CurrentModel current, bool force) {
     if (!web.active) return;
     if (!force && ++web.pollsSinceClockRead < web.clockStride) return;
     web.pollsSinceClockRead = 0;
     const double now = force ? emscripten_get_now() : clockOfPolls();
     const bool due = now - web.lastYield >= kFrameMilliseconds;
     if (!force && !due) return;
-    if (model.version != web.shownVersion) show(model);
+    if (const ScreenModel& model = current(); model.version != web.shownVersion) show(model);
     if (due) {
         web_yield();
         web.lastYield = emscripten_get_now();
