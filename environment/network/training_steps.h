@@ -84,11 +84,22 @@ Width widthOf(int count) {
 }
 
 // std::llround for a master weight within the training bound (after any scaling back), so well
-// inside 32 bits.
+// inside 32 bits: the whole part, and one more away from zero where the rest, doubled, is whole.
 inline std::int32_t storedWeight(double master) {
     const auto whole = static_cast<std::int32_t>(master);
     const double rest = master - whole;
-    return whole + (rest >= 0.5) - (rest <= -0.5);
+    return whole + static_cast<std::int32_t>(rest + rest);
+}
+
+// A hair above 1 / 10000: any 32-bit whole number times it, cut toward zero, is that number / 10000
+// as integers divide (the product's roundings cannot reach the next whole number, nor fall short of
+// an exact quotient); a multiplication where the lanes of a vector have no integer division.
+inline constexpr double kTermFactor = 1.0000000001e-4;
+static_assert(use::kWeightDivisor == 10'000);
+
+// The term USE's feed-forward multiplies for a master weight: its stored weight / 10000.
+inline std::int32_t termOf(double master) {
+    return static_cast<std::int32_t>(storedWeight(master) * kTermFactor);
 }
 
 // a / 10000 for every activation a: looked up, where a division would lie on the path from one
@@ -173,7 +184,7 @@ void adjustLayer(const TrainingRun& run, const double* from, Rows rows,
     std::int32_t* __restrict terms = term.data();
     const std::size_t weights = rows * row;
     for (std::size_t k = 0; k < weights; ++k)
-        terms[k] = storedWeight(masters[k]) / use::kWeightDivisor;
+        terms[k] = termOf(masters[k]);
 }
 
 // The output layer's deltas, then the middle layer's, each a share of the output deltas through
