@@ -157,17 +157,17 @@ void feedForward(TrainingRun& run, std::size_t p, Middle middle, Outputs outputs
 // the training limit has them scaled back. Then the terms of the next feed-forward are rounded
 // from the masters (the stored weights at the end of the cycle).
 template <typename Rows, typename Width>
-void adjustLayer(const TrainingRun& run, const double* from, Rows rows,
-                 const double* __restrict deltas, Width neurons, std::vector<double>& master,
-                 std::vector<double>& change, std::vector<std::int32_t>& term) {
+void adjustLayer(const TrainingRun& run, const double* __restrict from, Rows rows,
+                 const double* __restrict deltas, Width neurons, double* __restrict master,
+                 double* __restrict change, std::int32_t* __restrict term) {
     const auto row = rowOf(neurons);
     LayerValues<double> absoluteSum;
     std::fill_n(absoluteSum.begin(), row, 0.0);
-    const double momentum = run.momentum;
+    const double rate = run.learningRate, momentum = run.momentum;
     for (std::size_t k = 0; k < rows; ++k) {
-        const double step = run.learningRate * from[k] * kScale;
-        double* __restrict weight = master.data() + k * row;
-        double* __restrict last = change.data() + k * row;
+        const double step = rate * from[k] * kScale;
+        double* weight = master + k * row;
+        double* last = change + k * row;
         for (std::size_t n = 0; n < row; ++n) {
             last[n] = step * deltas[n] + momentum * last[n];
             weight[n] += last[n];
@@ -180,11 +180,7 @@ void adjustLayer(const TrainingRun& run, const double* from, Rows rows,
         const double factor = limit / absoluteSum[n];
         for (std::size_t k = 0; k < rows; ++k) master[k * row + n] *= factor;
     }
-    const double* __restrict masters = master.data();
-    std::int32_t* __restrict terms = term.data();
-    const std::size_t weights = rows * row;
-    for (std::size_t k = 0; k < weights; ++k)
-        terms[k] = termOf(masters[k]);
+    for (std::size_t k = 0; k < rows * row; ++k) term[k] = termOf(master[k]);
 }
 
 // The output layer's deltas, then the middle layer's, each a share of the output deltas through
@@ -219,9 +215,9 @@ void adjustForRecord(TrainingRun& run, std::size_t p, Middle middle, Outputs out
     deltasOf(run, run.targetFractions.data() + p * outputs, middle, outputs);
     // The middle layer first: the next record's feed-forward needs its terms first.
     adjustLayer(run, run.inputFractions.data() + p * (I + 1), I + 1, run.middleDelta.data(), middle,
-                run.middleMaster, run.middleChange, run.middleTerm);
+                run.middleMaster.data(), run.middleChange.data(), run.middleTerm.data());
     adjustLayer(run, run.middleFraction.data(), withBias(middle), run.outputDelta.data(), outputs,
-                run.outputMaster, run.outputChange, run.outputTerm);
+                run.outputMaster.data(), run.outputChange.data(), run.outputTerm.data());
 }
 
 // The stored weights from the masters, the padding left out.
