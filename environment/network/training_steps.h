@@ -84,11 +84,15 @@ Width widthOf(int count) {
 }
 
 // std::llround for a master weight within the training bound (after any scaling back), so well
-// inside 32 bits: the whole part, and one more away from zero where the rest, doubled, is whole.
+// inside 32 bits, as a double: with m = w + f, w whole and f the rest (of the sign of m), 2m cut
+// toward zero is 2w and one more away from zero where |f| >= 1/2. Exact, and no conversion to an
+// integer, so that a vector of masters is rounded at once.
+inline double roundedMaster(double master) {
+    return std::trunc(master + master) - std::trunc(master);
+}
+
 inline std::int32_t storedWeight(double master) {
-    const auto whole = static_cast<std::int32_t>(master);
-    const double rest = master - whole;
-    return whole + static_cast<std::int32_t>(rest + rest);
+    return static_cast<std::int32_t>(roundedMaster(master));
 }
 
 // A hair above 1 / 10000: any 32-bit whole number times it, cut toward zero, is that number / 10000
@@ -99,7 +103,7 @@ static_assert(use::kWeightDivisor == 10'000);
 
 // The term USE's feed-forward multiplies for a master weight: its stored weight / 10000.
 inline std::int32_t termOf(double master) {
-    return static_cast<std::int32_t>(storedWeight(master) * kTermFactor);
+    return static_cast<std::int32_t>(roundedMaster(master) * kTermFactor);
 }
 
 // a / 10000 for every activation a: looked up, where a division would lie on the path from one
