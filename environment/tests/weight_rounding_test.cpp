@@ -15,11 +15,29 @@ using namespace environment::training_steps;
 
 TEST(WeightRounding, StoredWeightIsTheNearestWholeHalvesAwayFromZero) {
     const double below = std::nextafter(0.5, 0.0);
-    for (const double master :
-         {0.0, -0.0, 0.5, -0.5, below, -below, 1.5, -1.5, 2.5, -2.5, 7.49999, -7.50001,
-          std::nextafter(1.5, 2.0), std::nextafter(-2.5, 0.0), 1073741823.5, -1073741823.5,
-          1073741824.0 - below, 2147483646.5, -2147483647.5, 1999999999.4999998,
-          -1999999999.5000002, 123456789.25, -123456789.75}) {
+    for (const double master : {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                below,
+                                -below,
+                                1.5,
+                                -1.5,
+                                2.5,
+                                -2.5,
+                                7.49999,
+                                -7.50001,
+                                std::nextafter(1.5, 2.0),
+                                std::nextafter(-2.5, 0.0),
+                                1073741823.5,
+                                -1073741823.5,
+                                1073741824.0 - below,
+                                2147483646.5,
+                                -2147483647.5,
+                                1999999999.4999998,
+                                -1999999999.5000002,
+                                123456789.25,
+                                -123456789.75}) {
         EXPECT_EQ(storedWeight(master), std::llround(master)) << master;
     }
 }
