@@ -42,7 +42,8 @@ inline double exponential(double z) {
     const auto k = static_cast<std::int32_t>(steps);
     const auto exponentBits =
         static_cast<std::uint64_t>(static_cast<std::int64_t>((k >> kTableBits) + 1023)) << 52;
-    return std::bit_cast<double>(exponentBits) * (kTwoToTheStep[k & (kTableSize - 1)] * series);
+    // The power of two scales exactly, so it may meet the table first, off the series' path.
+    return (std::bit_cast<double>(exponentBits) * kTwoToTheStep[k & (kTableSize - 1)]) * series;
 }
 
 // The value below differs from the C library's by less than 1e-9 (at most 2500 times the gap of
