@@ -42,7 +42,8 @@ inline double exponential(double z) {
     const auto k = static_cast<std::int32_t>(steps);
     const auto exponentBits =
         static_cast<std::uint64_t>(static_cast<std::int64_t>((k >> kTableBits) + 1023)) << 52;
-    return std::bit_cast<double>(exponentBits) * (kTwoToTheStep[k & (kTableSize - 1)] * series);
+    // The power of two scales exactly, so it may meet the table first, off the series' path.
+    return (std::bit_cast<double>(exponentBits) * kTwoToTheStep[k & (kTableSize - 1)]) * series;
 }
 
 // The value below differs from the C library's by less than 1e-9 (at most 2500 times the gap of
@@ -58,12 +59,13 @@ inline bool batchOf(const std::int32_t* sums, std::int16_t* activations, Count c
     std::array<double, kBatch> values;
     for (std::size_t n = 0; n < count; ++n)
         values[n] = use::kFullActivation / (1.0 + exponential(sums[n] * -1e-7));
+    // Adding kRoundingShift leaves the nearest whole number in the low bits; a value that lies
+    // within the margin of a half, whichever way it went, is undecided.
     bool undecided = false;
     for (std::size_t n = 0; n < count; ++n) {
-        const auto whole = static_cast<std::int32_t>(values[n]);
-        const double fraction = values[n] - whole;
-        activations[n] = static_cast<std::int16_t>(whole + (fraction > 0.5));
-        undecided |= std::fabs(fraction - 0.5) < kUndecidedMargin;
+        const double shifted = values[n] + kRoundingShift;
+        activations[n] = static_cast<std::int16_t>(std::bit_cast<std::uint64_t>(shifted));
+        undecided |= std::fabs(values[n] - (shifted - kRoundingShift)) > 0.5 - kUndecidedMargin;
     }
     return undecided;
 }

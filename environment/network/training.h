@@ -20,7 +20,9 @@ struct TrainingProgress {
 // The run: the network, whose stored weights are the rounded master weights after every cycle;
 // the master weights (in stored units) that the small steps accumulate in and their last changes;
 // and the rounded masters divided by 10000 cut toward zero, the terms USE's feed-forward
-// multiplies, kept up to date after every record.
+// multiplies, kept up to date after every record. A layer wider than 8 neurons has its rows of
+// masters, changes and terms (and its deltas) padded with zeros to a multiple of 8, which the
+// network's stored weights leave out.
 struct TrainingRun {
     NetworkFile network;
     double learningRate = 0.5;

@@ -200,6 +200,11 @@ TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
         {2, 3, 1, 2, 0.5, 100, 6605141287258166071u},  // the fewest records a network takes
         // More records than the measuring feeds forward at once.
         {3, 4, 2, 900, 0.5, 5, 8899160364249071342u},
+        // Wide layers, whose rows of weights are a whole number of blocks of 8 or have a tail.
+        {5, 16, 16, 20, 0.5, 30, 2525468593574794703u},
+        {9, 17, 12, 15, 0.5, 30, 5724087884066952274u},
+        {6, 24, 9, 11, 60.0, 30, 111862271945311197u},
+        {3, 9, 17, 700, 0.5, 3, 2441318289543486255u},
     };
     for (const auto& c : cases) {
         std::vector<std::vector<double>> rows;
