@@ -313,15 +313,23 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
     f.in[4] = s.inputTransfer[4] = 1.0f;
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
 
-    __m256 sum = zero;
-    for (int i = 1; i <= kInputs; ++i)
-        sum = _mm256_add_ps(
-            _mm256_mul_ps(_mm256_set1_ps(f.in[i]), loadSix(&s.inputLayerWeight[i][0])), sum);
-    const __m256 middleExp = exponentialLanes(negated(sum));
+    // Each layer's sums are worked out negated, from negated terms, for the exponentials of -sum:
+    // negation is exact and rounding symmetric, so the bits are those of the sums. The 0 a sum
+    // starts from only turns a sum of -0 into +0, which leaves e^-sum as it is: it is added to the
+    // stored sums, away from the way to the next layer.
+    __m256 negatedSum = _mm256_mul_ps(_mm256_set1_ps(-f.in[1]), loadSix(&s.inputLayerWeight[1][0]));
+    for (int i = 2; i <= kInputs; ++i)
+        negatedSum = _mm256_add_ps(
+            _mm256_mul_ps(_mm256_set1_ps(-f.in[i]), loadSix(&s.inputLayerWeight[i][0])),
+            negatedSum);
+    const __m256 middleExp = exponentialLanes(negatedSum);
+    const __m256 sum = _mm256_sub_ps(zero, negatedSum);
+    __m256 negatedMiddle;  // lanes 1-5
     if (allValues(middleExp)) [[likely]] {
         storeSix(&s.middleVectorSum[0], sum);
+        negatedMiddle = _mm256_div_ps(_mm256_set1_ps(-1.0f), _mm256_add_ps(middleExp, one));
         // Lanes 0 and 7 are 0, lane 6 the bias neuron.
-        f.middle = _mm256_blend_ps(transferOf(middleExp), _mm256_setr_ps(0, 0, 0, 0, 0, 0, 1, 0),
+        f.middle = _mm256_blend_ps(negated(negatedMiddle), _mm256_setr_ps(0, 0, 0, 0, 0, 0, 1, 0),
                                    0b11000001);
         storeSix(&s.middleTransfer[0], f.middle);
         s.middleTransfer[6] = 1.0f;
@@ -331,15 +339,19 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
         middleLayerNeuronByNeuron(s, middleSum);
         s.middleTransfer[6] = 1.0f;
         f.middle = _mm256_maskload_ps(&s.middleTransfer[0], firstLanes(kMiddleWithBias + 1));
+        negatedMiddle = negated(f.middle);
     }
 
-    __m256 out = zero;
-    for (int m = 1; m <= kMiddle; ++m)
-        out = _mm256_add_ps(
-            _mm256_mul_ps(lane(f.middle, m), _mm256_loadu_ps(&s.outputLayerWeight[m][0])), out);
-    out = _mm256_add_ps(
-        _mm256_mul_ps(one, _mm256_loadu_ps(&s.outputLayerWeight[kMiddleWithBias][0])), out);
-    const __m256 outputExp = exponentialLanes(negated(out));
+    __m256 negatedOut =
+        _mm256_mul_ps(lane(negatedMiddle, 1), _mm256_loadu_ps(&s.outputLayerWeight[1][0]));
+    for (int m = 2; m <= kMiddle; ++m)
+        negatedOut = _mm256_add_ps(
+            _mm256_mul_ps(lane(negatedMiddle, m), _mm256_loadu_ps(&s.outputLayerWeight[m][0])),
+            negatedOut);
+    negatedOut = _mm256_add_ps(negated(_mm256_loadu_ps(&s.outputLayerWeight[kMiddleWithBias][0])),
+                               negatedOut);
+    const __m256 out = _mm256_sub_ps(zero, negatedOut);
+    const __m256 outputExp = exponentialLanes(negatedOut);
     if (allValues(outputExp)) [[likely]] {
         f.out = _mm256_blend_ps(transferOf(outputExp), zero, 0b00000001);
         f.error = _mm256_sub_ps(_mm256_loadu_ps(&s.patternTarget[p][0]), f.out);
