@@ -153,39 +153,58 @@ __attribute__((target("avx2,fma"))) inline __m128 scaledPolynomial(ReducedLanes 
     return _mm256_cvtpd_ps(y);
 }
 
+// Eight lanes as their two halves of four, lanes 0-3 and 4-7.
+struct LaneHalves {
+    __m128 low, high;
+};
+
 // The common method on eight lanes, as two rows of four in double precision.
-__attribute__((target("avx2,fma"))) inline __m256 exponentialCommonLanes(__m256 x) {
+__attribute__((target("avx2,fma"))) inline LaneHalves exponentialCommonLanes(LaneHalves x) {
     using namespace exponential_detail;
-    const ReducedLanes low = reducedLanes(_mm256_castps256_ps128(x));
-    const ReducedLanes high = reducedLanes(_mm256_extractf128_ps(x, 1));
+    const ReducedLanes low = reducedLanes(x.low);
+    const ReducedLanes high = reducedLanes(x.high);
     // The low words of the shifted values, as [low 0 1, high 0 1, low 2 3, high 2 3]: the
     // unpacking of the looked-up halves then gives each row's 64-bit powers in order.
     const __m256i index = _mm256_castps_si256(_mm256_shuffle_ps(
         _mm256_castpd_ps(low.shifted), _mm256_castpd_ps(high.shifted), _MM_SHUFFLE(2, 0, 2, 0)));
     const __m256i lowWords = _mm256_castps_si256(lookedUp(kPowerHalves.low, index));
     const __m256i highWords = _mm256_castps_si256(lookedUp(kPowerHalves.high, index));
-    const __m128 lowE = scaledPolynomial(low, _mm256_unpacklo_epi32(lowWords, highWords));
-    const __m128 highE = scaledPolynomial(high, _mm256_unpackhi_epi32(lowWords, highWords));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(lowE), highE, 1);
+    return {scaledPolynomial(low, _mm256_unpacklo_epi32(lowWords, highWords)),
+            scaledPolynomial(high, _mm256_unpackhi_epi32(lowWords, highWords))};
 }
 
-// e^x of eight lanes. Lanes of |x| >= 88 or NaN (rare: a network far off its course) take the
-// single-value way for their edges.
-__attribute__((target("avx2,fma"))) inline __m256 exponentialLanes(__m256 x) {
+// True for the four lanes of |x| >= 88 or NaN.
+__attribute__((target("avx2,fma"))) inline __m128i largeLanes(__m128 x) {
     using namespace exponential_detail;
-    __m256 e = exponentialCommonLanes(x);
-    const __m256i top =
-        _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 20), _mm256_set1_epi32(0x7ff));
-    const __m256i isLarge = _mm256_cmpgt_epi32(top, _mm256_set1_epi32(kLargeTop - 1));
-    if (!_mm256_testz_si256(isLarge, isLarge)) [[unlikely]] {
-        alignas(32) float in[8], out[8];
-        _mm256_store_ps(in, x);
-        _mm256_store_ps(out, e);
+    const __m128i top =
+        _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(x), 20), _mm_set1_epi32(0x7ff));
+    return _mm_cmpgt_epi32(top, _mm_set1_epi32(kLargeTop - 1));
+}
+
+// e^x of eight lanes, in halves for callers that keep them so. Lanes of |x| >= 88 or NaN (rare: a
+// network far off its course) take the single-value way for their edges.
+__attribute__((target("avx2,fma"))) inline LaneHalves exponentialLanes(LaneHalves x) {
+    using namespace exponential_detail;
+    LaneHalves e = exponentialCommonLanes(x);
+    const __m128i isLarge = _mm_or_si128(largeLanes(x.low), largeLanes(x.high));
+    if (!_mm_testz_si128(isLarge, isLarge)) [[unlikely]] {
+        alignas(16) float in[8], out[8];
+        _mm_store_ps(&in[0], x.low);
+        _mm_store_ps(&in[4], x.high);
+        _mm_store_ps(&out[0], e.low);
+        _mm_store_ps(&out[4], e.high);
         for (int lane = 0; lane < 8; ++lane)
             if (absoluteTop(in[lane]) >= kLargeTop) out[lane] = large(in[lane]);
-        e = _mm256_load_ps(out);
+        e = {_mm_load_ps(&out[0]), _mm_load_ps(&out[4])};
     }
     return e;
+}
+
+// e^x of eight lanes.
+__attribute__((target("avx2,fma"))) inline __m256 exponentialLanes(__m256 x) {
+    const LaneHalves e =
+        exponentialLanes(LaneHalves{_mm256_castps256_ps128(x), _mm256_extractf128_ps(x, 1)});
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(e.low), e.high, 1);
 }
 
 #endif

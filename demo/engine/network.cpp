@@ -270,39 +270,67 @@ namespace avx2 {
 
 #define ORVALE_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
 
-// A row of six (the five middle neurons and element 0) as one load and one store of four and of
-// two, so that the next step's loads meet this step's stores whole.
-ORVALE_AVX2 __m256 loadSix(const float* at) {
-    const __m128 high = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 4)));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(at)), high, 1);
+// A row of six (element 0 and the five middle neurons) is kept as its halves, elements 0-3 and
+// 4-5 with two lanes of 0, from the load to the store: one load and one store of four and of two,
+// so that the next step's loads meet this step's stores whole, and no lane crosses between halves
+// on the way from the weights to the exponentials and back.
+using Six = LaneHalves;
+
+ORVALE_AVX2 Six loadSix(const float* at) {
+    return {_mm_loadu_ps(at),
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 4)))};
 }
-ORVALE_AVX2 void storeSix(float* at, __m256 v) {
-    _mm_storeu_ps(at, _mm256_castps256_ps128(v));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 4),
-                     _mm_castps_si128(_mm256_extractf128_ps(v, 1)));
+ORVALE_AVX2 void storeSix(float* at, Six v) {
+    _mm_storeu_ps(at, v.low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 4), _mm_castps_si128(v.high));
 }
-ORVALE_AVX2 __m256i firstLanes(int count) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+ORVALE_AVX2 Six sum(Six a, Six b) { return {_mm_add_ps(a.low, b.low), _mm_add_ps(a.high, b.high)}; }
+ORVALE_AVX2 Six difference(Six a, Six b) {
+    return {_mm_sub_ps(a.low, b.low), _mm_sub_ps(a.high, b.high)};
 }
+ORVALE_AVX2 Six product(Six a, Six b) {
+    return {_mm_mul_ps(a.low, b.low), _mm_mul_ps(a.high, b.high)};
+}
+ORVALE_AVX2 Six product(Six a, __m128 b) { return {_mm_mul_ps(a.low, b), _mm_mul_ps(a.high, b)}; }
+ORVALE_AVX2 Six everyLane(float value) { return {_mm_set1_ps(value), _mm_set1_ps(value)}; }
 ORVALE_AVX2 __m256 lane(__m256 v, int n) {
     return _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(n));
 }
+// Lane n (1-5) of a row of six in every lane.
+ORVALE_AVX2 __m256 lane(Six v, int n) {
+    return n < 4 ? lane(_mm256_castps128_ps256(v.low), n)
+                 : lane(_mm256_castps128_ps256(v.high), n - 4);
+}
+ORVALE_AVX2 __m128 low(__m256 v) { return _mm256_castps256_ps128(v); }
 ORVALE_AVX2 __m256 negated(__m256 v) { return _mm256_xor_ps(v, _mm256_set1_ps(-0.0f)); }
+ORVALE_AVX2 Six negated(Six v) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    return {_mm_xor_ps(v.low, sign), _mm_xor_ps(v.high, sign)};
+}
 ORVALE_AVX2 bool allValues(__m256 exponentials) {
     return _mm256_movemask_ps(_mm256_cmp_ps(exponentials, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ)) ==
            0xff;
+}
+ORVALE_AVX2 bool allValues(Six exponentials) {
+    return allValues(
+        _mm256_insertf128_ps(_mm256_castps128_ps256(exponentials.low), exponentials.high, 1));
 }
 // 1 / (e + 1).
 ORVALE_AVX2 __m256 transferOf(__m256 exponentials) {
     const __m256 one = _mm256_set1_ps(1.0f);
     return _mm256_div_ps(one, _mm256_add_ps(exponentials, one));
 }
+// The middle row from middleTransfer: lane 0 0, elements 1-5, the bias neuron's 1.0 in element 6.
+ORVALE_AVX2 Six storedMiddle(const NetworkState& s) {
+    const auto& mt = s.middleTransfer;
+    return {_mm_setr_ps(0.0f, mt[1], mt[2], mt[3]), _mm_setr_ps(mt[4], mt[5], mt[6], 0.0f)};
+}
 
 // What the weight changes take from the forward pass.
 struct Forward {
     float in[kInputs + 1];
-    __m256 middle;  // lane 0: 0, lanes 1-5: the middle neurons, lane 6: the bias neuron's 1.0
-    __m256 out;     // lane 0: 0, lanes 1-7: the output neurons
+    Six middle;  // element 0: 0, elements 1-5: the middle neurons, element 6: the bias neuron's 1.0
+    __m256 out;  // lane 0: 0, lanes 1-7: the output neurons
     __m256 error;
 };
 
@@ -311,34 +339,37 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
     f.in[0] = 0.0f;
     for (int c = 1; c <= kColours; ++c) f.in[c] = s.inputTransfer[c] = s.patternInput[p][c];
     f.in[4] = s.inputTransfer[4] = 1.0f;
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 zero = _mm256_setzero_ps();
 
     // Each layer's sums are worked out negated, from negated terms, for the exponentials of -sum:
     // negation is exact and rounding symmetric, so the bits are those of the sums. The 0 a sum
     // starts from only turns a sum of -0 into +0, which leaves e^-sum as it is: it is added to the
     // stored sums, away from the way to the next layer.
-    __m256 negatedSum = _mm256_mul_ps(_mm256_set1_ps(-f.in[1]), loadSix(&s.inputLayerWeight[1][0]));
+    Six negatedSum = product(loadSix(&s.inputLayerWeight[1][0]), _mm_set1_ps(-f.in[1]));
     for (int i = 2; i <= kInputs; ++i)
-        negatedSum = _mm256_add_ps(
-            _mm256_mul_ps(_mm256_set1_ps(-f.in[i]), loadSix(&s.inputLayerWeight[i][0])),
-            negatedSum);
-    const __m256 middleExp = exponentialLanes(negatedSum);
-    const __m256 sum = _mm256_sub_ps(zero, negatedSum);
-    __m256 negatedMiddle;  // lanes 1-5
+        negatedSum =
+            sum(product(loadSix(&s.inputLayerWeight[i][0]), _mm_set1_ps(-f.in[i])), negatedSum);
+    const Six middleExp = exponentialLanes(negatedSum);
+    const Six middleSum = difference(everyLane(0.0f), negatedSum);
+    Six negatedMiddle;  // elements 1-5
     if (allValues(middleExp)) [[likely]] {
-        storeSix(&s.middleVectorSum[0], sum);
-        negatedMiddle = _mm256_div_ps(_mm256_set1_ps(-1.0f), _mm256_add_ps(middleExp, one));
-        // Lanes 0 and 7 are 0, lane 6 the bias neuron.
-        f.middle = _mm256_blend_ps(negated(negatedMiddle), _mm256_setr_ps(0, 0, 0, 0, 0, 0, 1, 0),
-                                   0b11000001);
+        storeSix(&s.middleVectorSum[0], middleSum);
+        negatedMiddle = {
+            _mm_div_ps(_mm_set1_ps(-1.0f), _mm_add_ps(middleExp.low, _mm_set1_ps(1.0f))),
+            _mm_div_ps(_mm_set1_ps(-1.0f), _mm_add_ps(middleExp.high, _mm_set1_ps(1.0f)))};
+        const Six middle = negated(negatedMiddle);
+        // Element 0 is 0, element 6 the bias neuron.
+        f.middle = {_mm_blend_ps(middle.low, _mm_setzero_ps(), 0b0001),
+                    _mm_blend_ps(middle.high, _mm_setr_ps(0, 0, 1, 0), 0b1100)};
         storeSix(&s.middleTransfer[0], f.middle);
         s.middleTransfer[6] = 1.0f;
     } else {
-        float middleSum[8];
-        _mm256_storeu_ps(middleSum, sum);
-        middleLayerNeuronByNeuron(s, middleSum);
+        float sums[8];
+        _mm_storeu_ps(&sums[0], middleSum.low);
+        _mm_storeu_ps(&sums[4], middleSum.high);
+        middleLayerNeuronByNeuron(s, sums);
         s.middleTransfer[6] = 1.0f;
-        f.middle = _mm256_maskload_ps(&s.middleTransfer[0], firstLanes(kMiddleWithBias + 1));
+        f.middle = storedMiddle(s);
         negatedMiddle = negated(f.middle);
     }
 
@@ -383,22 +414,20 @@ ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
     }
     // Each middle neuron's share of the error, its seven changes times 4/7 summed in order: the
     // same changes worked out across the middle neurons, one output at a time.
-    const __m256 fourSevenths = _mm256_set1_ps(0.5714286f);
-    __m256 sumWeights = _mm256_setzero_ps();
+    const __m128 fourSevenths = _mm_set1_ps(0.5714286f);
+    Six sumWeights = everyLane(0.0f);
     for (int o = 1; o <= kOutputs; ++o) {
-        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lane(lead, o), f.middle), lane(f.out, o));
-        sumWeights = _mm256_add_ps(sumWeights, _mm256_mul_ps(change, fourSevenths));
+        const Six change = product(product(f.middle, low(lane(lead, o))), low(lane(f.out, o)));
+        sumWeights = sum(sumWeights, product(change, fourSevenths));
     }
     storeSix(&s.sumWeights[0], sumWeights);
     // (1 - middle) x sum of weight changes, the factors of each middle neuron's changes that do not
     // depend on i.
-    const __m256 middleLead = _mm256_mul_ps(_mm256_sub_ps(one, f.middle), sumWeights);
+    const Six middleLead = product(difference(everyLane(1.0f), f.middle), sumWeights);
     for (int i = 1; i <= kInputs; ++i) {
-        const __m256 change =
-            _mm256_mul_ps(_mm256_mul_ps(middleLead, _mm256_set1_ps(f.in[i])), f.middle);
+        const Six change = product(product(middleLead, _mm_set1_ps(f.in[i])), f.middle);
         storeSix(&s.inputLayerChange[i][0], change);
-        storeSix(&s.inputLayerWeight[i][0],
-                 _mm256_add_ps(loadSix(&s.inputLayerWeight[i][0]), change));
+        storeSix(&s.inputLayerWeight[i][0], sum(loadSix(&s.inputLayerWeight[i][0]), change));
     }
 }
 
@@ -407,8 +436,7 @@ __attribute__((target("avx2,fma"))) void feedForward(NetworkState& s, int p) { f
 __attribute__((target("avx2,fma"))) void adjustWeights(NetworkState& s) {
     Forward f;
     for (int i = 0; i <= kInputs; ++i) f.in[i] = s.inputTransfer[i];
-    const __m256 middle = _mm256_maskload_ps(&s.middleTransfer[0], firstLanes(kMiddleWithBias + 1));
-    f.middle = _mm256_blend_ps(middle, _mm256_setzero_ps(), 0b00000001);
+    f.middle = storedMiddle(s);
     f.out = _mm256_loadu_ps(&s.outputTransfer[0]);
     f.error = _mm256_loadu_ps(&s.outputError[0]);
     adjust(s, f);
