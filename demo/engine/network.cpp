@@ -296,29 +296,35 @@ ORVALE_AVX2 Six everyLane(float value) { return {_mm_set1_ps(value), _mm_set1_ps
 ORVALE_AVX2 __m256 lane(__m256 v, int n) {
     return _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(n));
 }
-// Lane n (1-5) of a row of six in every lane.
-ORVALE_AVX2 __m256 lane(Six v, int n) {
+// Lane n of eight lanes in halves, in every lane.
+ORVALE_AVX2 __m256 lane(LaneHalves v, int n) {
     return n < 4 ? lane(_mm256_castps128_ps256(v.low), n)
                  : lane(_mm256_castps128_ps256(v.high), n - 4);
 }
 ORVALE_AVX2 __m128 low(__m256 v) { return _mm256_castps256_ps128(v); }
-ORVALE_AVX2 __m256 negated(__m256 v) { return _mm256_xor_ps(v, _mm256_set1_ps(-0.0f)); }
+ORVALE_AVX2 __m256 whole(LaneHalves v) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(v.low), v.high, 1);
+}
+ORVALE_AVX2 LaneHalves loadHalves(const float* at) {
+    return {_mm_loadu_ps(at), _mm_loadu_ps(at + 4)};
+}
+ORVALE_AVX2 void storeHalves(float* at, LaneHalves v) {
+    _mm_storeu_ps(at, v.low);
+    _mm_storeu_ps(at + 4, v.high);
+}
 ORVALE_AVX2 Six negated(Six v) {
     const __m128 sign = _mm_set1_ps(-0.0f);
     return {_mm_xor_ps(v.low, sign), _mm_xor_ps(v.high, sign)};
 }
-ORVALE_AVX2 bool allValues(__m256 exponentials) {
-    return _mm256_movemask_ps(_mm256_cmp_ps(exponentials, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ)) ==
-           0xff;
+ORVALE_AVX2 bool allValues(LaneHalves exponentials) {
+    const __m256 limit = _mm256_set1_ps(FLT_MAX);
+    return _mm256_movemask_ps(_mm256_cmp_ps(whole(exponentials), limit, _CMP_LE_OQ)) == 0xff;
 }
-ORVALE_AVX2 bool allValues(Six exponentials) {
-    return allValues(
-        _mm256_insertf128_ps(_mm256_castps128_ps256(exponentials.low), exponentials.high, 1));
-}
-// 1 / (e + 1).
-ORVALE_AVX2 __m256 transferOf(__m256 exponentials) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    return _mm256_div_ps(one, _mm256_add_ps(exponentials, one));
+// n / (e + 1).
+ORVALE_AVX2 LaneHalves quotientOf(float n, LaneHalves exponentials) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    return {_mm_div_ps(_mm_set1_ps(n), _mm_add_ps(exponentials.low, one)),
+            _mm_div_ps(_mm_set1_ps(n), _mm_add_ps(exponentials.high, one))};
 }
 // The middle row from middleTransfer: lane 0 0, elements 1-5, the bias neuron's 1.0 in element 6.
 ORVALE_AVX2 Six storedMiddle(const NetworkState& s) {
@@ -330,8 +336,8 @@ ORVALE_AVX2 Six storedMiddle(const NetworkState& s) {
 struct Forward {
     float in[kInputs + 1];
     Six middle;  // element 0: 0, elements 1-5: the middle neurons, element 6: the bias neuron's 1.0
-    __m256 out;  // lane 0: 0, lanes 1-7: the output neurons
-    __m256 error;
+    LaneHalves out;  // lane 0: 0, lanes 1-7: the output neurons
+    LaneHalves error;
 };
 
 ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
@@ -339,7 +345,6 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
     f.in[0] = 0.0f;
     for (int c = 1; c <= kColours; ++c) f.in[c] = s.inputTransfer[c] = s.patternInput[p][c];
     f.in[4] = s.inputTransfer[4] = 1.0f;
-    const __m256 zero = _mm256_setzero_ps();
 
     // Each layer's sums are worked out negated, from negated terms, for the exponentials of -sum:
     // negation is exact and rounding symmetric, so the bits are those of the sums. The 0 a sum
@@ -354,9 +359,7 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
     Six negatedMiddle;  // elements 1-5
     if (allValues(middleExp)) [[likely]] {
         storeSix(&s.middleVectorSum[0], middleSum);
-        negatedMiddle = {
-            _mm_div_ps(_mm_set1_ps(-1.0f), _mm_add_ps(middleExp.low, _mm_set1_ps(1.0f))),
-            _mm_div_ps(_mm_set1_ps(-1.0f), _mm_add_ps(middleExp.high, _mm_set1_ps(1.0f)))};
+        negatedMiddle = quotientOf(-1.0f, middleExp);
         const Six middle = negated(negatedMiddle);
         // Element 0 is 0, element 6 the bias neuron.
         f.middle = {_mm_blend_ps(middle.low, _mm_setzero_ps(), 0b0001),
@@ -373,28 +376,28 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
         negatedMiddle = negated(f.middle);
     }
 
-    __m256 negatedOut =
-        _mm256_mul_ps(lane(negatedMiddle, 1), _mm256_loadu_ps(&s.outputLayerWeight[1][0]));
+    LaneHalves negatedOut =
+        product(loadHalves(&s.outputLayerWeight[1][0]), low(lane(negatedMiddle, 1)));
     for (int m = 2; m <= kMiddle; ++m)
-        negatedOut = _mm256_add_ps(
-            _mm256_mul_ps(lane(negatedMiddle, m), _mm256_loadu_ps(&s.outputLayerWeight[m][0])),
-            negatedOut);
-    negatedOut = _mm256_add_ps(negated(_mm256_loadu_ps(&s.outputLayerWeight[kMiddleWithBias][0])),
-                               negatedOut);
-    const __m256 out = _mm256_sub_ps(zero, negatedOut);
-    const __m256 outputExp = exponentialLanes(negatedOut);
+        negatedOut =
+            sum(product(loadHalves(&s.outputLayerWeight[m][0]), low(lane(negatedMiddle, m))),
+                negatedOut);
+    negatedOut = sum(negated(loadHalves(&s.outputLayerWeight[kMiddleWithBias][0])), negatedOut);
+    const LaneHalves out = difference(everyLane(0.0f), negatedOut);
+    const LaneHalves outputExp = exponentialLanes(negatedOut);
     if (allValues(outputExp)) [[likely]] {
-        f.out = _mm256_blend_ps(transferOf(outputExp), zero, 0b00000001);
-        f.error = _mm256_sub_ps(_mm256_loadu_ps(&s.patternTarget[p][0]), f.out);
-        _mm256_storeu_ps(&s.outputVectorSum[0], out);
-        _mm256_storeu_ps(&s.outputTransfer[0], f.out);
-        _mm256_storeu_ps(&s.outputError[0], f.error);
+        const LaneHalves transfer = quotientOf(1.0f, outputExp);
+        f.out = {_mm_blend_ps(transfer.low, _mm_setzero_ps(), 0b0001), transfer.high};
+        f.error = difference(loadHalves(&s.patternTarget[p][0]), f.out);
+        storeHalves(&s.outputVectorSum[0], out);
+        storeHalves(&s.outputTransfer[0], f.out);
+        storeHalves(&s.outputError[0], f.error);
     } else {
         float outputSum[kOutputs + 1];
-        _mm256_storeu_ps(outputSum, out);
+        storeHalves(outputSum, out);
         outputLayerNeuronByNeuron(s, p, outputSum);
-        f.out = _mm256_loadu_ps(&s.outputTransfer[0]);
-        f.error = _mm256_loadu_ps(&s.outputError[0]);
+        f.out = loadHalves(&s.outputTransfer[0]);
+        f.error = loadHalves(&s.outputError[0]);
     }
     s.outputVectorSum[0] = 0.0f;
     return f;
@@ -403,11 +406,12 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
 ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
     const __m256 one = _mm256_set1_ps(1.0f);
     // (1 - out) x 4 x error, the factors of each output's changes that do not depend on m.
-    const __m256 lead =
-        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, f.out), _mm256_set1_ps(4.0f)), f.error);
+    const LaneHalves leadHalves =
+        product(product(difference(everyLane(1.0f), f.out), _mm_set1_ps(4.0f)), f.error);
+    const __m256 lead = whole(leadHalves), out = whole(f.out);
     for (int m = 1; m <= kMiddleWithBias; ++m) {
         const __m256 middle = m == kMiddleWithBias ? one : lane(f.middle, m);
-        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lead, middle), f.out);
+        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lead, middle), out);
         _mm256_storeu_ps(&s.outputLayerChange[m][0], change);
         _mm256_storeu_ps(&s.outputLayerWeight[m][0],
                          _mm256_add_ps(_mm256_loadu_ps(&s.outputLayerWeight[m][0]), change));
@@ -417,7 +421,8 @@ ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
     const __m128 fourSevenths = _mm_set1_ps(0.5714286f);
     Six sumWeights = everyLane(0.0f);
     for (int o = 1; o <= kOutputs; ++o) {
-        const Six change = product(product(f.middle, low(lane(lead, o))), low(lane(f.out, o)));
+        const Six change =
+            product(product(f.middle, low(lane(leadHalves, o))), low(lane(f.out, o)));
         sumWeights = sum(sumWeights, product(change, fourSevenths));
     }
     storeSix(&s.sumWeights[0], sumWeights);
@@ -437,8 +442,8 @@ __attribute__((target("avx2,fma"))) void adjustWeights(NetworkState& s) {
     Forward f;
     for (int i = 0; i <= kInputs; ++i) f.in[i] = s.inputTransfer[i];
     f.middle = storedMiddle(s);
-    f.out = _mm256_loadu_ps(&s.outputTransfer[0]);
-    f.error = _mm256_loadu_ps(&s.outputError[0]);
+    f.out = loadHalves(&s.outputTransfer[0]);
+    f.error = loadHalves(&s.outputError[0]);
     adjust(s, f);
 }
 
