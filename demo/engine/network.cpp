@@ -293,15 +293,14 @@ ORVALE_AVX2 Six product(Six a, Six b) {
 }
 ORVALE_AVX2 Six product(Six a, __m128 b) { return {_mm_mul_ps(a.low, b), _mm_mul_ps(a.high, b)}; }
 ORVALE_AVX2 Six everyLane(float value) { return {_mm_set1_ps(value), _mm_set1_ps(value)}; }
-ORVALE_AVX2 __m256 lane(__m256 v, int n) {
-    return _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(n));
+// Lane n of eight lanes in halves, in every lane of four, and of eight.
+ORVALE_AVX2 __m128 lane(LaneHalves v, int n) {
+    return _mm_permutevar_ps(n < 4 ? v.low : v.high, _mm_set1_epi32(n % 4));
 }
-// Lane n of eight lanes in halves, in every lane.
-ORVALE_AVX2 __m256 lane(LaneHalves v, int n) {
-    return n < 4 ? lane(_mm256_castps128_ps256(v.low), n)
-                 : lane(_mm256_castps128_ps256(v.high), n - 4);
+ORVALE_AVX2 __m256 wholeLane(LaneHalves v, int n) {
+    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(n < 4 ? v.low : v.high),
+                                    _mm256_set1_epi32(n % 4));
 }
-ORVALE_AVX2 __m128 low(__m256 v) { return _mm256_castps256_ps128(v); }
 ORVALE_AVX2 __m256 whole(LaneHalves v) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(v.low), v.high, 1);
 }
@@ -376,12 +375,10 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
         negatedMiddle = negated(f.middle);
     }
 
-    LaneHalves negatedOut =
-        product(loadHalves(&s.outputLayerWeight[1][0]), low(lane(negatedMiddle, 1)));
+    LaneHalves negatedOut = product(loadHalves(&s.outputLayerWeight[1][0]), lane(negatedMiddle, 1));
     for (int m = 2; m <= kMiddle; ++m)
-        negatedOut =
-            sum(product(loadHalves(&s.outputLayerWeight[m][0]), low(lane(negatedMiddle, m))),
-                negatedOut);
+        negatedOut = sum(product(loadHalves(&s.outputLayerWeight[m][0]), lane(negatedMiddle, m)),
+                         negatedOut);
     negatedOut = sum(negated(loadHalves(&s.outputLayerWeight[kMiddleWithBias][0])), negatedOut);
     const LaneHalves out = difference(everyLane(0.0f), negatedOut);
     const LaneHalves outputExp = exponentialLanes(negatedOut);
@@ -410,7 +407,7 @@ ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
         product(product(difference(everyLane(1.0f), f.out), _mm_set1_ps(4.0f)), f.error);
     const __m256 lead = whole(leadHalves), out = whole(f.out);
     for (int m = 1; m <= kMiddleWithBias; ++m) {
-        const __m256 middle = m == kMiddleWithBias ? one : lane(f.middle, m);
+        const __m256 middle = m == kMiddleWithBias ? one : wholeLane(f.middle, m);
         const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lead, middle), out);
         _mm256_storeu_ps(&s.outputLayerChange[m][0], change);
         _mm256_storeu_ps(&s.outputLayerWeight[m][0],
@@ -421,8 +418,7 @@ ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
     const __m128 fourSevenths = _mm_set1_ps(0.5714286f);
     Six sumWeights = everyLane(0.0f);
     for (int o = 1; o <= kOutputs; ++o) {
-        const Six change =
-            product(product(f.middle, low(lane(leadHalves, o))), low(lane(f.out, o)));
+        const Six change = product(product(f.middle, lane(leadHalves, o)), lane(f.out, o));
         sumWeights = sum(sumWeights, product(change, fourSevenths));
     }
     storeSix(&s.sumWeights[0], sumWeights);
