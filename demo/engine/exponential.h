@@ -90,18 +90,60 @@ inline float exponential(float x) {
 
 #if defined(__x86_64__)
 
-// The common method on four lanes; fused multiply-adds of the machine.
-__attribute__((target("avx2,fma"))) inline __m128 exponentialCommonLanes(__m128 x) {
+// kPowers as the low and the high 32 bits of each entry, eight entries to a row: eight lanes look
+// their powers up with permutes and blends, far sooner than a gather delivers them.
+struct PowerHalves {
+    alignas(32) std::uint32_t low[32];
+    alignas(32) std::uint32_t high[32];
+};
+inline constexpr PowerHalves kPowerHalves = [] {
+    PowerHalves halves{};
+    for (int i = 0; i < 32; ++i) {
+        halves.low[i] = static_cast<std::uint32_t>(exponential_detail::kPowers[i]);
+        halves.high[i] = static_cast<std::uint32_t>(exponential_detail::kPowers[i] >> 32);
+    }
+    return halves;
+}();
+
+// The first steps of the common method on four lanes: x * 32 / ln 2 shifted to round (its low
+// bits are k), and r.
+struct ReducedLanes {
+    __m256d shifted;
+    __m256d r;
+};
+
+__attribute__((target("avx2,fma"))) inline ReducedLanes reducedLanes(__m128 x) {
     using namespace exponential_detail;
     const __m256d xd = _mm256_cvtps_pd(x);
     const __m256d shift = _mm256_set1_pd(kRoundingShift);
     const __m256d shifted = _mm256_fmadd_pd(_mm256_set1_pd(kScaledInverseLn2), xd, shift);
-    const __m256i k = _mm256_castpd_si256(shifted);
     const __m256d kd = _mm256_sub_pd(shifted, shift);
-    const __m256d r = _mm256_fmsub_pd(_mm256_set1_pd(kScaledInverseLn2), xd, kd);
-    const __m256i index = _mm256_and_si256(k, _mm256_set1_epi64x(31));
-    const __m256i power =
-        _mm256_i64gather_epi64(reinterpret_cast<const long long*>(kPowers), index, 8);
+    return {shifted, _mm256_fmsub_pd(_mm256_set1_pd(kScaledInverseLn2), xd, kd)};
+}
+
+// The words at index (low 3 bits) of eight of a row's words.
+__attribute__((target("avx2,fma"))) inline __m256 permuted(const std::uint32_t* words,
+                                                           __m256i index) {
+    return _mm256_permutevar8x32_ps(_mm256_load_ps(reinterpret_cast<const float*>(words)), index);
+}
+
+// The row's word at index (low 5 bits) of each of the eight lanes.
+__attribute__((target("avx2,fma"))) inline __m256 lookedUp(const std::uint32_t (&row)[32],
+                                                           __m256i index) {
+    // Bits 3 and 4 of the index moved to the sign, which the blends go by.
+    const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
+    const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 27));
+    return _mm256_blendv_ps(
+        _mm256_blendv_ps(permuted(&row[0], index), permuted(&row[8], index), bit3),
+        _mm256_blendv_ps(permuted(&row[16], index), permuted(&row[24], index), bit3), bit4);
+}
+
+// p(r) times 2^(k/32), rounded to single.
+__attribute__((target("avx2,fma"))) inline __m128 scaledPolynomial(ReducedLanes reduced,
+                                                                   __m256i power) {
+    using namespace exponential_detail;
+    const __m256d r = reduced.r;
+    const __m256i k = _mm256_castpd_si256(reduced.shifted);
     const __m256d scale = _mm256_castsi256_pd(_mm256_add_epi64(power, _mm256_slli_epi64(k, 47)));
     const __m256d z = _mm256_fmadd_pd(_mm256_set1_pd(kC0), r, _mm256_set1_pd(kC1));
     const __m256d r2 = _mm256_mul_pd(r, r);
@@ -111,24 +153,58 @@ __attribute__((target("avx2,fma"))) inline __m128 exponentialCommonLanes(__m128 
     return _mm256_cvtpd_ps(y);
 }
 
-// e^x of eight lanes. Lanes of |x| >= 88 or NaN (rare: a network far off its course) take the
-// single-value way for their edges.
-__attribute__((target("avx2,fma"))) inline __m256 exponentialLanes(__m256 x) {
+// Eight lanes as their two halves of four, lanes 0-3 and 4-7.
+struct LaneHalves {
+    __m128 low, high;
+};
+
+// The common method on eight lanes, as two rows of four in double precision.
+__attribute__((target("avx2,fma"))) inline LaneHalves exponentialCommonLanes(LaneHalves x) {
     using namespace exponential_detail;
-    const __m256 low = _mm256_castps128_ps256(exponentialCommonLanes(_mm256_castps256_ps128(x)));
-    __m256 e = _mm256_insertf128_ps(low, exponentialCommonLanes(_mm256_extractf128_ps(x, 1)), 1);
-    const __m256i top =
-        _mm256_and_si256(_mm256_srli_epi32(_mm256_castps_si256(x), 20), _mm256_set1_epi32(0x7ff));
-    const __m256i isLarge = _mm256_cmpgt_epi32(top, _mm256_set1_epi32(kLargeTop - 1));
-    if (!_mm256_testz_si256(isLarge, isLarge)) [[unlikely]] {
-        alignas(32) float in[8], out[8];
-        _mm256_store_ps(in, x);
-        _mm256_store_ps(out, e);
+    const ReducedLanes low = reducedLanes(x.low);
+    const ReducedLanes high = reducedLanes(x.high);
+    // The low words of the shifted values, as [low 0 1, high 0 1, low 2 3, high 2 3]: the
+    // unpacking of the looked-up halves then gives each row's 64-bit powers in order.
+    const __m256i index = _mm256_castps_si256(_mm256_shuffle_ps(
+        _mm256_castpd_ps(low.shifted), _mm256_castpd_ps(high.shifted), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m256i lowWords = _mm256_castps_si256(lookedUp(kPowerHalves.low, index));
+    const __m256i highWords = _mm256_castps_si256(lookedUp(kPowerHalves.high, index));
+    return {scaledPolynomial(low, _mm256_unpacklo_epi32(lowWords, highWords)),
+            scaledPolynomial(high, _mm256_unpackhi_epi32(lowWords, highWords))};
+}
+
+// True for the four lanes of |x| >= 88 or NaN.
+__attribute__((target("avx2,fma"))) inline __m128i largeLanes(__m128 x) {
+    using namespace exponential_detail;
+    const __m128i top =
+        _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(x), 20), _mm_set1_epi32(0x7ff));
+    return _mm_cmpgt_epi32(top, _mm_set1_epi32(kLargeTop - 1));
+}
+
+// e^x of eight lanes, in halves for callers that keep them so. Lanes of |x| >= 88 or NaN (rare: a
+// network far off its course) take the single-value way for their edges.
+__attribute__((target("avx2,fma"))) inline LaneHalves exponentialLanes(LaneHalves x) {
+    using namespace exponential_detail;
+    LaneHalves e = exponentialCommonLanes(x);
+    const __m128i isLarge = _mm_or_si128(largeLanes(x.low), largeLanes(x.high));
+    if (!_mm_testz_si128(isLarge, isLarge)) [[unlikely]] {
+        alignas(16) float in[8], out[8];
+        _mm_store_ps(&in[0], x.low);
+        _mm_store_ps(&in[4], x.high);
+        _mm_store_ps(&out[0], e.low);
+        _mm_store_ps(&out[4], e.high);
         for (int lane = 0; lane < 8; ++lane)
             if (absoluteTop(in[lane]) >= kLargeTop) out[lane] = large(in[lane]);
-        e = _mm256_load_ps(out);
+        e = {_mm_load_ps(&out[0]), _mm_load_ps(&out[4])};
     }
     return e;
+}
+
+// e^x of eight lanes.
+__attribute__((target("avx2,fma"))) inline __m256 exponentialLanes(__m256 x) {
+    const LaneHalves e =
+        exponentialLanes(LaneHalves{_mm256_castps256_ps128(x), _mm256_extractf128_ps(x, 1)});
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(e.low), e.high, 1);
 }
 
 #endif

@@ -270,40 +270,73 @@ namespace avx2 {
 
 #define ORVALE_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
 
-// A row of six (the five middle neurons and element 0) as one load and one store of four and of
-// two, so that the next step's loads meet this step's stores whole.
-ORVALE_AVX2 __m256 loadSix(const float* at) {
-    const __m128 high = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 4)));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(at)), high, 1);
+// A row of six (element 0 and the five middle neurons) is kept as its halves, elements 0-3 and
+// 4-5 with two lanes of 0, from the load to the store: one load and one store of four and of two,
+// so that the next step's loads meet this step's stores whole, and no lane crosses between halves
+// on the way from the weights to the exponentials and back.
+using Six = LaneHalves;
+
+ORVALE_AVX2 Six loadSix(const float* at) {
+    return {_mm_loadu_ps(at),
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 4)))};
 }
-ORVALE_AVX2 void storeSix(float* at, __m256 v) {
-    _mm_storeu_ps(at, _mm256_castps256_ps128(v));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 4),
-                     _mm_castps_si128(_mm256_extractf128_ps(v, 1)));
+ORVALE_AVX2 void storeSix(float* at, Six v) {
+    _mm_storeu_ps(at, v.low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 4), _mm_castps_si128(v.high));
 }
-ORVALE_AVX2 __m256i firstLanes(int count) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+ORVALE_AVX2 Six sum(Six a, Six b) { return {_mm_add_ps(a.low, b.low), _mm_add_ps(a.high, b.high)}; }
+ORVALE_AVX2 Six difference(Six a, Six b) {
+    return {_mm_sub_ps(a.low, b.low), _mm_sub_ps(a.high, b.high)};
 }
-ORVALE_AVX2 __m256 lane(__m256 v, int n) {
-    return _mm256_permutevar8x32_ps(v, _mm256_set1_epi32(n));
+ORVALE_AVX2 Six product(Six a, Six b) {
+    return {_mm_mul_ps(a.low, b.low), _mm_mul_ps(a.high, b.high)};
 }
-ORVALE_AVX2 __m256 negated(__m256 v) { return _mm256_xor_ps(v, _mm256_set1_ps(-0.0f)); }
-ORVALE_AVX2 bool allValues(__m256 exponentials) {
-    return _mm256_movemask_ps(_mm256_cmp_ps(exponentials, _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ)) ==
-           0xff;
+ORVALE_AVX2 Six product(Six a, __m128 b) { return {_mm_mul_ps(a.low, b), _mm_mul_ps(a.high, b)}; }
+ORVALE_AVX2 Six everyLane(float value) { return {_mm_set1_ps(value), _mm_set1_ps(value)}; }
+// Lane n of eight lanes in halves, in every lane of four, and of eight.
+ORVALE_AVX2 __m128 lane(LaneHalves v, int n) {
+    return _mm_permutevar_ps(n < 4 ? v.low : v.high, _mm_set1_epi32(n % 4));
 }
-// 1 / (e + 1).
-ORVALE_AVX2 __m256 transferOf(__m256 exponentials) {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    return _mm256_div_ps(one, _mm256_add_ps(exponentials, one));
+ORVALE_AVX2 __m256 wholeLane(LaneHalves v, int n) {
+    return _mm256_permutevar8x32_ps(_mm256_castps128_ps256(n < 4 ? v.low : v.high),
+                                    _mm256_set1_epi32(n % 4));
+}
+ORVALE_AVX2 __m256 whole(LaneHalves v) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(v.low), v.high, 1);
+}
+ORVALE_AVX2 LaneHalves loadHalves(const float* at) {
+    return {_mm_loadu_ps(at), _mm_loadu_ps(at + 4)};
+}
+ORVALE_AVX2 void storeHalves(float* at, LaneHalves v) {
+    _mm_storeu_ps(at, v.low);
+    _mm_storeu_ps(at + 4, v.high);
+}
+ORVALE_AVX2 Six negated(Six v) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    return {_mm_xor_ps(v.low, sign), _mm_xor_ps(v.high, sign)};
+}
+ORVALE_AVX2 bool allValues(LaneHalves exponentials) {
+    const __m256 limit = _mm256_set1_ps(FLT_MAX);
+    return _mm256_movemask_ps(_mm256_cmp_ps(whole(exponentials), limit, _CMP_LE_OQ)) == 0xff;
+}
+// n / (e + 1).
+ORVALE_AVX2 LaneHalves quotientOf(float n, LaneHalves exponentials) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    return {_mm_div_ps(_mm_set1_ps(n), _mm_add_ps(exponentials.low, one)),
+            _mm_div_ps(_mm_set1_ps(n), _mm_add_ps(exponentials.high, one))};
+}
+// The middle row from middleTransfer: lane 0 0, elements 1-5, the bias neuron's 1.0 in element 6.
+ORVALE_AVX2 Six storedMiddle(const NetworkState& s) {
+    const auto& mt = s.middleTransfer;
+    return {_mm_setr_ps(0.0f, mt[1], mt[2], mt[3]), _mm_setr_ps(mt[4], mt[5], mt[6], 0.0f)};
 }
 
 // What the weight changes take from the forward pass.
 struct Forward {
     float in[kInputs + 1];
-    __m256 middle;  // lane 0: 0, lanes 1-5: the middle neurons, lane 6: the bias neuron's 1.0
-    __m256 out;     // lane 0: 0, lanes 1-7: the output neurons
-    __m256 error;
+    Six middle;  // element 0: 0, elements 1-5: the middle neurons, element 6: the bias neuron's 1.0
+    LaneHalves out;  // lane 0: 0, lanes 1-7: the output neurons
+    LaneHalves error;
 };
 
 ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
@@ -311,47 +344,57 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
     f.in[0] = 0.0f;
     for (int c = 1; c <= kColours; ++c) f.in[c] = s.inputTransfer[c] = s.patternInput[p][c];
     f.in[4] = s.inputTransfer[4] = 1.0f;
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
 
-    __m256 sum = zero;
-    for (int i = 1; i <= kInputs; ++i)
-        sum = _mm256_add_ps(
-            _mm256_mul_ps(_mm256_set1_ps(f.in[i]), loadSix(&s.inputLayerWeight[i][0])), sum);
-    const __m256 middleExp = exponentialLanes(negated(sum));
+    // Each layer's sums are worked out negated, from negated terms, for the exponentials of -sum:
+    // negation is exact and rounding symmetric, so the bits are those of the sums. The 0 a sum
+    // starts from only turns a sum of -0 into +0, which leaves e^-sum as it is: it is added to the
+    // stored sums, away from the way to the next layer.
+    Six negatedSum = product(loadSix(&s.inputLayerWeight[1][0]), _mm_set1_ps(-f.in[1]));
+    for (int i = 2; i <= kInputs; ++i)
+        negatedSum =
+            sum(product(loadSix(&s.inputLayerWeight[i][0]), _mm_set1_ps(-f.in[i])), negatedSum);
+    const Six middleExp = exponentialLanes(negatedSum);
+    const Six middleSum = difference(everyLane(0.0f), negatedSum);
+    Six negatedMiddle;  // elements 1-5
     if (allValues(middleExp)) [[likely]] {
-        storeSix(&s.middleVectorSum[0], sum);
-        // Lanes 0 and 7 are 0, lane 6 the bias neuron.
-        f.middle = _mm256_blend_ps(transferOf(middleExp), _mm256_setr_ps(0, 0, 0, 0, 0, 0, 1, 0),
-                                   0b11000001);
+        storeSix(&s.middleVectorSum[0], middleSum);
+        negatedMiddle = quotientOf(-1.0f, middleExp);
+        const Six middle = negated(negatedMiddle);
+        // Element 0 is 0, element 6 the bias neuron.
+        f.middle = {_mm_blend_ps(middle.low, _mm_setzero_ps(), 0b0001),
+                    _mm_blend_ps(middle.high, _mm_setr_ps(0, 0, 1, 0), 0b1100)};
         storeSix(&s.middleTransfer[0], f.middle);
         s.middleTransfer[6] = 1.0f;
     } else {
-        float middleSum[8];
-        _mm256_storeu_ps(middleSum, sum);
-        middleLayerNeuronByNeuron(s, middleSum);
+        float sums[8];
+        _mm_storeu_ps(&sums[0], middleSum.low);
+        _mm_storeu_ps(&sums[4], middleSum.high);
+        middleLayerNeuronByNeuron(s, sums);
         s.middleTransfer[6] = 1.0f;
-        f.middle = _mm256_maskload_ps(&s.middleTransfer[0], firstLanes(kMiddleWithBias + 1));
+        f.middle = storedMiddle(s);
+        negatedMiddle = negated(f.middle);
     }
 
-    __m256 out = zero;
-    for (int m = 1; m <= kMiddle; ++m)
-        out = _mm256_add_ps(
-            _mm256_mul_ps(lane(f.middle, m), _mm256_loadu_ps(&s.outputLayerWeight[m][0])), out);
-    out = _mm256_add_ps(
-        _mm256_mul_ps(one, _mm256_loadu_ps(&s.outputLayerWeight[kMiddleWithBias][0])), out);
-    const __m256 outputExp = exponentialLanes(negated(out));
+    LaneHalves negatedOut = product(loadHalves(&s.outputLayerWeight[1][0]), lane(negatedMiddle, 1));
+    for (int m = 2; m <= kMiddle; ++m)
+        negatedOut = sum(product(loadHalves(&s.outputLayerWeight[m][0]), lane(negatedMiddle, m)),
+                         negatedOut);
+    negatedOut = sum(negated(loadHalves(&s.outputLayerWeight[kMiddleWithBias][0])), negatedOut);
+    const LaneHalves out = difference(everyLane(0.0f), negatedOut);
+    const LaneHalves outputExp = exponentialLanes(negatedOut);
     if (allValues(outputExp)) [[likely]] {
-        f.out = _mm256_blend_ps(transferOf(outputExp), zero, 0b00000001);
-        f.error = _mm256_sub_ps(_mm256_loadu_ps(&s.patternTarget[p][0]), f.out);
-        _mm256_storeu_ps(&s.outputVectorSum[0], out);
-        _mm256_storeu_ps(&s.outputTransfer[0], f.out);
-        _mm256_storeu_ps(&s.outputError[0], f.error);
+        const LaneHalves transfer = quotientOf(1.0f, outputExp);
+        f.out = {_mm_blend_ps(transfer.low, _mm_setzero_ps(), 0b0001), transfer.high};
+        f.error = difference(loadHalves(&s.patternTarget[p][0]), f.out);
+        storeHalves(&s.outputVectorSum[0], out);
+        storeHalves(&s.outputTransfer[0], f.out);
+        storeHalves(&s.outputError[0], f.error);
     } else {
         float outputSum[kOutputs + 1];
-        _mm256_storeu_ps(outputSum, out);
+        storeHalves(outputSum, out);
         outputLayerNeuronByNeuron(s, p, outputSum);
-        f.out = _mm256_loadu_ps(&s.outputTransfer[0]);
-        f.error = _mm256_loadu_ps(&s.outputError[0]);
+        f.out = loadHalves(&s.outputTransfer[0]);
+        f.error = loadHalves(&s.outputError[0]);
     }
     s.outputVectorSum[0] = 0.0f;
     return f;
@@ -360,33 +403,32 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
 ORVALE_AVX2 void adjust(NetworkState& s, const Forward& f) {
     const __m256 one = _mm256_set1_ps(1.0f);
     // (1 - out) x 4 x error, the factors of each output's changes that do not depend on m.
-    const __m256 lead =
-        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, f.out), _mm256_set1_ps(4.0f)), f.error);
+    const LaneHalves leadHalves =
+        product(product(difference(everyLane(1.0f), f.out), _mm_set1_ps(4.0f)), f.error);
+    const __m256 lead = whole(leadHalves), out = whole(f.out);
     for (int m = 1; m <= kMiddleWithBias; ++m) {
-        const __m256 middle = m == kMiddleWithBias ? one : lane(f.middle, m);
-        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lead, middle), f.out);
+        const __m256 middle = m == kMiddleWithBias ? one : wholeLane(f.middle, m);
+        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lead, middle), out);
         _mm256_storeu_ps(&s.outputLayerChange[m][0], change);
         _mm256_storeu_ps(&s.outputLayerWeight[m][0],
                          _mm256_add_ps(_mm256_loadu_ps(&s.outputLayerWeight[m][0]), change));
     }
     // Each middle neuron's share of the error, its seven changes times 4/7 summed in order: the
     // same changes worked out across the middle neurons, one output at a time.
-    const __m256 fourSevenths = _mm256_set1_ps(0.5714286f);
-    __m256 sumWeights = _mm256_setzero_ps();
+    const __m128 fourSevenths = _mm_set1_ps(0.5714286f);
+    Six sumWeights = everyLane(0.0f);
     for (int o = 1; o <= kOutputs; ++o) {
-        const __m256 change = _mm256_mul_ps(_mm256_mul_ps(lane(lead, o), f.middle), lane(f.out, o));
-        sumWeights = _mm256_add_ps(sumWeights, _mm256_mul_ps(change, fourSevenths));
+        const Six change = product(product(f.middle, lane(leadHalves, o)), lane(f.out, o));
+        sumWeights = sum(sumWeights, product(change, fourSevenths));
     }
     storeSix(&s.sumWeights[0], sumWeights);
     // (1 - middle) x sum of weight changes, the factors of each middle neuron's changes that do not
     // depend on i.
-    const __m256 middleLead = _mm256_mul_ps(_mm256_sub_ps(one, f.middle), sumWeights);
+    const Six middleLead = product(difference(everyLane(1.0f), f.middle), sumWeights);
     for (int i = 1; i <= kInputs; ++i) {
-        const __m256 change =
-            _mm256_mul_ps(_mm256_mul_ps(middleLead, _mm256_set1_ps(f.in[i])), f.middle);
+        const Six change = product(product(middleLead, _mm_set1_ps(f.in[i])), f.middle);
         storeSix(&s.inputLayerChange[i][0], change);
-        storeSix(&s.inputLayerWeight[i][0],
-                 _mm256_add_ps(loadSix(&s.inputLayerWeight[i][0]), change));
+        storeSix(&s.inputLayerWeight[i][0], sum(loadSix(&s.inputLayerWeight[i][0]), change));
     }
 }
 
@@ -395,10 +437,9 @@ __attribute__((target("avx2,fma"))) void feedForward(NetworkState& s, int p) { f
 __attribute__((target("avx2,fma"))) void adjustWeights(NetworkState& s) {
     Forward f;
     for (int i = 0; i <= kInputs; ++i) f.in[i] = s.inputTransfer[i];
-    const __m256 middle = _mm256_maskload_ps(&s.middleTransfer[0], firstLanes(kMiddleWithBias + 1));
-    f.middle = _mm256_blend_ps(middle, _mm256_setzero_ps(), 0b00000001);
-    f.out = _mm256_loadu_ps(&s.outputTransfer[0]);
-    f.error = _mm256_loadu_ps(&s.outputError[0]);
+    f.middle = storedMiddle(s);
+    f.out = loadHalves(&s.outputTransfer[0]);
+    f.error = loadHalves(&s.outputError[0]);
     adjust(s, f);
 }
 

@@ -134,6 +134,28 @@ TEST(Arithmetic, ThePatternStepIsExactlyTheRulesNeuronByNeuron) {
     useStepInstructions(chosen);
 }
 
+// A sum starts from +0, so terms that are all -0 add up to +0, not -0: the bits the stored sums
+// keep.
+TEST(Arithmetic, ASumOfNegativeZerosIsPositiveZero) {
+    const StepInstructions chosen = stepInstructions();
+    for (StepInstructions instructions : {StepInstructions::Baseline, StepInstructions::Avx2Fma}) {
+        SCOPED_TRACE(instructions == StepInstructions::Baseline ? "baseline" : "AVX2 and FMA");
+        if (!useStepInstructions(instructions)) continue;  // not on this machine
+        NetworkState s = withPatterns();
+        setStandardWeights(s);
+        // Pattern 1 is blue alone: blue and the bias input times -0, red and yellow 0 times -1.
+        s.inputLayerWeight[1][2] = s.inputLayerWeight[4][2] = -0.0f;
+        s.inputLayerWeight[2][2] = s.inputLayerWeight[3][2] = -1.0f;
+        for (int m = 1; m <= kMiddleWithBias; ++m) s.outputLayerWeight[m][3] = -0.0f;
+        feedForward(s, 1);
+        EXPECT_FALSE(std::signbit(s.middleVectorSum[2]));
+        EXPECT_FALSE(std::signbit(s.outputVectorSum[3]));
+        EXPECT_EQ(s.middleTransfer[2], 0.5f);
+        EXPECT_EQ(s.outputTransfer[3], 0.5f);
+    }
+    useStepInstructions(chosen);
+}
+
 TEST(Arithmetic, WinningOutputGoesToTheHigherOfEqualValues) {
     struct Case {
         Vec<kOutputs> values;
