@@ -29,17 +29,26 @@ inline constexpr std::size_t kLargestFixedWidth = 8;
 template <std::size_t N>
 using FixedWidth = std::integral_constant<std::size_t, N>;
 
-// The weights a row of a layer holds: a wide layer's padded to a whole number of blocks.
+// The length of a row of weights into a layer: a fixed width's own, a wide layer's padded to a
+// whole number of blocks (the rounding written so that the compiler sees whole blocks).
 inline constexpr std::size_t kRowBlock = 8;
+template <std::size_t N>
+FixedWidth<N> rowOf(FixedWidth<N> neurons) {
+    return neurons;
+}
+constexpr std::size_t rowOf(std::size_t neurons) {
+    assert(neurons > kLargestFixedWidth);
+    return (neurons + kRowBlock - 1) & ~(kRowBlock - 1);
+}
+// The same for a width known only at run time.
 inline std::size_t rowLength(std::size_t neurons) {
-    return neurons <= kLargestFixedWidth ? neurons
-                                         : (neurons + kRowBlock - 1) / kRowBlock * kRowBlock;
+    return neurons <= kLargestFixedWidth ? neurons : rowOf(neurons);
 }
 
 // One value per neuron of a layer, or per neuron and the bias neuron, padding included.
 template <typename T>
 using LayerValues = std::array<T, kMaxLayerSize + 1>;
-static_assert((kMaxLayerSize + kRowBlock - 1) / kRowBlock * kRowBlock <= kMaxLayerSize + 1);
+static_assert(rowOf(std::size_t{kMaxLayerSize}) <= kMaxLayerSize + 1);
 
 // Calls `work` with `neurons`, from 1 to kLargestFixedWidth, as a compile-time constant.
 template <typename Work>
@@ -54,17 +63,6 @@ decltype(auto) withFixedWidth(std::size_t neurons, Work&& work) {
     case 7: return work(FixedWidth<7>{});
     default: assert(neurons == kLargestFixedWidth); return work(FixedWidth<kLargestFixedWidth>{});
     }
-}
-
-// The length of a row of weights into a layer: a fixed width's own, a wide layer's padded (the
-// rounding written so that the compiler sees a whole number of blocks).
-template <std::size_t N>
-FixedWidth<N> rowOf(FixedWidth<N> neurons) {
-    return neurons;
-}
-inline std::size_t rowOf(std::size_t neurons) {
-    assert(neurons > kLargestFixedWidth);
-    return (neurons + kRowBlock - 1) & ~(kRowBlock - 1);
 }
 
 // The width of a layer with its bias neuron.
