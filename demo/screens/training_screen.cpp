@@ -193,7 +193,8 @@ int barLength(float transfer) {
 // the errors and the truth cycle are drawn only at the steps that show them, so they keep the
 // values of the last such step.
 struct PanelItems {
-    StepOutcome step;
+    int pattern = 0, answer = 0;
+    bool correct = false;
     Vec<kInputs> inputTransfer{};
     Vec<kOutputs> outputTransfer{};
     std::int32_t trainingCycle = 0;
@@ -231,7 +232,9 @@ struct StatusPanel {
 
     // Keeps the items of the step just taken and leaves their drawing to the console.
     void record(const StepOutcome& out) {
-        items.step = out;
+        items.pattern = out.pattern;
+        items.answer = out.answer;
+        items.correct = out.correct;
         items.inputTransfer = state.inputTransfer;
         items.outputTransfer = state.outputTransfer;
         items.trainingCycle = state.trainingCycle;
@@ -264,7 +267,7 @@ struct StatusPanel {
             barsReady = true;
         }
         Painter paint;
-        const int p = items.step.pattern;
+        const int p = items.pattern;
         for (int o = 1; o <= kOutputs; ++o) {
             const int row = barRow(o);
             const console::Cell* cells = bars[o].data();
@@ -285,11 +288,10 @@ struct StatusPanel {
     }
 
     void showStatus() {
-        const StepOutcome& out = items.step;
         Painter paint;
         if (cycle.changesTo(items.trainingCycle))
             paint.text(18, 20, display(items.trainingCycle), 15, 0);
-        const ColourName& answer = kColourNames[out.answer];
+        const ColourName& answer = kColourNames[items.answer];
         const int answerColour = onDisplay(answer.colour);
         if (items.trueThisShown && trueThis.changesTo(items.trueThisCycle))
             paint.text(20, 20, display(items.trueThisCycle), 15, 0);
@@ -303,24 +305,24 @@ struct StatusPanel {
         }
         if (items.truthCycle != 0 && truth.changesTo(items.truthCycle))
             paint.text(24, 20, display(items.truthCycle), 15, 0);
-        const int lineColour = out.correct ? answerColour : 15;
-        if (line.changesTo({out.pattern, out.answer, lineColour})) {
-            auto& cells = lineCells[out.pattern];
-            if (cells.stale(out.answer * 32 + lineColour)) {
-                cells.fill(0, kCombinations[out.pattern], lineColour);
+        const int lineColour = items.correct ? answerColour : 15;
+        if (line.changesTo({items.pattern, items.answer, lineColour})) {
+            auto& cells = lineCells[items.pattern];
+            if (cells.stale(items.answer * 32 + lineColour)) {
+                cells.fill(0, kCombinations[items.pattern], lineColour);
                 cells.fill(kCombinationLength, answer.name, lineColour);
             }
             paint.cells<kCombinationLength + kNameLength>(22, 32, cells.cells.data());
         }
-        if (targetName.changesTo(out.pattern)) {
-            auto& cells = targetCells[out.pattern];
-            const ColourName& target = kColourNames[out.pattern];
+        if (targetName.changesTo(items.pattern)) {
+            auto& cells = targetCells[items.pattern];
+            const ColourName& target = kColourNames[items.pattern];
             if (cells.stale(target.colour)) cells.fill(0, target.name, target.colour);
             paint.cells<kNameLength>(22, 70, cells.cells.data());
             paint.cells<kNameLength>(17, 21, cells.cells.data());
         }
-        if (answerName.changesTo({0, out.answer, answerColour})) {
-            auto& cells = answerCells[out.answer];
+        if (answerName.changesTo({0, items.answer, answerColour})) {
+            auto& cells = answerCells[items.answer];
             if (cells.stale(answerColour)) cells.fill(0, answer.name, answerColour);
             paint.cells<kNameLength>(19, 21, cells.cells.data());
         }
