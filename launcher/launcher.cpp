@@ -1,11 +1,11 @@
 #include "launcher/launcher.h"
 
 #include "console/console.h"
-#include "environment/screens/box_characters.h"
-#include "environment/screens/boxes.h"
-#include "environment/screens/frame.h"
-#include "environment/screens/logo.h"
-#include "environment/screens/waits.h"
+#include "screenlib/box_characters.h"
+#include "screenlib/boxes.h"
+#include "screenlib/frame.h"
+#include "screenlib/logo.h"
+#include "screenlib/waits.h"
 
 #include <cstdio>
 #include <cstdlib>

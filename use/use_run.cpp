@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/file_names.h"
-#include "environment/screens/boxes.h"
+#include "screenlib/boxes.h"
 #include "use/feed_forward.h"
 #include "use/input_file.h"
 #include "use/network_file.h"

@@ -1,7 +1,7 @@
 #include "use/use_screens.h"
 
 #include "console/console.h"
-#include "environment/screens/box_characters.h"
+#include "screenlib/box_characters.h"
 
 namespace use {
 

@@ -1,8 +1,8 @@
 #include "environment/center/center_menu.h"
 
 #include "console/console.h"
-#include "environment/screens/boxes.h"
-#include "environment/screens/frame.h"
+#include "screenlib/boxes.h"
+#include "screenlib/frame.h"
 
 #include <cctype>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "console/file_names.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
-#include "environment/screens/boxes.h"
-#include "environment/screens/frame.h"
+#include "screenlib/boxes.h"
+#include "screenlib/frame.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "environment/center/center_menu.h"
-#include "environment/screens/boxes.h"
-#include "environment/screens/frame.h"
+#include "screenlib/boxes.h"
+#include "screenlib/frame.h"
 #include "testkit/headless_test.h"
 #include "testkit/screen.h"
 

@@ -3,9 +3,9 @@
 #include "console/console.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/training.h"
-#include "environment/screens/box_characters.h"
-#include "environment/screens/boxes.h"
-#include "environment/screens/frame.h"
+#include "screenlib/box_characters.h"
+#include "screenlib/boxes.h"
+#include "screenlib/frame.h"
 #include "use/number_text.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
-#include "environment/screens/frame.h"
+#include "screenlib/frame.h"
 
 #include "testkit/headless_test.h"
 #include "testkit/screen.h"

@@ -1,8 +1,8 @@
 #include "demo/screens/passive/passive_screens.h"
 
 #include "console/console.h"
-#include "environment/screens/logo.h"
-#include "environment/screens/waits.h"
+#include "screenlib/logo.h"
+#include "screenlib/waits.h"
 
 namespace demo {
 

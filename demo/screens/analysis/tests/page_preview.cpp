@@ -4,7 +4,7 @@
 //   folder
 #include "demo/screens/analysis/analysis_screens.h"
 #include "demo/screens/passive/tests/screen_fixture.h"
-#include "environment/screens/logo.h"
+#include "screenlib/logo.h"
 
 #include <iostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "environment/screens/boxes.h"
+#include "screenlib/boxes.h"
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"

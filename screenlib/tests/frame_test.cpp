@@ -1,4 +1,4 @@
-#include "environment/screens/frame.h"
+#include "screenlib/frame.h"
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"

@@ -1,4 +1,4 @@
-#include "environment/screens/logo.h"
+#include "screenlib/logo.h"
 
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"

@@ -1,4 +1,4 @@
-#include "environment/screens/waits.h"
+#include "screenlib/waits.h"
 
 #include "console/console.h"
 

@@ -1,7 +1,7 @@
-#include "environment/screens/frame.h"
+#include "screenlib/frame.h"
 
 #include "console/console.h"
-#include "environment/screens/box_characters.h"
+#include "screenlib/box_characters.h"
 
 #include <iostream>
 #include <string>

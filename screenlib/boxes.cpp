@@ -1,7 +1,7 @@
-#include "environment/screens/boxes.h"
+#include "screenlib/boxes.h"
 
 #include "console/console.h"
-#include "environment/screens/box_characters.h"
+#include "screenlib/box_characters.h"
 
 #include <algorithm>
 #include <cmath>
