@@ -27,6 +27,9 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # A rebuilt page is fetched again, never taken from the cache.
         self.send_header("Cache-Control", "no-store")
+        # Cross-origin isolation, without which the page and the program's worker share no memory.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
 
