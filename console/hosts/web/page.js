@@ -8,6 +8,7 @@ var WebPage = (function () {
   var kRows = 25;
   var kColumns = 80;
   var kCellBytes = 2;  // character, attribute
+  var kFullBlock = 219;
   var kPageWidth = 640;
   var kPageHeight = 200;
   var kStore = 'files';
@@ -33,6 +34,7 @@ var WebPage = (function () {
   var image = null;
   var glyphs = [];
   var classOfAttribute = [];
+  var solidClassOfAttribute = [];  // for the full block, its cell filled in its colour
   var cp437Of = new Map();
   var cellEms = 0.6, rowEms = 1.165;
   var running = false;
@@ -90,7 +92,11 @@ var WebPage = (function () {
     var ratio = window.devicePixelRatio || 1;
     var width = document.documentElement.clientWidth - 16;
     var besideWidth = element('beside').getBoundingClientRect().width + 16;
-    var height = window.innerHeight - element('lesson').offsetHeight - element('controls').offsetHeight - 16;
+    var others = 0;
+    Array.from(document.body.children).forEach(function (child) {
+      if (child.id !== 'classroom' && child.tagName !== 'SCRIPT') others += child.offsetHeight;
+    });
+    var height = window.innerHeight - others - 16;
     var wide = width - besideWidth >= kColumns * 8;
     if (wide) width -= besideWidth;
     var cellWidth = width / kColumns;
@@ -120,11 +126,13 @@ var WebPage = (function () {
     for (var a = 0; a < 256; ++a) {
       var shown = attributeShown(a);
       classOfAttribute.push('f' + (shown & 0x0F) + ' b' + ((shown >> 4) & 0x07) + (shown & 0x80 ? ' k' : ''));
+      solidClassOfAttribute.push(classOfAttribute[a] + ' s' + (shown & 0x0F));
     }
     var style = document.createElement('style');
     var rules = [];
     for (var c = 0; c < 16; ++c) rules.push('.f' + c + '{color:' + kPalette[c] + '}');
     for (var b = 0; b < 8; ++b) rules.push('.b' + b + '{background-color:' + kPalette[b] + '}');
+    for (var f = 0; f < 16; ++f) rules.push('.s' + f + '{background-color:' + kPalette[f] + ';color:transparent}');
     style.textContent = rules.join('\n');
     document.head.appendChild(style);
   }
@@ -137,7 +145,9 @@ var WebPage = (function () {
     for (var c = 0; c < kColumns; ++c) {
       var at = base + c * kCellBytes;
       // Text on the graphics page is drawn in the page's colour over its pixels.
-      var k = graphics ? 'g' : classOfAttribute[heap[at + 1]];
+      // A run of full blocks is its background in their colour, the glyphs (kept for copying)
+      // not drawn: glyphs side by side leave faint seams.
+      var k = graphics ? 'g' : (heap[at] === kFullBlock ? solidClassOfAttribute : classOfAttribute)[heap[at + 1]];
       if (k !== kind) {
         if (kind !== null) {
           kinds.push(kind);
