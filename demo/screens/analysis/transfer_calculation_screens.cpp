@@ -68,25 +68,20 @@ NeuronsBelow outputInputs(const NetworkState& state, int n) {
     return below;
 }
 
-// A value of the chain stored in single precision; one that leaves its range is the failure of
-// an overflowing exponential or of a division by a vanished one.
-float single(double value) {
-    const float stored = static_cast<float>(value);
+// A value of the chain: stored in single precision, or where the run worked the neuron out in
+// double precision, in double. One that leaves its range is the failure of an overflowing
+// exponential or of a division by a vanished one.
+double chainValue(double value, bool inDouble) {
+    const double stored = inDouble ? value : static_cast<float>(value);
     if (!std::isfinite(stored))
         throw console::Failure(console::FailureKind::Arithmetic, "overflow");
     return stored;
 }
 
-// A value through its format at (row, column), then the closing text. Where the overflow form of
-// the format would run into the frame at column 80 (or past it onto the next row), "%" and the
-// display form of the value stand for it.
-void valueAt(int row, int column, std::string_view format, float value,
+// A value short of the frame at column 80.
+void valueAt(int row, int column, std::string_view format, double value,
              std::string_view closing = "") {
-    std::string shown = console::formatUsing(format, value);
-    if (column + shown.size() + closing.size() > console::kColumns)
-        shown = "%" + console::displayForm(value);
-    console::printAt(row, column, shown);
-    console::printText(closing);
+    fieldAt(row, column, console::kColumns - 1, format, value, closing);
 }
 
 void drawChoicePhase(const CalculationLayout& layout) {
@@ -147,15 +142,16 @@ void drawCalculation(const CalculationLayout& layout, int n, const NeuronsBelow&
 
     const std::string lead(24, ' ');
     const double s = vectorSum;
+    const bool inDouble = transferInDoublePrecision(vectorSum);
     console::printAt(18, 14, lead + "=  1 / ( 1 + 1 / EXP (");
     valueAt(18, 61, "+####.####", vectorSum, " ))");
     console::printAt(19, 14, lead + "=  1 / ( 1 + 1 / (");
-    valueAt(19, 58, "+#####.######", single(std::exp(s)), " ))");
+    valueAt(19, 58, "+#####.######", chainValue(std::exp(s), inDouble), " ))");
     console::printAt(20, 14, lead + "=  1 / ( 1");
     console::printAt(20, 49, "+");
-    valueAt(20, 51, "#######.######", single(1.0 / std::exp(s)), " )");
+    valueAt(20, 51, "#######.######", chainValue(1.0 / std::exp(s), inDouble), " )");
     console::printAt(21, 14, lead + "=  1 / (");
-    valueAt(21, 47, "######.######", single(std::exp(-s) + 1.0), " )");
+    valueAt(21, 47, "######.######", chainValue(std::exp(-s) + 1.0, inDouble), " )");
     console::printAt(22, 14, lead + "=");
     // The same function as the forward pass, so the result is the neuron's value of screen 1.
     valueAt(22, 41, "#.#####", transfer(vectorSum));
