@@ -124,18 +124,18 @@ void showOutputChange(const NetworkState& state, int m, int o) {
     drawResultFrame("connection from middle neuron (", m, ") to output neuron (", o);
     console::printAt(14, 9, repeated(1, kDelta) + " WEIGHT =");
     console::printAt(14, 20, "(");
-    usingAt(14, 21, "#.####", target);
+    fieldAt(14, 21, 27, "#.####", target);
     console::printAt(14, 28, "-");
-    usingAt(14, 30, "#.####", output);
+    fieldAt(14, 30, 35, "#.####", output);
     console::printAt(14, 36, ") * (");
-    usingAt(14, 41, "#.####", middle);
+    fieldAt(14, 41, 46, "#.####", middle);
     console::printAt(14, 47, ") * (");
-    usingAt(14, 52, "#.####", output);
+    fieldAt(14, 52, 58, "#.####", output);
     console::printAt(14, 59, "-");
-    usingAt(14, 61, "#.####", outputSquared);
+    fieldAt(14, 61, 66, "#.####", outputSquared);
     console::printAt(14, 67, ") * 4");
     console::printAt(17, 18, "= (");
-    usingAt(17, 21, "+#.####", change);
+    fieldAt(17, 21, 27, "+#.####", change);
     console::printAt(17, 28, ")");
 }
 
@@ -159,8 +159,8 @@ void showInputChange(const NetworkState& state, int i, int m) {
         console::printAt(row, 1, repeated(1, 199) + repeated(11, 196) + repeated(1, 182));
     console::printAt(8, 3, repeated(1, kDelta) + " WEIGHTS");
     for (int o = 1; o <= kOutputs; ++o)
-        usingAt(9 + o, 3, "+#.######", state.outputLayerChange[m][o]);
-    usingAt(18, 3, "+#.######", sumOfChanges);
+        fieldAt(9 + o, 3, 12, "+#.######", state.outputLayerChange[m][o]);
+    fieldAt(18, 3, 12, "+#.######", sumOfChanges);
     console::printAt(20, 6, "SUM");
 
     console::printAt(11, 22, "= (");
@@ -174,8 +174,7 @@ void showInputChange(const NetworkState& state, int i, int m) {
     console::printUsing("#.####", middleSquared);
     console::printText(")");
     console::printAt(13, 22, "= (");
-    usingAt(13, 25, "+#.####", change);
-    console::printText(")");
+    fieldAt(13, 25, console::kColumns - 1, "+#.####", change, ")");
 
     console::printAt(15, 13, repeated(1, 204) + repeated(66, 205) + repeated(1, 185));
     console::printAt(17, 27, "SUM " + repeated(1, kDelta) + " WEIGHTS is the sum of the changes");
