@@ -16,12 +16,21 @@ void sumUp(TransferCalculation& c) {
 
 }  // namespace
 
+float priorWeight(const NetworkState& state, bool inputLayer, int from, int to) {
+    return inputLayer ? state.inputLayerWeight[from][to] - state.inputLayerChange[from][to]
+                      : state.outputLayerWeight[from][to] - state.outputLayerChange[from][to];
+}
+
+float lastChange(const NetworkState& state, bool inputLayer, int from, int to) {
+    return inputLayer ? state.inputLayerChange[from][to] : state.outputLayerChange[from][to];
+}
+
 TransferCalculation middleTransferCalculation(const NetworkState& state, int middle) {
     TransferCalculation c;
     c.count = kInputs;
     for (int j = 1; j <= kInputs; ++j) {
         c.transfer[j] = state.inputTransfer[j];
-        c.weight[j] = state.inputLayerWeight[j][middle] - state.inputLayerChange[j][middle];
+        c.weight[j] = priorWeight(state, true, j, middle);
     }
     sumUp(c);
     return c;
@@ -32,7 +41,7 @@ TransferCalculation outputTransferCalculation(const NetworkState& state, int out
     c.count = kMiddleWithBias;
     for (int j = 1; j <= kMiddleWithBias; ++j) {
         c.transfer[j] = state.middleTransfer[j];
-        c.weight[j] = state.outputLayerWeight[j][output] - state.outputLayerChange[j][output];
+        c.weight[j] = priorWeight(state, false, j, output);
     }
     sumUp(c);
     return c;

@@ -6,6 +6,11 @@
 
 namespace demo {
 
+// Screens 2 and 3: the weight of the connection from -> to of the input layer (or else of the
+// output layer) as it was during the last forward pass, and the change the last step added to it.
+float priorWeight(const NetworkState& state, bool inputLayer, int from, int to);
+float lastChange(const NetworkState& state, bool inputLayer, int from, int to);
+
 // Screens 4 and 5: the neurons below the chosen one, the weights into it as they were during the
 // last forward pass (weight minus its last change), their products and their running sum.
 struct TransferCalculation {

@@ -1,6 +1,7 @@
 #include "demo/screens/analysis/analysis_screens.h"
 
 #include "console/console.h"
+#include "demo/screens/analysis/calculations.h"
 #include "demo/screens/analysis/screen_drawing.h"
 #include "demo/screens/frame.h"
 
@@ -136,20 +137,16 @@ void TransferValuesScreen(const NetworkState& state) {
 }
 
 void ConnectionWeightsScreen(const NetworkState& state) {
-    drawWeightTable(
-        "WEIGHTS LEADING INTO EACH NEURON", 25, "+##.###", 12,
-        [&state](bool inputLayer, int from, int to) -> float {
-            return inputLayer
-                       ? state.inputLayerWeight[from][to] - state.inputLayerChange[from][to]
-                       : state.outputLayerWeight[from][to] - state.outputLayerChange[from][to];
-        });
+    drawWeightTable("WEIGHTS LEADING INTO EACH NEURON", 25, "+##.###", 12,
+                    [&state](bool inputLayer, int from, int to) {
+                        return priorWeight(state, inputLayer, from, to);
+                    });
 }
 
 void WeightChangesScreen(const NetworkState& state) {
     drawWeightTable("CHANGES IN WEIGHTS LEADING INTO EACH NEURON", 20, "+##.####", 11,
-                    [&state](bool inputLayer, int from, int to) -> float {
-                        return inputLayer ? state.inputLayerChange[from][to]
-                                          : state.outputLayerChange[from][to];
+                    [&state](bool inputLayer, int from, int to) {
+                        return lastChange(state, inputLayer, from, to);
                     });
 }
 
