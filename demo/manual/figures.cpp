@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace demo::manual {
@@ -41,6 +42,24 @@ void neuron(Svg& svg, Point p, int number, std::string_view fill) {
     svg.circle(p.x, p.y, 15, fill);
     svg.text(p.x, p.y + 5, std::to_string(number),
              {.size = 13, .anchor = Anchor::Middle, .colour = "#fff", .bold = true, .halo = false});
+}
+
+// A neuron with lines of text below it.
+void neuronWithText(Svg& svg, Point p, int number, std::string_view fill,
+                    std::initializer_list<std::string> lines) {
+    neuron(svg, p, number, fill);
+    double y = p.y + 36;
+    for (const std::string& line : lines) {
+        svg.text(p.x, y, line, {.anchor = Anchor::Middle});
+        y += 18;
+    }
+}
+
+// The connection whose change a screen works out, the change written above it.
+void changedConnection(Svg& svg, Point from, Point to, const std::string& label) {
+    svg.line(from.x, from.y, to.x, to.y, kPositive, 2);
+    svg.text((from.x + to.x) / 2, from.y - 10, label,
+             {.size = 13, .anchor = Anchor::Middle, .bold = true});
 }
 
 void caption(Svg& svg, double y, std::string_view text) {
@@ -204,18 +223,10 @@ Figure outputChange(const NetworkState& state) {
     const OutputChange c = outputChangeCalculation(state, 1, 1);
     Svg svg(760, 250);
     const Point middle{150, 90}, output{560, 90};
-    svg.line(middle.x, middle.y, output.x, output.y, kPositive, 2);
-    svg.text((middle.x + output.x) / 2, middle.y - 10,
-             "\u03b4 WEIGHT = " + shown("+#.####", c.change),
-             {.size = 13, .anchor = Anchor::Middle, .bold = true});
-    neuron(svg, middle, 1, "#555");
-    neuron(svg, output, 1, kColours[1]);
-    svg.text(middle.x, middle.y + 36, "MIDDLE " + shown("#.####", c.middle),
-             {.anchor = Anchor::Middle});
-    svg.text(output.x, output.y + 36, "OUTPUT " + shown("#.####", c.output),
-             {.anchor = Anchor::Middle});
-    svg.text(output.x, output.y + 54, "TARGET " + shown("#.####", c.target),
-             {.anchor = Anchor::Middle});
+    changedConnection(svg, middle, output, "\u03b4 WEIGHT = " + shown("+#.####", c.change));
+    neuronWithText(svg, middle, 1, "#555", {"MIDDLE " + shown("#.####", c.middle)});
+    neuronWithText(svg, output, 1, kColours[1],
+                   {"OUTPUT " + shown("#.####", c.output), "TARGET " + shown("#.####", c.target)});
     svg.text(20, 180, "\u03b4 WEIGHT = (TARGET - OUTPUT) * (MIDDLE) * (OUTPUT - OUTPUT\u00b2) * 4");
     svg.text(20, 202,
              "         = (" + shown("#.####", c.target) + " - " + shown("#.####", c.output) +
@@ -239,17 +250,11 @@ Figure inputChange(const NetworkState& state) {
         neuron(svg, out, o, kColours[o]);
         svg.text(out.x + 24, out.y + 5, kOutputNames[o], {.size = 12});
     }
-    svg.line(input.x, input.y, middle.x, middle.y, kPositive, 2);
-    svg.text((input.x + middle.x) / 2, input.y - 10, "CHANGE = " + shown("+#.####", c.change),
-             {.size = 13, .anchor = Anchor::Middle, .bold = true});
-    neuron(svg, input, 1, kColours[1]);
-    neuron(svg, middle, 1, "#555");
-    svg.text(input.x, input.y + 36, "INPUT " + shown("#.####", c.input),
-             {.anchor = Anchor::Middle});
-    svg.text(middle.x, middle.y + 36, "MIDDLE " + shown("#.####", c.middle),
-             {.anchor = Anchor::Middle});
-    svg.text(middle.x, middle.y + 54, "SUM \u03b4 WEIGHTS " + shown("+#.######", c.sumOfChanges),
-             {.anchor = Anchor::Middle});
+    changedConnection(svg, input, middle, "CHANGE = " + shown("+#.####", c.change));
+    neuronWithText(svg, input, 1, kColours[1], {"INPUT " + shown("#.####", c.input)});
+    neuronWithText(svg, middle, 1, "#555",
+                   {"MIDDLE " + shown("#.####", c.middle),
+                    "SUM \u03b4 WEIGHTS " + shown("+#.######", c.sumOfChanges)});
     svg.text(20, 410, "CHANGE = (SUM \u03b4 WEIGHTS) * (4/N) * (INPUT) * (MIDDLE - MIDDLE\u00b2)");
     svg.text(20, 432,
              "       = (" + shown("+#.##########", c.sumOfChanges) + ") * (4/7) * (" +
