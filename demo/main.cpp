@@ -4,6 +4,8 @@
 #include "demo/screens/run_keys.h"
 
 #include <charconv>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -15,11 +17,18 @@ bool wholeNumber(const std::string& text, long lowest, long highest, long& numbe
     return error == std::errc() && stop == end && number >= lowest && number <= highest;
 }
 
-// The whole of `text` as a decimal number from `lowest` to `highest`.
+// The whole of `text` as a decimal number from `lowest` to `highest`: digits with at most one
+// point among them (what from_chars takes in its fixed format, which not every C++ library has
+// for a double).
 bool decimalNumber(const std::string& text, double lowest, double highest, double& number) {
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::fixed);
-    return error == std::errc() && stop == end && number >= lowest && number <= highest;
+    const std::size_t point = text.find('.');
+    if (text.empty() || text == "." || text.find_first_not_of("0123456789.") != std::string::npos ||
+        (point != std::string::npos && text.find('.', point + 1) != std::string::npos))
+        return false;
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> number;
+    return !in.fail() && number >= lowest && number <= highest;
 }
 
 }  // namespace

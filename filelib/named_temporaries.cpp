@@ -18,6 +18,22 @@ namespace filelib {
 
 namespace {
 
+// Renames `from` to `to` unless `to` is there; fails with EINVAL or ENOSYS where the file system
+// can't tell.
+int renameWithoutReplacing(const char* from, const char* to) {
+#if defined(__EMSCRIPTEN__)
+    // The page's file system has one program in it: nothing makes the name in between.
+    struct stat existing {};
+    if (::lstat(to, &existing) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+#else
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#endif
+}
+
 constexpr const char* kMarker = ".being-written-by-";
 // The longest part of the destination's name kept in a temporary name, so that it stays within
 // the longest name a folder holds.
@@ -190,7 +206,7 @@ bool moveTemporary(std::string& path, const std::string& to, bool replace) {
     bool moved = false;
     if (replace) {
         moved = ::rename(from, to.c_str()) == 0;
-    } else if (::renameat2(AT_FDCWD, from, AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    } else if (renameWithoutReplacing(from, to.c_str()) == 0) {
         moved = true;
     } else if (errno == EINVAL || errno == ENOSYS) {
         // A file system without the flag: a second name that can't clash, then the first goes.

@@ -62,16 +62,13 @@ var Classroom = (function () {
 
   function paceText(value) { return value === null ? 'full speed' : value + ' steps a second'; }
 
-  // The training screen is up while its prompt is on row 24.
-  function training() { return /TO STOP/.test(WebPage.rowText(24)); }
+  // A paced run's prompt on row 24 says its pace ("AT 2.5/S: ...", "PAUSED AT 2.5/S: ...").
+  var kPacedPrompt = /^(PAUSED )?AT ([0-9.E+]+)\/S:/;
 
-  // + and - double and halve the pace while a paced run trains, as on the training screen; the
-  // address follows, so that the link starts at the pace the class has now.
-  function changePace(key) {
-    var changes = pace !== null && training();
-    pressKey(key);
-    if (!changes) return;
-    pace = Math.min(kFastestPace, Math.max(kSlowestPace, key === '+' ? pace * 2 : pace / 2));
+  // The address follows the pace the run has now, so that the link starts a lesson there.
+  function followPace(shownPace) {
+    if (shownPace === pace) return;
+    pace = shownPace;
     var next = new URLSearchParams(location.search);
     next.set('pace', String(pace));
     history.replaceState(null, '', '?' + next.toString().replace(/=(&|$)/g, '$1'));
@@ -98,9 +95,9 @@ var Classroom = (function () {
     controls.slower = element('button', { id: 'slower', title: 'Halve the pace (-)' }, bar, '\u2212');
     controls.faster = element('button', { id: 'faster', title: 'Double the pace (+)' }, bar, '+');
     controls.pause = element('button', { id: 'pause', 'aria-pressed': 'false', title: 'Pause or go on (P)' }, bar, 'Pause');
-    controls.step = element('button', { id: 'step', title: 'One pattern step while paused (N)' }, bar, 'One step');
-    controls.slower.addEventListener('click', function () { changePace('-'); });
-    controls.faster.addEventListener('click', function () { changePace('+'); });
+    controls.step = element('button', { id: 'step', title: 'One pattern step, paused (N)' }, bar, 'One step');
+    controls.slower.addEventListener('click', function () { pressKey('-'); });
+    controls.faster.addEventListener('click', function () { pressKey('+'); });
     controls.pause.addEventListener('click', function () { pressKey('P'); });
     controls.step.addEventListener('click', function () { pressKey('N'); });
     var seedLabel = element('label', {}, bar, 'Seed ');
@@ -129,10 +126,7 @@ var Classroom = (function () {
       var button = element('button', { class: 'touch-key', 'data-key': key[0] }, row, key[1] || key[0]);
       // Held keys are not repeated; the button keeps the screen's focus.
       button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
-      button.addEventListener('click', function () {
-        if (key[0] === '+' || key[0] === '-') changePace(key[0]);
-        else pressKey(key[0]);
-      });
+      button.addEventListener('click', function () { pressKey(key[0]); });
     });
     controls.keys = row;
     showTouchKeys();
@@ -143,17 +137,18 @@ var Classroom = (function () {
     WebPage.fitToWindow();
   }
 
-  // The run is paused while the training screen's prompt says so.
+  // The run is paused while the paced run's prompt says so.
   function showPaused() {
     controls.pause.textContent = paused ? 'Go on' : 'Pause';
     controls.pause.setAttribute('aria-pressed', paused ? 'true' : 'false');
     controls.pause.classList.toggle('paused', paused);
-    controls.step.disabled = !paused;
     document.body.classList.toggle('paused', paused);
   }
 
   function onScreen(frame) {
-    var nowPaused = /PAUSED/.test(WebPage.rowText(24));
+    var prompt = kPacedPrompt.exec(WebPage.rowText(24).slice(30));
+    if (prompt) followPace(Number(prompt[2]));
+    var nowPaused = prompt !== null && prompt[1] !== undefined;
     if (nowPaused !== paused) {
       paused = nowPaused;
       showPaused();
