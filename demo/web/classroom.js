@@ -56,8 +56,10 @@ var Classroom = (function () {
     return node;
   }
 
+  // The key, typed as the keyboard types it; the screen keeps the keyboard's focus.
   function pressKey(key) {
     WebPage.type(WebPage.bytesOfKey(key));
+    document.getElementById('screen').focus();
   }
 
   function paceText(value) { return value === null ? 'full speed' : value + ' steps a second'; }
@@ -124,8 +126,6 @@ var Classroom = (function () {
     parent.parentNode.insertBefore(row, parent.nextSibling);
     kTouchKeys.forEach(function (key) {
       var button = element('button', { class: 'touch-key', 'data-key': key[0] }, row, key[1] || key[0]);
-      // Held keys are not repeated; the button keeps the screen's focus.
-      button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
       button.addEventListener('click', function () { pressKey(key[0]); });
     });
     controls.keys = row;

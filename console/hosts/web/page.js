@@ -9,6 +9,7 @@ var WebPage = (function () {
   var kColumns = 80;
   var kCellBytes = 2;  // character, attribute
   var kFullBlock = 219;
+  var kHorizontalLines = [196, 205];  // single and double
   var kPageWidth = 640;
   var kPageHeight = 200;
   var kStore = 'files';
@@ -37,6 +38,7 @@ var WebPage = (function () {
   var solidClassOfAttribute = [];  // for the full block, its cell filled in its colour
   var cp437Of = new Map();
   var cellEms = 0.6, rowEms = 1.165;
+  var lineStyle = null;
   var running = false;
   var worker = null;
   var channel = null;
@@ -105,11 +107,46 @@ var WebPage = (function () {
     var fontSize = cellPixels / ratio / cellEms;
     var rowHeight = Math.floor(fontSize * rowEms * ratio) / ratio;
     screen.style.fontSize = fontSize + 'px';
+    drawHorizontalLines(cellPixels, Math.floor(fontSize * rowEms * ratio), fontSize * ratio, ratio);
     rowBox.style.width = kColumns * cellPixels / ratio + 'px';
     rows.forEach(function (row) {
       row.style.height = rowHeight + 'px';
       row.style.lineHeight = rowHeight + 'px';
     });
+  }
+
+  // The rules that draw the horizontal lines as backgrounds: the rows of pixels where the font
+  // draws the glyph in a cell, found by drawing it as the row places it (its baseline below
+  // half the leading and the font's rounded ascent).
+  function drawHorizontalLines(cellPixels, rowPixels, fontPixels, ratio) {
+    var board = document.createElement('canvas');
+    board.width = cellPixels;
+    board.height = rowPixels;
+    var context = board.getContext('2d', { willReadFrequently: true });
+    context.font = fontPixels + 'px ' + getComputedStyle(screen).fontFamily;
+    var rules = kHorizontalLines.map(function (code) {
+      var glyph = String.fromCodePoint(code === 196 ? 0x2500 : 0x2550);
+      var metrics = context.measureText(glyph);
+      var ascent = Math.round(metrics.fontBoundingBoxAscent), descent = Math.round(metrics.fontBoundingBoxDescent);
+      context.clearRect(0, 0, cellPixels, rowPixels);
+      context.fillText(glyph, 0, ascent + Math.floor((rowPixels - ascent - descent) / 2));
+      var column = context.getImageData(Math.floor(cellPixels / 2), 0, 1, rowPixels).data;
+      var stops = [];
+      for (var y = 0; y < rowPixels; ++y) {
+        var inside = column[y * 4 + 3] >= 128, before = y > 0 && column[(y - 1) * 4 + 3] >= 128;
+        if (inside === before) continue;
+        var at = y / ratio + 'px';
+        stops.push(inside ? 'transparent ' + at + ',currentColor ' + at : 'currentColor ' + at + ',transparent ' + at);
+      }
+      if (stops.length % 2 === 1) stops.push('currentColor ' + rowPixels / ratio + 'px,transparent ' + rowPixels / ratio + 'px');
+      return '.h' + code + '{-webkit-text-fill-color:transparent;background-image:linear-gradient(to bottom,' +
+             (stops.length ? stops.join(',') : 'transparent,transparent') + ')}';
+    });
+    if (!lineStyle) {
+      lineStyle = document.createElement('style');
+      document.head.appendChild(lineStyle);
+    }
+    lineStyle.textContent = rules.join('\n');
   }
 
   // The monochrome adapter shows light on dark, bright for the bright colours, reverse where
@@ -144,10 +181,14 @@ var WebPage = (function () {
     var text = '', kind = null;
     for (var c = 0; c < kColumns; ++c) {
       var at = base + c * kCellBytes;
+      var character = heap[at];
       // Text on the graphics page is drawn in the page's colour over its pixels.
       // A run of full blocks is its background in their colour, the glyphs (kept for copying)
       // not drawn: glyphs side by side leave faint seams.
-      var k = graphics ? 'g' : (heap[at] === kFullBlock ? solidClassOfAttribute : classOfAttribute)[heap[at + 1]];
+      var k = graphics ? 'g' : (character === kFullBlock ? solidClassOfAttribute : classOfAttribute)[heap[at + 1]];
+      // A run of horizontal lines is drawn as its background, in the rows of pixels the font
+      // draws them in (fitToWindow): glyphs side by side leave seams there too.
+      if (!graphics && kHorizontalLines.indexOf(character) >= 0) k += ' h' + character;
       if (k !== kind) {
         if (kind !== null) {
           kinds.push(kind);
@@ -156,7 +197,7 @@ var WebPage = (function () {
         kind = k;
         text = '';
       }
-      text += glyphs[heap[at]];
+      text += glyphs[character];
     }
     kinds.push(kind);
     texts.push(text);
