@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -67,16 +69,46 @@ std::string byteText(unsigned char c) {
     return text;
 }
 
+// NA, NaN and ERR as the range-data format writes them, as the worksheet stores them.
+std::optional<double> specialValue(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "NA" || upper == "NAN") return -HUGE_VAL;
+    if (upper == "ERR") return HUGE_VAL;
+    return std::nullopt;
+}
+
+// The number an unquoted field stands for: a number, or NA or ERR; nullopt for a label.
+std::optional<double> unquotedNumber(const CsvField& field) {
+    if (field.quoted) return std::nullopt;
+    if (const std::optional<double> number = csvNumber(field.text)) return number;
+    return specialValue(field.text);
+}
+
+// A first row of labels over rows of numbers: what a workbook's sheet begins with.
+bool isHeadingRow(const RangeContent& range) {
+    bool labelAbove = false;
+    bool numberBelow = false;
+    for (const RangeCell& cell : range.cells) {
+        if ((cell.row == 0) != cell.isLabel) return false;
+        (cell.row == 0 ? labelAbove : numberBelow) = true;
+    }
+    return labelAbove && numberBelow;
+}
+
 }  // namespace
 
-std::optional<RangeContent> readCsvRange(const std::string& path, std::ostream& err) {
+std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
+                                         std::ostream& err) {
     const std::optional<std::string> text = readRegularFile(path, err);
     if (!text) return std::nullopt;
-    const CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
+    CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
     if (!table.problem.empty()) {
         printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;
     }
+    if (firstRow == FirstCsvRow::Skip && !table.records.empty())
+        table.records.erase(table.records.begin());
     if (table.records.empty()) {
         err << "newsheet: " << path << " holds no cells\n";
         return std::nullopt;
@@ -89,11 +121,11 @@ std::optional<RangeContent> readCsvRange(const std::string& path, std::ostream& 
             range.columns = static_cast<std::uint16_t>(record.size());
         for (std::size_t c = 0; c < record.size(); ++c) {
             const CsvField& field = record[c];
-            if (field.text.empty()) continue;
+            if (field.text.empty() && !field.quoted) continue;
             RangeCell cell;
             cell.row = static_cast<std::uint16_t>(r);
             cell.column = static_cast<std::uint16_t>(c);
-            if (const std::optional<double> number = csvNumber(field.text)) {
+            if (const std::optional<double> number = unquotedNumber(field)) {
                 cell.number = *number;
             } else {
                 for (const char ch : field.text) {
@@ -109,6 +141,12 @@ std::optional<RangeContent> readCsvRange(const std::string& path, std::ostream& 
             }
             range.cells.push_back(std::move(cell));
         }
+    }
+    if (firstRow == FirstCsvRow::RefuseHeading && isHeadingRow(range)) {
+        err << "newsheet: " << path
+            << ": the first row is a heading row (labels over numbers); give --header to leave "
+               "it out or --labels to keep it as it is\n";
+        return std::nullopt;
     }
     return range;
 }
