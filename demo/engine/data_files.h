@@ -20,8 +20,9 @@ inline constexpr const char* kHistoryFiles[6] = {"GRAPHS1", "GRAPHS2", "GRAPHS3"
 // first one missing.
 void checkDataFiles();
 // Reads the nine counters of STATUS, then the 62 weights of WEIGHTS. A value that is missing, not
-// a number, or outside its counter's range throws. Each file is taken whole or not at all: a bad
-// STATUS leaves the state as it was, a bad WEIGHTS leaves the weights (the counters are read).
+// a number, or outside its counter's range (trainingCycle and truthCycle from 0) throws. Each file
+// is taken whole or not at all: a bad STATUS leaves the state as it was, a bad WEIGHTS leaves the
+// weights (the counters are read).
 void readStatusAndWeights(NetworkState& state);
 // Writes the counters to STATUS and the weights to WEIGHTS as one change: both are written complete
 // and flushed as STATUS.TMP and WEIGHTS.TMP before WEIGHTS and then STATUS are replaced.

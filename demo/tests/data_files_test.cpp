@@ -98,6 +98,8 @@ TEST_F(DataFiles, UnreadableStatusChangesNothingInMemory) {
         "40000,1,0,0,0,0,0,0,0\r\n",        // a pattern beyond 16 bits
         "1,1,40000,0,0,0,0,0,0\r\n",        // beyond 16 bits
         "1,1,0,0,x,0,0,0,0\r\n",
+        "1,-5,0,0,0,0,0,0,0\r\n",  // no run counts a cycle below 0
+        "1,5,0,0,0,0,0,0,-1\r\n",  // nor a truth cycle
     };
     makeAllDataFiles();
     for (const char* status : statuses) {
