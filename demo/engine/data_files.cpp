@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/file_names.h"
+#include "demo/engine/weights_backup.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -231,6 +232,7 @@ void emptyHistoryFiles() {
 
 void rebuildDataFiles(NetworkState& state) {
     console::closeAll();
+    keepWholeWeightsAsBackup();
     randomizeWeights(state);
     // The last step's changes belong to the weights just replaced; the test screen subtracts them.
     clearWeightChanges(state);

@@ -41,9 +41,10 @@ void writeWeightsFile(const std::string& name, const NetworkState& state);
 void readWeightsFile(const std::string& name, NetworkState& state);
 // Creates the six history files empty.
 void emptyHistoryFiles();
-// The repair of missing or unreadable data files: fresh random weights in memory and in WEIGHTS
-// (their last changes cleared) with STATUS reset, empty history files. The counters in memory are
-// not touched.
+// The repair of missing or unreadable data files: a WEIGHTS that reads whole is kept as
+// WEIGHTS.BAK (STATUS as STATUS.BAK), then fresh random weights in memory and in WEIGHTS (their
+// last changes cleared) with STATUS reset, empty history files. The counters in memory are not
+// touched.
 void rebuildDataFiles(NetworkState& state);
 
 // Opens the six history files for appending as file numbers 1-6.

@@ -77,6 +77,43 @@ TEST_F(DataFiles, ARebuildReplacesTheWeightsAndForgetsTheirLastChanges) {
     EXPECT_EQ(s.outputLayerChange, NetworkState{}.outputLayerChange);
 }
 
+// What a rebuild keeps of the files it replaces: a whole network, and the STATUS beside it.
+TEST_F(DataFiles, ARebuildKeepsAWholeNetworkAsItsBackup) {
+    struct Case {
+        const char* name;
+        const char* status;  // nullptr: no such file
+        int weightLines;     // 0: no WEIGHTS
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a whole network beside a hand-edited STATUS", "3,x\r\n", 62, true},
+        {"a whole network without STATUS", nullptr, 62, true},
+        {"weights cut short", "3,9,0,0,0,0,0,0,0\r\n", 40, false},
+        {"no WEIGHTS", "3,9,0,0,0,0,0,0,0\r\n", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeAllDataFiles();
+        writeFile("STATUS.BAK", "older status");
+        writeFile("WEIGHTS.BAK", "older weights");
+        std::filesystem::remove("STATUS");
+        if (c.status) writeFile("STATUS", c.status);
+        std::vector<std::string> lines = fileLines("WEIGHTS");
+        lines.resize(static_cast<std::size_t>(c.weightLines));
+        std::string weights;
+        for (const std::string& line : lines) weights += line + "\r\n";
+        std::filesystem::remove("WEIGHTS");
+        if (c.weightLines) writeFile("WEIGHTS", weights);
+
+        NetworkState s = standardNetwork();
+        rebuildDataFiles(s);
+        EXPECT_EQ(fileText("WEIGHTS.BAK"), c.kept ? weights : "older weights");
+        EXPECT_EQ(fileText("STATUS.BAK"), c.kept && c.status ? c.status : "older status");
+        EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
+        EXPECT_EQ(fileLines("WEIGHTS").size(), 62u);
+    }
+}
+
 TEST_F(DataFiles, CheckFailsOnAnyMissingFile) {
     const char* names[] = {"STATUS",  "WEIGHTS", "GRAPHS1", "GRAPHS2",
                            "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
