@@ -85,15 +85,32 @@ std::optional<double> unquotedNumber(const CsvField& field) {
     return specialValue(field.text);
 }
 
-// A first row of labels over rows of numbers: what a workbook's sheet begins with.
-bool isHeadingRow(const RangeContent& range) {
-    bool labelAbove = false;
-    bool numberBelow = false;
-    for (const RangeCell& cell : range.cells) {
-        if ((cell.row == 0) != cell.isLabel) return false;
-        (cell.row == 0 ? labelAbove : numberBelow) = true;
+// How many of a record's fields are labels and how many numbers (empty fields are neither).
+struct FieldKinds {
+    int labels = 0;
+    int numbers = 0;
+    bool onlyLabels() const { return labels > 0 && numbers == 0; }
+};
+
+FieldKinds kindsIn(const std::vector<CsvField>& record) {
+    FieldKinds kinds;
+    for (const CsvField& field : record) {
+        if (field.text.empty() && !field.quoted) continue;
+        ++(unquotedNumber(field) ? kinds.numbers : kinds.labels);
     }
-    return labelAbove && numberBelow;
+    return kinds;
+}
+
+// A first row of labels over rows of numbers: what a workbook's sheet begins with.
+bool startsWithHeading(const std::vector<std::vector<CsvField>>& records) {
+    if (records.empty() || !kindsIn(records[0]).onlyLabels()) return false;
+    int numbers = 0;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const FieldKinds kinds = kindsIn(records[r]);
+        if (kinds.labels > 0) return false;
+        numbers += kinds.numbers;
+    }
+    return numbers > 0;
 }
 
 }  // namespace
@@ -107,7 +124,15 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
         printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;
     }
-    if (firstRow == FirstCsvRow::Skip && !table.records.empty())
+    if (firstRow == FirstCsvRow::RefuseHeading && startsWithHeading(table.records)) {
+        err << "newsheet: " << path
+            << ": the first row is a heading row (labels over numbers); give --header to leave "
+               "it out or --labels to keep it as it is\n";
+        return std::nullopt;
+    }
+    // A first row that holds a number is a record, heading or no.
+    if (firstRow == FirstCsvRow::Skip && !table.records.empty() &&
+        kindsIn(table.records[0]).onlyLabels())
         table.records.erase(table.records.begin());
     if (table.records.empty()) {
         err << "newsheet: " << path << " holds no cells\n";
@@ -141,12 +166,6 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
             }
             range.cells.push_back(std::move(cell));
         }
-    }
-    if (firstRow == FirstCsvRow::RefuseHeading && isHeadingRow(range)) {
-        err << "newsheet: " << path
-            << ": the first row is a heading row (labels over numbers); give --header to leave "
-               "it out or --labels to keep it as it is\n";
-        return std::nullopt;
     }
     return range;
 }

@@ -30,7 +30,7 @@ constexpr std::uint16_t kMostRows = 8192;
 constexpr std::uint16_t kMostColumns = 256;
 
 // What becomes of a CSV file's first row: refused when it is a heading row (labels over rows of
-// numbers), left out, or kept whatever it holds.
+// numbers), left out when it holds only labels, or kept whatever it holds.
 enum class FirstCsvRow { RefuseHeading, Skip, Keep };
 
 // The CSV file at path as a range as wide as its longest record: a quoted field is a label, an

@@ -226,9 +226,9 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
          "for each TESTDATA record\n"},
         {{"x.wks", "RESULTS=5x1", "TESTDATA=questions.csv"},
          "newsheet: RESULTS=5x1: 5 rows, but TESTDATA=questions.csv has 4"},
-        {{"--header", "x.wks", "TRAINDATA=heading.csv", "TESTDATA=questions.csv", "RESULTS=3x2"},
+        {{"--header", "x.wks", "TRAINDATA=heading.csv", "TESTDATA=questions.csv", "RESULTS=4x2"},
          "newsheet: TRAINDATA=heading.csv: 3 columns, but TESTDATA=questions.csv's 2 inputs and "
-         "RESULTS=3x2's 2 outputs make 4\n"},
+         "RESULTS=4x2's 2 outputs make 4\n"},
         {{"no/such/folder/x.wks", "A=1x1"},
          "newsheet: cannot write no/such/folder/x.wks: No such file or directory\n"},
     };
@@ -256,29 +256,51 @@ TEST_F(Newsheet, KeepsEveryCellOfGetrangesCsv) {
 }
 
 // A heading row is refused (above) unless the command line says what it is.
+TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverRowsOfNumbers) {
+    const struct {
+        const char* csv;
+        bool heading;
+    } cases[] = {
+        {"x,y\n1,2\n", true},
+        {"\"x\",,\"y\"\n1,,\n\n,,2e3\n", true},
+        {"\"1\",\"2\"\n3,4\n", true},  // quoted: labels, whatever they read as
+        {"x,y\n", false},              // nothing below it
+        {"x,y\n1,b\n", false},         // a label below it
+        {"x,2\n1,2\n", false},         // a number in it
+        {"1,2\n3,4\n", false},
+        {"x,y\n,\n", false},  // no number below it
+    };
+    for (const auto& c : cases) {
+        writeFile("d.csv", c.csv);
+        const Outcome run = newsheet({"--overwrite", "s.wk1", "D=d.csv"});
+        EXPECT_EQ(run.status, c.heading ? 1 : 0) << c.csv << run.err;
+        EXPECT_EQ(run.err.find("heading row") != std::string::npos, c.heading) << c.csv;
+    }
+}
+
 TEST_F(Newsheet, LeavesOutOrKeepsAHeadingRowWhenTold) {
     writeFile("train.csv", "x1,x2,y\r\n0,1,1\r\n1,1,0\r\n");
-    writeFile("questions.csv", "in1,in2\r\n1,1\r\n");
+    writeFile("questions.csv", "1,1\r\n0,1\r\n");  // no heading: --header keeps its first row
     const struct {
         const char* option;
         const char* placed;
         const char* train;
     } cases[] = {
-        {"--header", "TRAINDATA A1..C2\nTESTDATA A4..B4\nRESULTS A6..A6\n", "0,1,1\r\n1,1,0\r\n"},
+        {"--header", "TRAINDATA A1..C2\nTESTDATA A4..B5\nRESULTS A7..A8\n", "0,1,1\r\n1,1,0\r\n"},
         {"--labels", "TRAINDATA A1..C3\nTESTDATA A5..B6\nRESULTS A8..A9\n",
          "x1,x2,y\r\n0,1,1\r\n1,1,0\r\n"},
     };
     for (const auto& c : cases) {
-        const std::string results =
-            std::string(c.option) == "--header" ? "RESULTS=1x1" : "RESULTS=2x1";
         const Outcome run = newsheet({"--overwrite", c.option, "s.wks", "TRAINDATA=train.csv",
-                                      "TESTDATA=questions.csv", results});
+                                      "TESTDATA=questions.csv", "RESULTS=2x1"});
         ASSERT_EQ(run.status, 0) << c.option << run.err;
         EXPECT_EQ(run.out, c.placed) << c.option;
         std::ostringstream err;
         const auto train = readRange("s.wks", "s.wks", "TRAINDATA", err);
-        ASSERT_TRUE(train) << err.str();
+        const auto test = readRange("s.wks", "s.wks", "TESTDATA", err);
+        ASSERT_TRUE(train && test) << err.str();
         EXPECT_EQ(csvText(*train), c.train) << c.option;
+        EXPECT_EQ(csvText(*test), "1,1\r\n0,1\r\n") << c.option;
     }
 }
 
