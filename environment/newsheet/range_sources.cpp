@@ -113,6 +113,35 @@ bool startsWithHeading(const std::vector<std::vector<CsvField>>& records) {
     return numbers > 0;
 }
 
+// Applies firstRow to the records: false after a message when they begin with a heading row
+// that is refused. A first row that holds a number is a record, heading or no.
+bool takeFirstRow(std::vector<std::vector<CsvField>>& records, FirstCsvRow firstRow,
+                  const std::string& path, std::ostream& err) {
+    if (firstRow == FirstCsvRow::RefuseHeading && startsWithHeading(records)) {
+        err << "newsheet: " << path
+            << ": the first row is a heading row (labels over numbers); give --header to leave "
+               "it out or --labels to keep it as it is\n";
+        return false;
+    }
+    if (firstRow == FirstCsvRow::Skip && !records.empty() && kindsIn(records[0]).onlyLabels())
+        records.erase(records.begin());
+    return true;
+}
+
+// Whether a label's text is all printable ASCII; else false after a message naming the first
+// character that is not.
+bool holdsWorksheetCharacters(const CsvField& field, const std::string& path, std::ostream& err) {
+    for (const char ch : field.text) {
+        if (!isWorksheetCharacter(static_cast<unsigned char>(ch))) {
+            printAt(err, path, field.at,
+                    "the character " + byteText(static_cast<unsigned char>(ch)) +
+                        " is not in a worksheet's character set (printable ASCII)");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
@@ -124,16 +153,7 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
         printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;
     }
-    if (firstRow == FirstCsvRow::RefuseHeading && startsWithHeading(table.records)) {
-        err << "newsheet: " << path
-            << ": the first row is a heading row (labels over numbers); give --header to leave "
-               "it out or --labels to keep it as it is\n";
-        return std::nullopt;
-    }
-    // A first row that holds a number is a record, heading or no.
-    if (firstRow == FirstCsvRow::Skip && !table.records.empty() &&
-        kindsIn(table.records[0]).onlyLabels())
-        table.records.erase(table.records.begin());
+    if (!takeFirstRow(table.records, firstRow, path, err)) return std::nullopt;
     if (table.records.empty()) {
         err << "newsheet: " << path << " holds no cells\n";
         return std::nullopt;
@@ -153,14 +173,7 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
             if (const std::optional<double> number = unquotedNumber(field)) {
                 cell.number = *number;
             } else {
-                for (const char ch : field.text) {
-                    if (!isWorksheetCharacter(static_cast<unsigned char>(ch))) {
-                        printAt(err, path, field.at,
-                                "the character " + byteText(static_cast<unsigned char>(ch)) +
-                                    " is not in a worksheet's character set (printable ASCII)");
-                        return std::nullopt;
-                    }
-                }
+                if (!holdsWorksheetCharacters(field, path, err)) return std::nullopt;
                 cell.isLabel = true;
                 cell.label = field.text;
             }
