@@ -31,10 +31,10 @@ const char kUsage[] =
     "  FILE.tva   the cells of a range-data file\n"
     "  RxC        an empty range of R rows and C columns, such as 7x3\n"
     "Names have at most 15 characters and are stored in upper case. Prints where each range went.\n"
+    "TESTDATA and RESULTS need as many rows, TRAINDATA as many columns as both together.\n"
     "  --overwrite  replace DEST when it exists\n"
     "  --header     leave out the first row of each CSV file that holds only labels (a heading)\n"
     "  --labels     keep the first row of each CSV file as it is, labels and all\n"
-    "TESTDATA and RESULTS need as many rows, TRAINDATA as many columns as both together.\n"
     "  --help       show this help and exit\n"
     "  --version    show the name and version and exit\n"
     "Exit status 0 when DEST has been written whole, 1 otherwise (DEST is then untouched).\n";
