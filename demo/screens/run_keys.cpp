@@ -76,9 +76,9 @@ std::string RunKeys::keyBeforeNextStep() const {
     }
 }
 
-bool RunKeys::nextStepDue() {
-    for (;;) {
-        const std::string key = paused_ ? keyWhilePaused() : keyBeforeNextStep();
+bool RunKeys::steered(std::string key) {
+    for (;; key.clear()) {
+        if (key.empty()) key = paused_ ? keyWhilePaused() : keyBeforeNextStep();
         if (key.empty()) return true;
         if (isKey(key, 'P')) {
             paused_ = !paused_;
