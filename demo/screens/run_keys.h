@@ -37,6 +37,8 @@ private:
     // Answers the keys from `key` on (none: the next key read) until the next step is due (true)
     // or a key stops the run.
     bool steered(std::string key = {});
+    enum class Answer { NextStep, Stop, ReadOn };
+    Answer answerTo(const std::string& key);
     bool paced() const { return pace_ != 0.0; }
     void setPace(double pace);
     // The key read after a step, waiting for it until the next step is due.
