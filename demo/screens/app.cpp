@@ -18,7 +18,7 @@ namespace {
 struct Demonstration {
     NetworkState state;
     bool monochromeDisplay = false;
-    int pace = 0;
+    double pace = 0;
 };
 
 // Where the program goes on. Each place returns the next, so no visit grows the call stack.
