@@ -4,31 +4,33 @@
 #include "demo/screens/run_keys.h"
 
 #include <charconv>
-#include <locale>
-#include <sstream>
 #include <string>
 
 namespace {
 
 // The whole of `text` as a number from `lowest` to `highest`.
-bool wholeNumber(const std::string& text, long lowest, long highest, long& number) {
+bool wholeNumber(const std::string& text, long long lowest, long long highest, long long& number) {
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, number);
     return error == std::errc() && stop == end && number >= lowest && number <= highest;
 }
 
-// The whole of `text` as a decimal number from `lowest` to `highest`: digits with at most one
-// point among them (what from_chars takes in its fixed format, which not every C++ library has
-// for a double).
+// The whole of `text` as a decimal number ("20", "0.25", ".5") from `lowest` to `highest`. Its
+// digits read as one whole number, divided by a power of ten: both exact, so the quotient is the
+// double nearest to the decimal (and no locale's decimal sign is involved).
 bool decimalNumber(const std::string& text, double lowest, double highest, double& number) {
-    const std::size_t point = text.find('.');
-    if (text.empty() || text == "." || text.find_first_not_of("0123456789.") != std::string::npos ||
-        (point != std::string::npos && text.find('.', point + 1) != std::string::npos))
-        return false;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in >> number;
-    return !in.fail() && number >= lowest && number <= highest;
+    std::string digits = text;
+    int decimals = 0;
+    if (const std::size_t point = text.find('.'); point != std::string::npos) {
+        digits.erase(point, 1);
+        decimals = static_cast<int>(text.size() - point - 1);
+    }
+    long long whole = 0;
+    if (digits.size() > 15 || !wholeNumber(digits, 0, 999999999999999, whole)) return false;
+    double scale = 1;
+    for (int k = 0; k < decimals; ++k) scale *= 10;
+    number = static_cast<double>(whole) / scale;
+    return number >= lowest && number <= highest;
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
         // Up to 2^24 every seed is a single of its own, so every seed gives its own network.
         {"--seed", "N", "randomise the weights from seed N (0 to 16777215), not from the clock",
          [&](const std::string& value) {
-             long seed = 0;
+             long long seed = 0;
              if (!wholeNumber(value, 0, 16777215, seed)) return false;
              options.randomSeed = static_cast<float>(seed);
              return true;

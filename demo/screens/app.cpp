@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/history_repair.h"
 #include "demo/engine/network.h"
 #include "demo/screens/analysis/analysis_screens.h"
 #include "demo/screens/frame.h"
@@ -33,6 +34,7 @@ Place startUp(Demonstration& app) {
     completeInterruptedSave();
     checkDataFiles();
     readStatusAndWeights(app.state);
+    cutHistoryToCounters(app.state);
     return Place::AfterFileReading;
 }
 

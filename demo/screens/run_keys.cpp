@@ -76,27 +76,35 @@ std::string RunKeys::keyBeforeNextStep() const {
     }
 }
 
-bool RunKeys::nextStepDue() {
-    for (;;) {
-        const std::string key = paused_ ? keyWhilePaused() : keyBeforeNextStep();
+bool RunKeys::steered(std::string key) {
+    for (;; key.clear()) {
+        if (key.empty()) key = paused_ ? keyWhilePaused() : keyBeforeNextStep();
         if (key.empty()) return true;
-        if (isKey(key, 'P')) {
-            paused_ = !paused_;
-            drawPrompt();
-            // Unpaced, the key that ends a pause counts as none; paced, a short pause must not
-            // bring the next step forward.
-            if (!paused_ && !paced()) return true;
-        } else if (paced() && (key == "+" || key == "-")) {
-            setPace(key == "+" ? pace_ * 2 : pace_ / 2);
-            drawPrompt();
-        } else if (paced() && isKey(key, 'N')) {
-            if (paused_) return true;
-            paused_ = true;
-            drawPrompt();
-        } else {
-            return false;
-        }
+        const Answer answer = answerTo(key);
+        if (answer != Answer::ReadOn) return answer == Answer::NextStep;
     }
+}
+
+RunKeys::Answer RunKeys::answerTo(const std::string& key) {
+    if (isKey(key, 'P')) {
+        paused_ = !paused_;
+        drawPrompt();
+        // Unpaced, the key that ends a pause counts as none; paced, a short pause must not bring
+        // the next step forward.
+        return !paused_ && !paced() ? Answer::NextStep : Answer::ReadOn;
+    }
+    if (paced() && (key == "+" || key == "-")) {
+        setPace(key == "+" ? pace_ * 2 : pace_ / 2);
+        drawPrompt();
+        return Answer::ReadOn;
+    }
+    if (paced() && isKey(key, 'N')) {
+        if (paused_) return Answer::NextStep;
+        paused_ = true;
+        drawPrompt();
+        return Answer::ReadOn;
+    }
+    return Answer::Stop;
 }
 
 }  // namespace demo

@@ -3,6 +3,8 @@
 // pattern step while paused and pauses a run that goes on; row 24 says so, and the pace.
 #pragma once
 
+#include "console/console.h"
+
 #include <string>
 
 namespace demo {
@@ -24,9 +26,19 @@ public:
     // A pattern step begins: its successor is due one period later.
     void stepBegins();
     // Reads the keys after a step: true when the next step is due, false when a key stops the run.
-    bool nextStepDue();
+    // Between two steps of an unpaced run that goes on it only polls the keyboard.
+    bool nextStepDue() {
+        if (paused_ || paced()) return steered();
+        const std::string key = console::readKey();
+        return key.empty() || steered(key);
+    }
 
 private:
+    // Answers the keys from `key` on (none: the next key read) until the next step is due (true)
+    // or a key stops the run.
+    bool steered(std::string key = {});
+    enum class Answer { NextStep, Stop, ReadOn };
+    Answer answerTo(const std::string& key);
     bool paced() const { return pace_ != 0.0; }
     void setPace(double pace);
     // The key read after a step, waiting for it until the next step is due.

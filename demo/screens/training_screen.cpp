@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/history_repair.h"
 #include "demo/engine/training.h"
 #include "demo/screens/frame.h"
 #include "demo/screens/run_keys.h"
@@ -458,6 +459,7 @@ void runTraining(NetworkState& s, bool monochromeDisplay, double pace) {
     console::onError(kStartupRebuild);
     readStatusAndWeights(s);
     console::onError(kUnexpectedCondition);
+    cutHistoryToCounters(s);
     const HistoryLengths atStart = historyLengths();
     bool lastCycleReached = false;
     try {
