@@ -161,7 +161,8 @@ var Classroom = (function () {
     '#touch-keys button { min-width: 3em; min-height: 3em; font-size: 16px; }',
     '#pause.paused { background: #fc6; color: #000; font-weight: bold; }',
     '#lesson button { min-height: 2.2em; min-width: 2.2em; }',
-    '#network-hint { min-height: 2.6em; max-width: 360px; margin: 4px 0; }',
+    '#network-hint { min-height: 2.6em; max-width: 380px; margin: 4px 0; }',
+    '#beside { max-width: calc(100vw - 16px); }',
     '#network figcaption { font-size: 12px; color: #999; }',
   ].join('\n');
   document.head.appendChild(style);

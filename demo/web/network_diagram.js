@@ -85,6 +85,8 @@ var NetworkDiagram = (function () {
     figure.style.margin = '0';
     svg = make('svg', { viewBox: '0 0 ' + kWidth + ' ' + kHeight, width: kWidth, height: kHeight,
                         role: 'img', 'aria-label': 'The network' });
+    // Larger on a projector's wide window, never wider than a phone's.
+    svg.style.width = 'min(' + kWidth * 1.5 + 'px, max(' + kWidth + 'px, 28vw))';
     svg.style.maxWidth = '100%';
     svg.style.height = 'auto';
     figure.appendChild(svg);

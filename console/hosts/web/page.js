@@ -42,7 +42,7 @@ var WebPage = (function () {
   var running = false;
   var worker = null;
   var channel = null;
-  var listeners = { screen: [], running: [] };
+  var listeners = { screen: [] };
 
   var database = null;
   var stored = new Map();  // name -> bytes, as the database holds them
@@ -314,14 +314,12 @@ var WebPage = (function () {
     makeClasses();
     running = true;
     screen.dataset.state = 'running';
-    listeners.running.forEach(function (listener) { listener(true); });
   }
 
   function end() {
     running = false;
     screen.dataset.state = 'ended';
     notice(document.title + ' has ended. Reload the page to start it again.');
-    listeners.running.forEach(function (listener) { listener(false); });
   }
 
   function onMessage(event) {
@@ -562,7 +560,6 @@ var WebPage = (function () {
     setParameter: setParameter,
     parameters: parameters,
     onScreen: function (listener) { listeners.screen.push(listener); },
-    onRunning: function (listener) { listeners.running.push(listener); },
     fitToWindow: fitToWindow,
     pcKey: pcKey,
   };
