@@ -1,7 +1,7 @@
 // getrange's reading of a worksheet: any bytes, under each of the four kinds, must end in text or
 // in a message, never in a crash. The input is the worksheet itself, so real worksheets are seeds:
 // its opening record's version picks the kind (a WK1 and a WR1 share one), else its size does.
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/range_output.h"
 
 #include <unistd.h>
 #include <cstdint>
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     std::ostringstream err;
-    environment::readRangeAsText(path, sourceNameFor(data, size), "DATA", err);
+    for (const auto form : {environment::RangeTextForm::RangeData, environment::RangeTextForm::Csv})
+        environment::readRangeText(path, sourceNameFor(data, size), "DATA", form, err);
     std::remove(path.c_str());
     return 0;
 }

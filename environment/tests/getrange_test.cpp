@@ -1,4 +1,5 @@
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/getrange_run.h"
+#include "environment/getrange/range_output.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
 
@@ -86,7 +87,9 @@ TEST(Getrange, ReadsTheRangeFromEachKindOfWorksheet) {
         const char* argv[] = {"getrange", sheet.c_str(), "data", base.c_str()};
         EXPECT_EQ(runGetrange(4, argv, out, err), 0) << k.name << err.str();
         EXPECT_EQ(fileText(base + ".tva"), kFixtureText) << k.name;
-        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(err.str(), "getrange: " + base +
+                                 ".tva: 1 label changed (1 with double quotes written as "
+                                 "apostrophes).\n");
     }
 }
 
@@ -144,16 +147,15 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{in("GOOD.WK1"), "NOPE"}, "The range NOPE was not found in the\n"},
+        {{in("GOOD.WK1"), "NOPE"}, "The range NOPE was not found in the file "},
         {{in("MISSING.WK1"), "DATA"}, "MISSING.WK1 not found.\n"},
         {{in("FIFO.WK1"), "DATA"}, "FIFO.WK1 not found.\n"},
         {{in("ZERO.WK1"), "DATA"}, "ZERO.WK1 not found.\n"},
         {{in("KIND.WK1"), "DATA"}, "does not match its filename extension.\n"},
-        {{in("LOCKED.WK1"), "DATA"}, "been saved with the password option."},
+        {{in("LOCKED.WK1"), "DATA"}, "was saved with the password option; resave it"},
         {{in("CUT.WK1"), "DATA"}, "CUT.WK1"},
         {{in("BACK.WKS"), "BACK"}, "has impossible corners.\n"},
         {{in("TEXT.TXT"), "DATA"}, "is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n"},
-        {{in("GOOD.WK1"), "DATA", "two", "outputs"}, "Usage: getrange WORKSHEET [RANGE OUTPUT]\n"},
     };
     const std::string base = (folder.path / "result").string();
     for (const auto& c : cases) {

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "environment/create/create_run.h"
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/getrange_run.h"
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_run.h"
 #include "testkit/scratch_folder.h"

@@ -1,0 +1,18 @@
+#include "environment/getrange/csv_number.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace environment {
+
+char* writeCsvNumber(char* out, double value) {
+    const double magnitude = std::fabs(value);
+    // The fixed form's shortest text that reads back holds the same digits as the shortest
+    // exponent form wherever the leading digit stands no further out than this.
+    const bool plain = value == 0 || (magnitude >= 1e-5 && magnitude < 1e15);
+    return std::to_chars(out, out + kCsvNumberRoom, value,
+                         plain ? std::chars_format::fixed : std::chars_format::scientific)
+        .ptr;
+}
+
+}  // namespace environment

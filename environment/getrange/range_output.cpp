@@ -1,0 +1,117 @@
+#include "environment/getrange/range_output.h"
+
+#include <utility>
+
+namespace environment {
+namespace {
+
+using rangewriter::CellContent;
+
+RangeTextWriter textWriter(rangewriter::ByteWriter& out, RangeTextForm form, int rows,
+                           int columns) {
+    return {out, form, rows, columns, 0, 0, {}};
+}
+
+enum class Streamed : unsigned char { Written, Unordered, Failed };
+
+// Each cell is written once the next record shows it is not given again (a later record of one
+// cell replaces the earlier, and a STRING follows its formula).
+Streamed streamCells(OpenRange& range, RangeTextWriter& text, const std::string& sourceName,
+                     std::ostream& err) {
+    bool unordered = false, pending = false;
+    std::pair<int, int> pendingAt;
+    CellContent pendingCell;
+    const bool read = visitRangeCells(range, sourceName, err, [&](int row, int column,
+                                                                  CellContent& cell) {
+        const std::pair<int, int> at{row, column};
+        if (pending && at < pendingAt) {
+            unordered = true;
+            return false;
+        }
+        if (pending && at != pendingAt &&
+            !writeRangeCell(text, pendingAt.first, pendingAt.second, pendingCell))
+            return false;
+        pending = true;
+        pendingAt = at;
+        std::swap(pendingCell, cell);
+        return true;
+    });
+    if (unordered) return Streamed::Unordered;
+    if (!read) return Streamed::Failed;
+    const bool written =
+        (!pending || writeRangeCell(text, pendingAt.first, pendingAt.second, pendingCell)) &&
+        finishRangeText(text);
+    return written ? Streamed::Written : Streamed::Failed;
+}
+
+bool writeCells(RangeTextWriter& text, const RangeCells& cells) {
+    if (!startRangeText(text)) return false;
+    for (const auto& [at, cell] : cells.cells) {
+        if (!writeRangeCell(text, at.first, at.second, cell)) return false;
+    }
+    return finishRangeText(text);
+}
+
+// An output into memory: text receives what a successful fill wrote.
+RangeTextOutput memoryOutput(std::string& text) {
+    return [&text](const RangeTextFill& fill) {
+        std::vector<std::uint8_t> bytes;
+        rangewriter::ByteWriter out;
+        rangewriter::openMemoryWriter(out, bytes);
+        if (!fill(out) || !rangewriter::flushWriter(out)) return false;
+        text.assign(bytes.begin(), bytes.end());
+        return true;
+    };
+}
+
+std::string textOf(const RangeCells& cells, RangeTextForm form) {
+    std::string text;
+    memoryOutput(text)([&](rangewriter::ByteWriter& out) {
+        RangeTextWriter writer = textWriter(out, form, cells.rows, cells.columns);
+        return writeCells(writer, cells);
+    });
+    return text;
+}
+
+}  // namespace
+
+bool writeRangeText(OpenRange& range, RangeTextForm form, const std::string& sourceName,
+                    std::ostream& err, const RangeTextOutput& output, FormatChanges& changes) {
+    bool unordered = false;
+    const bool streamed = output([&](rangewriter::ByteWriter& out) {
+        RangeTextWriter text = textWriter(out, form, range.rows, range.columns);
+        if (!startRangeText(text)) return false;
+        const Streamed outcome = streamCells(range, text, sourceName, err);
+        unordered = outcome == Streamed::Unordered;
+        changes = text.changes;
+        return outcome == Streamed::Written;
+    });
+    if (!unordered) return streamed;
+    RangeCells cells;
+    return gatherRangeCells(range, sourceName, err, cells) && output([&](rangewriter::ByteWriter& out) {
+        RangeTextWriter text = textWriter(out, form, range.rows, range.columns);
+        const bool written = writeCells(text, cells);
+        changes = text.changes;
+        return written;
+    });
+}
+
+std::optional<std::string> readRangeText(const std::string& path, const std::string& sourceName,
+                                         std::string_view rangeName, RangeTextForm form,
+                                         std::ostream& err) {
+    OpenRange range;
+    if (!openRange(range, path, sourceName, rangeName, err)) return std::nullopt;
+    std::string text;
+    FormatChanges ignored;
+    if (!writeRangeText(range, form, sourceName, err, memoryOutput(text), ignored))
+        return std::nullopt;
+    return text;
+}
+
+std::string rangeDataText(const RangeCells& range) {
+    return textOf(range, RangeTextForm::RangeData);
+}
+
+std::string csvText(const RangeCells& range) { return textOf(range, RangeTextForm::Csv); }
+
+}  // namespace environment
