@@ -206,8 +206,11 @@ bool readRecordBytes(WorksheetReader& reader, std::uint8_t* out, std::size_t cou
 }
 
 bool readCellContent(WorksheetReader& reader, CellContent& content) {
-    content = CellContent{};
+    // Field by field: a range reader calls this for every cell and keeps the text's storage.
     content.opcode = reader.currentOpcode;
+    content.number = 0.0;
+    content.prefix = 0;
+    content.text.clear();
     std::uint8_t bytes[8];
     switch (reader.currentOpcode) {
     case opcode::kBlank: return true;

@@ -7,11 +7,6 @@ namespace {
 
 using rangewriter::CellContent;
 
-RangeTextWriter textWriter(rangewriter::ByteWriter& out, RangeTextForm form, int rows,
-                           int columns) {
-    return {out, form, rows, columns, 0, 0, {}};
-}
-
 enum class Streamed : unsigned char { Written, Unordered, Failed };
 
 // Each cell is written once the next record shows it is not given again (a later record of one
@@ -33,7 +28,10 @@ Streamed streamCells(OpenRange& range, RangeTextWriter& text, const std::string&
             return false;
         pending = true;
         pendingAt = at;
-        std::swap(pendingCell, cell);
+        pendingCell.opcode = cell.opcode;
+        pendingCell.number = cell.number;
+        pendingCell.prefix = cell.prefix;
+        pendingCell.text.swap(cell.text);
         return true;
     });
     if (unordered) return Streamed::Unordered;
@@ -67,7 +65,7 @@ RangeTextOutput memoryOutput(std::string& text) {
 std::string textOf(const RangeCells& cells, RangeTextForm form) {
     std::string text;
     memoryOutput(text)([&](rangewriter::ByteWriter& out) {
-        RangeTextWriter writer = textWriter(out, form, cells.rows, cells.columns);
+        RangeTextWriter writer = rangeTextWriter(out, form, cells.rows, cells.columns);
         return writeCells(writer, cells);
     });
     return text;
@@ -79,7 +77,7 @@ bool writeRangeText(OpenRange& range, RangeTextForm form, const std::string& sou
                     std::ostream& err, const RangeTextOutput& output, FormatChanges& changes) {
     bool unordered = false;
     const bool streamed = output([&](rangewriter::ByteWriter& out) {
-        RangeTextWriter text = textWriter(out, form, range.rows, range.columns);
+        RangeTextWriter text = rangeTextWriter(out, form, range.rows, range.columns);
         if (!startRangeText(text)) return false;
         const Streamed outcome = streamCells(range, text, sourceName, err);
         unordered = outcome == Streamed::Unordered;
@@ -89,7 +87,7 @@ bool writeRangeText(OpenRange& range, RangeTextForm form, const std::string& sou
     if (!unordered) return streamed;
     RangeCells cells;
     return gatherRangeCells(range, sourceName, err, cells) && output([&](rangewriter::ByteWriter& out) {
-        RangeTextWriter text = textWriter(out, form, range.rows, range.columns);
+        RangeTextWriter text = rangeTextWriter(out, form, range.rows, range.columns);
         const bool written = writeCells(text, cells);
         changes = text.changes;
         return written;

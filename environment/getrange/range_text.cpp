@@ -3,6 +3,7 @@
 #include "environment/getrange/csv_number.h"
 #include "use/number_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -16,20 +17,44 @@ namespace {
 using rangewriter::CellContent;
 namespace opcode = rangewriter::opcode;
 
-constexpr std::size_t kMaxLabel = 240;  // the longest label the range-data format carries
+constexpr std::size_t kMaxLabel = 240;            // the longest label range data carries
+constexpr std::size_t kBufferSize = 64 * 1024;    // more than any cell's text but a label's
 
-bool put(RangeTextWriter& text, std::string_view bytes) {
-    return rangewriter::writeBytes(text.out, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                   bytes.size());
+// The one place the text leaves for the output.
+bool flushText(RangeTextWriter& text) {
+    const bool written = rangewriter::writeBytes(
+        text.out, reinterpret_cast<const std::uint8_t*>(text.buffer.data()), text.filled);
+    text.filled = 0;
+    return written;
 }
 
-bool putCommas(RangeTextWriter& text, int count) {
-    static constexpr char kCommas[] = ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,";
-    for (; count > 0; count -= static_cast<int>(sizeof kCommas - 1)) {
-        if (!put(text, std::string_view(kCommas, std::min<std::size_t>(count, sizeof kCommas - 1))))
-            return false;
+// Room for count more bytes at the buffer's end (count at most kBufferSize); nullptr once the
+// output has failed.
+char* room(RangeTextWriter& text, std::size_t count) {
+    if (text.buffer.size() - text.filled < count && !flushText(text)) return nullptr;
+    return text.buffer.data() + text.filled;
+}
+
+bool put(RangeTextWriter& text, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t part = std::min(bytes.size(), kBufferSize);
+        char* at = room(text, part);
+        if (at == nullptr) return false;
+        std::memcpy(at, bytes.data(), part);
+        text.filled += part;
+        bytes.remove_prefix(part);
     }
     return !text.out.failed;
+}
+
+// count (0 to 255) commas.
+bool putCommas(RangeTextWriter& text, int count) {
+    const auto length = static_cast<std::size_t>(count);
+    char* at = room(text, length);
+    if (at == nullptr) return false;
+    std::memset(at, ',', length);
+    text.filled += length;
+    return true;
 }
 
 // The commas after the row's last cell and its line end.
@@ -76,7 +101,7 @@ bool putRangeDataLabel(RangeTextWriter& text, std::string label) {
 }
 
 bool putRangeDataCell(RangeTextWriter& text, const CellContent& cell) {
-    if (cell.opcode == opcode::kBlank) return !text.out.failed;
+    if (cell.opcode == opcode::kBlank) return true;
     if (isLabel(cell)) return putRangeDataLabel(text, cell.text);
     if (const char* special = specialText(cell.number)) return put(text, special);
     text.changes.negativeZeros += cell.number == 0 && std::signbit(cell.number);
@@ -110,11 +135,13 @@ bool putCsvLabel(RangeTextWriter& text, const std::string& label) {
 }
 
 bool putCsvCell(RangeTextWriter& text, const CellContent& cell) {
-    if (cell.opcode == opcode::kBlank) return !text.out.failed;
+    if (cell.opcode == opcode::kBlank) return true;
     if (isLabel(cell)) return putCsvLabel(text, cell.text);
     if (const char* special = specialText(cell.number)) return put(text, special);
-    char digits[kCsvNumberRoom];
-    return put(text, std::string_view(digits, writeCsvNumber(digits, cell.number) - digits));
+    char* at = room(text, kCsvNumberRoom);
+    if (at == nullptr) return false;
+    text.filled += static_cast<std::size_t>(writeCsvNumber(at, cell.number) - at);
+    return true;
 }
 
 void addChange(std::string& text, long count, const char* change) {
@@ -140,6 +167,11 @@ std::string formatChangesText(const FormatChanges& changes) {
     return text;
 }
 
+RangeTextWriter rangeTextWriter(rangewriter::ByteWriter& out, RangeTextForm form, int rows,
+                                int columns) {
+    return {out, form, rows, columns, 0, 0, {}, std::vector<char>(kBufferSize), 0};
+}
+
 bool startRangeText(RangeTextWriter& text) {
     if (text.form == RangeTextForm::Csv) return !text.out.failed;
     return put(text, std::to_string(text.rows) + "," + std::to_string(text.columns) + "\r\n");
@@ -158,7 +190,7 @@ bool finishRangeText(RangeTextWriter& text) {
     while (text.row < text.rows) {
         if (!endRow(text)) return false;
     }
-    return !text.out.failed;
+    return flushText(text);
 }
 
 }  // namespace environment

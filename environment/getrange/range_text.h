@@ -9,7 +9,9 @@
 #include "rangewriter/byte_stream.h"
 #include "rangewriter/worksheet.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace environment {
 
@@ -28,16 +30,22 @@ struct FormatChanges {
 std::string formatChangesText(const FormatChanges& changes);
 
 // A range's text being written: the cells come in row order, and the ones between them are
-// written empty.
+// written empty. The text gathers in buffer, which goes to out whenever it is full.
 struct RangeTextWriter {
     rangewriter::ByteWriter& out;
     RangeTextForm form;
     int rows = 0;
     int columns = 0;
-    int row = 0;     // where the next cell's text goes
-    int column = 0;
+    int row = 0;     // the row being written
+    int column = 0;  // the commas written in it so far
     FormatChanges changes;
+    std::vector<char> buffer;
+    std::size_t filled = 0;
 };
+
+// A writer of the range's text in form into out.
+RangeTextWriter rangeTextWriter(rangewriter::ByteWriter& out, RangeTextForm form, int rows,
+                                int columns);
 
 // Writes the count line of range data (nothing for CSV); false once the writer has failed.
 bool startRangeText(RangeTextWriter& text);
@@ -45,8 +53,8 @@ bool startRangeText(RangeTextWriter& text);
 // false once the writer has failed.
 bool writeRangeCell(RangeTextWriter& text, int row, int column,
                     const rangewriter::CellContent& cell);
-// Writes the empty cells after the last one and the last line end; false once the writer has
-// failed.
+// Writes the empty cells after the last one and the last line end, and hands out what is still
+// buffered; false once the writer has failed.
 bool finishRangeText(RangeTextWriter& text);
 
 }  // namespace environment
