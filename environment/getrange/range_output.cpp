@@ -13,30 +13,26 @@ enum class Streamed : unsigned char { Written, Unordered, Failed };
 // cell replaces the earlier, and a STRING follows its formula).
 Streamed streamCells(OpenRange& range, RangeTextWriter& text, const std::string& sourceName,
                      std::ostream& err) {
-    bool unordered = false, pending = false;
-    std::pair<int, int> pendingAt;
-    CellContent pendingCell;
-    const bool read = visitRangeCells(range, sourceName, err, [&](int row, int column,
-                                                                  CellContent& cell) {
-        const std::pair<int, int> at{row, column};
-        if (pending && at < pendingAt) {
-            unordered = true;
-            return false;
-        }
+    if (!startRangeCells(range, sourceName, err)) return Streamed::Failed;
+    bool pending = false;
+    std::pair<int, int> pendingAt, at;
+    CellContent pendingCell, cell;
+    NextCell next;
+    while ((next = nextRangeCell(range, sourceName, err, at.first, at.second, cell)) ==
+           NextCell::Cell) {
+        if (pending && at < pendingAt) return Streamed::Unordered;
         if (pending && at != pendingAt &&
             !writeRangeCell(text, pendingAt.first, pendingAt.second, pendingCell))
-            return false;
+            return Streamed::Failed;
         pending = true;
         pendingAt = at;
         pendingCell.opcode = cell.opcode;
         pendingCell.number = cell.number;
         pendingCell.prefix = cell.prefix;
         pendingCell.text.swap(cell.text);
-        return true;
-    });
-    if (unordered) return Streamed::Unordered;
-    if (!read) return Streamed::Failed;
+    }
     const bool written =
+        next == NextCell::End &&
         (!pending || writeRangeCell(text, pendingAt.first, pendingAt.second, pendingCell)) &&
         finishRangeText(text);
     return written ? Streamed::Written : Streamed::Failed;

@@ -162,49 +162,50 @@ bool openRange(OpenRange& range, const std::string& path, const std::string& sou
     return true;
 }
 
-bool visitRangeCells(
-    OpenRange& range, const std::string& sourceName, std::ostream& err,
-    const std::function<bool(int row, int column, rangewriter::CellContent& cell)>& visit) {
+bool startRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err) {
+    range.lastFormula = {-1, -1};
+    if (rangewriter::rewindWorksheet(range.reader)) return true;
+    err << "getrange: cannot read " << sourceName << "\n";
+    return false;
+}
+
+NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err,
+                       int& row, int& column, rangewriter::CellContent& cell) {
     rangewriter::WorksheetReader& reader = range.reader;
     const rangewriter::RangeCorners& corners = range.corners;
-    if (!rangewriter::rewindWorksheet(reader)) {
-        err << "getrange: cannot read " << sourceName << "\n";
-        return false;
-    }
-    std::pair<int, int> lastFormula{-1, -1};
-    rangewriter::CellContent content;
     while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::kEof) {
         if (!rangewriter::isCellRecord(reader.currentOpcode)) continue;
-        if (!rangewriter::readCellHeader(reader) ||
-            !rangewriter::readCellContent(reader, content)) {
+        if (!rangewriter::readCellHeader(reader) || !rangewriter::readCellContent(reader, cell)) {
             err << "getrange: " << sourceName << " holds a damaged cell record.\n";
-            return false;
+            return NextCell::Failed;
         }
-        const int row = reader.cellRow, column = reader.cellColumn;
-        if (column < corners.startColumn || column > corners.endColumn ||
-            row < corners.startRow || row > corners.endRow)
+        if (reader.cellColumn < corners.startColumn || reader.cellColumn > corners.endColumn ||
+            reader.cellRow < corners.startRow || reader.cellRow > corners.endRow)
             continue;
-        const std::pair<int, int> at{row - corners.startRow, column - corners.startColumn};
+        const std::pair<int, int> at{reader.cellRow - corners.startRow,
+                                     reader.cellColumn - corners.startColumn};
         // A STRING record stands for the formula right before it, and for no other cell.
-        if (content.opcode == opcode::kString && at != lastFormula) continue;
-        lastFormula = content.opcode == opcode::kFormula ? at : std::pair<int, int>{-1, -1};
-        if (!visit(at.first, at.second, content)) return false;
+        if (cell.opcode == opcode::kString && at != range.lastFormula) continue;
+        range.lastFormula = cell.opcode == opcode::kFormula ? at : std::pair<int, int>{-1, -1};
+        row = at.first;
+        column = at.second;
+        return NextCell::Cell;
     }
-    if (reader.in.failed) {
-        err << "getrange: cannot read " << sourceName << "\n";
-        return false;
-    }
-    return true;
+    if (!reader.in.failed) return NextCell::End;
+    err << "getrange: cannot read " << sourceName << "\n";
+    return NextCell::Failed;
 }
 
 bool gatherRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err,
                       RangeCells& cells) {
     cells = RangeCells{range.rows, range.columns, {}};
-    return visitRangeCells(range, sourceName, err,
-                           [&](int row, int column, rangewriter::CellContent& cell) {
-                               cells.cells[{row, column}] = std::move(cell);
-                               return true;
-                           });
+    if (!startRangeCells(range, sourceName, err)) return false;
+    int row = 0, column = 0;
+    rangewriter::CellContent cell;
+    NextCell next;
+    while ((next = nextRangeCell(range, sourceName, err, row, column, cell)) == NextCell::Cell)
+        cells.cells[{row, column}] = std::move(cell);
+    return next == NextCell::End;
 }
 
 std::optional<RangeCells> readRange(const std::string& path, const std::string& sourceName,

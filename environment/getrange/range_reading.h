@@ -5,7 +5,6 @@
 #include "rangewriter/range_data.h"
 #include "rangewriter/worksheet.h"
 
-#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -44,6 +43,7 @@ struct OpenRange {
     rangewriter::RangeCorners corners;
     int rows = 0;
     int columns = 0;
+    std::pair<int, int> lastFormula{-1, -1};  // the formula cell a STRING record would be for
 };
 
 // Opens the worksheet at path, whose kind comes from sourceName's extension, at the range named
@@ -52,13 +52,18 @@ struct OpenRange {
 bool openRange(OpenRange& range, const std::string& path, const std::string& sourceName,
                std::string_view rangeName, std::ostream& err);
 
-// Hands each cell record of the range to visit in file order, with its row and column inside the
-// range; a formula's cell holds its stored value, and a string formula's STRING record, which
-// follows it, comes after it for the same cell. True at the end of the worksheet; false after a
-// message when the file is damaged or can't be read, and silently once visit returns false.
-bool visitRangeCells(
-    OpenRange& range, const std::string& sourceName, std::ostream& err,
-    const std::function<bool(int row, int column, rangewriter::CellContent& cell)>& visit);
+// Goes back to the worksheet's start to read the range's cells with nextRangeCell; false after a
+// message when the file can't be read.
+bool startRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err);
+
+enum class NextCell : unsigned char { Cell, End, Failed };
+
+// The next cell record of the range in file order, with its row and column inside the range; a
+// formula's cell holds its stored value, and a string formula's STRING record, which follows it,
+// comes next for the same cell. End at the end of the worksheet; Failed after a message when the
+// file is damaged or can't be read.
+NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err,
+                       int& row, int& column, rangewriter::CellContent& cell);
 
 // The cells of one range, by (row, column) inside it; a cell given twice holds the later record.
 struct RangeCells {

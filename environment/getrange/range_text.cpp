@@ -52,7 +52,12 @@ bool putCommas(RangeTextWriter& text, int count) {
     const auto length = static_cast<std::size_t>(count);
     char* at = room(text, length);
     if (at == nullptr) return false;
-    std::memset(at, ',', length);
+    // Most cells follow the one before them: one comma.
+    if (length == 1) {
+        *at = ',';
+    } else {
+        std::memset(at, ',', length);
+    }
     text.filled += length;
     return true;
 }
