@@ -53,9 +53,8 @@ const std::string& worksheet(int values, int columns) {
                                             static_cast<std::uint16_t>(k / columns), numbers[k]));
     }
     const rangewriter::RangeCorners all{0, 0, static_cast<std::uint16_t>(columns - 1), kRows - 1};
-    testkit::saveWorksheet(path,
-                           testkit::worksheetBytes(testkit::WorksheetKind::Wk1, {{"DATA", all}},
-                                                   std::move(cells)));
+    testkit::saveWorksheet(path, testkit::worksheetBytes(testkit::WorksheetKind::Wk1,
+                                                         {{"DATA", all}}, std::move(cells)));
     return path;
 }
 
@@ -109,8 +108,8 @@ void BM_GetrangePeakMemory(benchmark::State& state) {
     const std::string& sheet = worksheet(kWhole, static_cast<int>(state.range(0)));
     const std::string csv = folder() / "peak.csv", report = folder() / "time.txt";
     for (auto _ : state) {
-        if (testkit::runQuietly(
-                {"/usr/bin/time", "-f", "%M", "-o", report, GETRANGE_BINARY, sheet, "DATA", csv}) != 0)
+        if (testkit::runQuietly({"/usr/bin/time", "-f", "%M", "-o", report, GETRANGE_BINARY, sheet,
+                                 "DATA", csv}) != 0)
             state.SkipWithError("/usr/bin/time or getrange failed");
     }
     std::ifstream in(report);

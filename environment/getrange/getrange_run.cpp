@@ -35,7 +35,8 @@ const char kUsage[] =
     "Exit status 0 on success, 1 otherwise (OUTPUT is then untouched).\n";
 
 // What follows a wrong command line's message, on the same line.
-const char kUsageHint[] = " (usage: getrange WORKSHEET [RANGE OUTPUT]; getrange --help says more)\n";
+const char kUsageHint[] =
+    " (usage: getrange WORKSHEET [RANGE OUTPUT]; getrange --help says more)\n";
 
 bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
     if (text.size() < ending.size()) return false;

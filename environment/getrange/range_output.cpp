@@ -82,12 +82,13 @@ bool writeRangeText(OpenRange& range, RangeTextForm form, const std::string& sou
     });
     if (!unordered) return streamed;
     RangeCells cells;
-    return gatherRangeCells(range, sourceName, err, cells) && output([&](rangewriter::ByteWriter& out) {
-        RangeTextWriter text = rangeTextWriter(out, form, range.rows, range.columns);
-        const bool written = writeCells(text, cells);
-        changes = text.changes;
-        return written;
-    });
+    return gatherRangeCells(range, sourceName, err, cells) &&
+           output([&](rangewriter::ByteWriter& out) {
+               RangeTextWriter text = rangeTextWriter(out, form, range.rows, range.columns);
+               const bool written = writeCells(text, cells);
+               changes = text.changes;
+               return written;
+           });
 }
 
 std::optional<std::string> readRangeText(const std::string& path, const std::string& sourceName,

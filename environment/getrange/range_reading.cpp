@@ -27,9 +27,9 @@ std::string upper(std::string_view text) {
 bool checkBeginning(rangewriter::WorksheetReader& reader, rangewriter::WorksheetKind kind,
                     const std::string& sourceName, std::ostream& err) {
     std::uint16_t code = 1, length = 0, version = 0, next = 0;
-    const bool read = rangewriter::rewindWorksheet(reader) && rangewriter::readWord(reader.in, code) &&
-                      rangewriter::readWord(reader.in, length) &&
-                      rangewriter::readWord(reader.in, version);
+    const bool read =
+        rangewriter::rewindWorksheet(reader) && rangewriter::readWord(reader.in, code) &&
+        rangewriter::readWord(reader.in, length) && rangewriter::readWord(reader.in, version);
     if (!read && reader.in.failed) {
         err << "getrange: cannot read " << sourceName << "\n";
         return false;
@@ -55,7 +55,8 @@ bool checkBeginning(rangewriter::WorksheetReader& reader, rangewriter::Worksheet
 
 bool openChecked(rangewriter::WorksheetReader& reader, rangewriter::WorksheetKind& kind,
                  const std::string& path, const std::string& sourceName, std::ostream& err) {
-    const std::optional<rangewriter::WorksheetKind> named = rangewriter::worksheetKindOf(sourceName);
+    const std::optional<rangewriter::WorksheetKind> named =
+        rangewriter::worksheetKindOf(sourceName);
     if (!named) {
         err << "getrange: " << sourceName
             << " is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n";
@@ -169,8 +170,8 @@ bool startRangeCells(OpenRange& range, const std::string& sourceName, std::ostre
     return false;
 }
 
-NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err,
-                       int& row, int& column, rangewriter::CellContent& cell) {
+NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err, int& row,
+                       int& column, rangewriter::CellContent& cell) {
     rangewriter::WorksheetReader& reader = range.reader;
     const rangewriter::RangeCorners& corners = range.corners;
     while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::kEof) {

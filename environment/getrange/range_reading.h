@@ -62,8 +62,8 @@ enum class NextCell : unsigned char { Cell, End, Failed };
 // formula's cell holds its stored value, and a string formula's STRING record, which follows it,
 // comes next for the same cell. End at the end of the worksheet; Failed after a message when the
 // file is damaged or can't be read.
-NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err,
-                       int& row, int& column, rangewriter::CellContent& cell);
+NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err, int& row,
+                       int& column, rangewriter::CellContent& cell);
 
 // The cells of one range, by (row, column) inside it; a cell given twice holds the later record.
 struct RangeCells {

@@ -17,8 +17,8 @@ namespace {
 using rangewriter::CellContent;
 namespace opcode = rangewriter::opcode;
 
-constexpr std::size_t kMaxLabel = 240;            // the longest label range data carries
-constexpr std::size_t kBufferSize = 64 * 1024;    // more than any cell's text but a label's
+constexpr std::size_t kMaxLabel = 240;          // the longest label range data carries
+constexpr std::size_t kBufferSize = 64 * 1024;  // more than any cell's text but a label's
 
 // The one place the text leaves for the output.
 bool flushText(RangeTextWriter& text) {

@@ -19,11 +19,11 @@ enum class RangeTextForm : unsigned char { RangeData, Csv };
 
 // What the range-data form had to change to carry the cells; CSV changes nothing.
 struct FormatChanges {
-    long labels = 0;           // labels changed in any of the three ways below
-    long quotes = 0;           // labels whose double quotes were written as apostrophes
-    long lineEnds = 0;         // labels whose line ends were written as blanks
-    long cut = 0;              // labels cut to 240 characters
-    long negativeZeros = 0;    // numbers -0, written as 0
+    long labels = 0;         // labels changed in any of the three ways below
+    long quotes = 0;         // labels whose double quotes were written as apostrophes
+    long lineEnds = 0;       // labels whose line ends were written as blanks
+    long cut = 0;            // labels cut to 240 characters
+    long negativeZeros = 0;  // numbers -0, written as 0
 };
 
 // The changes as one sentence ("2 labels changed: ..."), or "" when there were none.

@@ -49,8 +49,8 @@ void expectTheRuleHolds(double value) {
     const bool plain = value == 0 || (magnitude >= 1e-5 && magnitude < 1e15);
     EXPECT_EQ(text.find('e') == std::string::npos, plain) << text;
     char shortest[64];
-    const auto result = std::to_chars(shortest, shortest + sizeof shortest, value,
-                                      std::chars_format::scientific);
+    const auto result =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
     EXPECT_EQ(significantDigits(text), significantDigits(std::string(shortest, result.ptr)))
         << text;
 }

@@ -403,11 +403,11 @@ TEST(Getrange, SaysWhatTheRangeDataFormChanged) {
     const std::string sheet = (folder.path / "LABELS.WK1").string();
     const std::string longLabel(300, 'x');
     ASSERT_TRUE(saveWorksheet(
-        sheet, worksheetBytes(WorksheetKind::Wk1, {{"DATA", {0, 0, 6, 0}}},
-                              {labelCell(0, 0, "say \"hi\""), labelCell(1, 0, "two\nlines"),
-                               labelCell(2, 0, longLabel), labelCell(3, 0, "\"q\"\r\n"),
-                               labelCell(4, 0, "plain"), numberCell(5, 0, -0.0),
-                               numberCell(6, 0, 0.0)})));
+        sheet,
+        worksheetBytes(WorksheetKind::Wk1, {{"DATA", {0, 0, 6, 0}}},
+                       {labelCell(0, 0, "say \"hi\""), labelCell(1, 0, "two\nlines"),
+                        labelCell(2, 0, longLabel), labelCell(3, 0, "\"q\"\r\n"),
+                        labelCell(4, 0, "plain"), numberCell(5, 0, -0.0), numberCell(6, 0, 0.0)})));
     const std::string tva = (folder.path / "out.tva").string();
     const Outcome data = getrange({sheet, "DATA", tva});
     EXPECT_EQ(data.status, 0);

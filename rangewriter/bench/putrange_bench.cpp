@@ -156,8 +156,8 @@ void BM_PeakMemory(benchmark::State& state) {
     std::string destination = folder() + "/peak.wk1";
     std::string report = folder() + "/time.txt";
     for (auto _ : state) {
-        if (testkit::runQuietly({"/usr/bin/time", "-f", "%M", "-o", report, PUTRANGE_BINARY, "/o", source, "data",
-                   data, destination}) != 0) {
+        if (testkit::runQuietly({"/usr/bin/time", "-f", "%M", "-o", report, PUTRANGE_BINARY, "/o",
+                                 source, "data", data, destination}) != 0) {
             state.SkipWithError("/usr/bin/time or putrange failed");
         }
     }
