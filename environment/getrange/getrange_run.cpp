@@ -1,12 +1,10 @@
 #include "environment/getrange/getrange_run.h"
 
-#include "environment/getrange/output_file.h"
 #include "environment/getrange/range_output.h"
+#include "filelib/replacement.h"
 
-#include <unistd.h>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -60,29 +58,38 @@ std::string commandLineProblem(int argc, const char* const* argv) {
     return "";
 }
 
-// The one place the output file is written: fill writes it into a new file beside path, which
-// then replaces path; false after a message, with whatever was under path untouched and no file
-// left behind.
+// The one place the output file is written: through the file library, which puts what fill
+// wrote under path only once it is all on the disk; false after a message, with whatever was
+// under path untouched.
 bool writeOutput(const std::string& path, const RangeTextFill& fill, std::ostream& err) {
-    std::string temporary;
-    rangewriter::ByteWriter out;
-    if (!openTemporaryBeside(path, out, temporary)) {
-        err << "getrange: cannot write " << path << ": " << std::strerror(errno) << "\n";
+    filelib::Replacement replacement;
+    const filelib::Outcome begun = filelib::beginReplacement(replacement, path, true);
+    if (begun == filelib::Outcome::NotAFile) {
+        err << "getrange: cannot write " << path << ": not a regular file\n";
         return false;
     }
-    const bool filled = fill(out);
-    const bool written =
-        filled && finishTemporary(out) && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) {
-        const int error = errno;
-        // A fill that failed without a write error has said why.
-        const bool saidWhy = !filled && !out.failed;
-        rangewriter::closeWriter(out);
-        ::unlink(temporary.c_str());
-        if (!saidWhy)
-            err << "getrange: cannot write " << path << ": " << std::strerror(error) << "\n";
+    int error = 0;
+    bool refused = false;
+    const bool filled = begun == filelib::Outcome::Done &&
+                        fill([&](const char* data, std::size_t size) {
+                            if (filelib::writeReplacement(replacement, data, size)) return true;
+                            error = errno;
+                            refused = true;
+                            return false;
+                        });
+    if (begun != filelib::Outcome::Done) {
+        error = errno;
+    } else if (!filled) {
+        filelib::abandonReplacement(replacement);
+        // A fill that failed without a refused write has said why.
+        if (!refused) return false;
+    } else if (filelib::commitReplacement(replacement, true) == filelib::Outcome::Done) {
+        return true;
+    } else {
+        error = errno;
     }
-    return written;
+    err << "getrange: cannot write " << path << ": " << std::strerror(error) << "\n";
+    return false;
 }
 
 // The worksheet's named ranges on out, one a line.

@@ -49,19 +49,20 @@ bool writeCells(RangeTextWriter& text, const RangeCells& cells) {
 // An output into memory: text receives what a successful fill wrote.
 RangeTextOutput memoryOutput(std::string& text) {
     return [&text](const RangeTextFill& fill) {
-        std::vector<std::uint8_t> bytes;
-        rangewriter::ByteWriter out;
-        rangewriter::openMemoryWriter(out, bytes);
-        if (!fill(out) || !rangewriter::flushWriter(out)) return false;
-        text.assign(bytes.begin(), bytes.end());
-        return true;
+        std::string written;
+        const bool filled = fill([&written](const char* data, std::size_t size) {
+            written.append(data, size);
+            return true;
+        });
+        if (filled) text = std::move(written);
+        return filled;
     };
 }
 
 std::string textOf(const RangeCells& cells, RangeTextForm form) {
     std::string text;
-    memoryOutput(text)([&](rangewriter::ByteWriter& out) {
-        RangeTextWriter writer = rangeTextWriter(out, form, cells.rows, cells.columns);
+    memoryOutput(text)([&](const RangeTextSink& sink) {
+        RangeTextWriter writer = rangeTextWriter(sink, form, cells.rows, cells.columns);
         return writeCells(writer, cells);
     });
     return text;
@@ -72,8 +73,8 @@ std::string textOf(const RangeCells& cells, RangeTextForm form) {
 bool writeRangeText(OpenRange& range, RangeTextForm form, const std::string& sourceName,
                     std::ostream& err, const RangeTextOutput& output, FormatChanges& changes) {
     bool unordered = false;
-    const bool streamed = output([&](rangewriter::ByteWriter& out) {
-        RangeTextWriter text = rangeTextWriter(out, form, range.rows, range.columns);
+    const bool streamed = output([&](const RangeTextSink& sink) {
+        RangeTextWriter text = rangeTextWriter(sink, form, range.rows, range.columns);
         if (!startRangeText(text)) return false;
         const Streamed outcome = streamCells(range, text, sourceName, err);
         unordered = outcome == Streamed::Unordered;
@@ -83,8 +84,8 @@ bool writeRangeText(OpenRange& range, RangeTextForm form, const std::string& sou
     if (!unordered) return streamed;
     RangeCells cells;
     return gatherRangeCells(range, sourceName, err, cells) &&
-           output([&](rangewriter::ByteWriter& out) {
-               RangeTextWriter text = rangeTextWriter(out, form, range.rows, range.columns);
+           output([&](const RangeTextSink& sink) {
+               RangeTextWriter text = rangeTextWriter(sink, form, range.rows, range.columns);
                const bool written = writeCells(text, cells);
                changes = text.changes;
                return written;

@@ -14,9 +14,9 @@
 
 namespace environment {
 
-// Writes a whole text into a writer; false when it could not (after a message, or once the
-// writer has failed).
-using RangeTextFill = std::function<bool(rangewriter::ByteWriter& out)>;
+// Writes a whole text into a sink; false when it could not (after a message, or once the sink
+// has refused).
+using RangeTextFill = std::function<bool(const RangeTextSink& sink)>;
 // Gives fill a fresh, empty output and keeps what it wrote only when it returns true; true when
 // it was kept.
 using RangeTextOutput = std::function<bool(const RangeTextFill& fill)>;

@@ -22,17 +22,16 @@ constexpr std::size_t kBufferSize = 64 * 1024;  // more than any cell's text but
 
 // The one place the text leaves for the output.
 bool flushText(RangeTextWriter& text) {
-    const bool written = rangewriter::writeBytes(
-        text.out, reinterpret_cast<const std::uint8_t*>(text.buffer.data()), text.filled);
+    if (!text.failed && text.filled > 0) text.failed = !text.sink(text.buffer.data(), text.filled);
     text.filled = 0;
-    return written;
+    return !text.failed;
 }
 
 // Room for count more bytes at the buffer's end (count at most kBufferSize); nullptr once the
-// output has failed.
+// sink has refused.
 char* room(RangeTextWriter& text, std::size_t count) {
-    if (text.buffer.size() - text.filled < count && !flushText(text)) return nullptr;
-    return text.buffer.data() + text.filled;
+    if (text.buffer.size() - text.filled < count) flushText(text);
+    return text.failed ? nullptr : text.buffer.data() + text.filled;
 }
 
 bool put(RangeTextWriter& text, std::string_view bytes) {
@@ -44,7 +43,7 @@ bool put(RangeTextWriter& text, std::string_view bytes) {
         text.filled += part;
         bytes.remove_prefix(part);
     }
-    return !text.out.failed;
+    return !text.failed;
 }
 
 // count (0 to 255) commas.
@@ -172,13 +171,13 @@ std::string formatChangesText(const FormatChanges& changes) {
     return text;
 }
 
-RangeTextWriter rangeTextWriter(rangewriter::ByteWriter& out, RangeTextForm form, int rows,
+RangeTextWriter rangeTextWriter(const RangeTextSink& sink, RangeTextForm form, int rows,
                                 int columns) {
-    return {out, form, rows, columns, 0, 0, {}, std::vector<char>(kBufferSize), 0};
+    return {sink, form, rows, columns, 0, 0, {}, std::vector<char>(kBufferSize), 0, false};
 }
 
 bool startRangeText(RangeTextWriter& text) {
-    if (text.form == RangeTextForm::Csv) return !text.out.failed;
+    if (text.form == RangeTextForm::Csv) return true;
     return put(text, std::to_string(text.rows) + "," + std::to_string(text.columns) + "\r\n");
 }
 

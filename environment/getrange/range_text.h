@@ -6,10 +6,10 @@
 // number). Both end every line with CR LF.
 #pragma once
 
-#include "rangewriter/byte_stream.h"
 #include "rangewriter/worksheet.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,10 +29,13 @@ struct FormatChanges {
 // The changes as one sentence ("2 labels changed: ..."), or "" when there were none.
 std::string formatChangesText(const FormatChanges& changes);
 
+// Where a range's text goes, a buffer at a time: false when it could not take it.
+using RangeTextSink = std::function<bool(const char* data, std::size_t size)>;
+
 // A range's text being written: the cells come in row order, and the ones between them are
-// written empty. The text gathers in buffer, which goes to out whenever it is full.
+// written empty. The text gathers in buffer, which goes to sink whenever it is full.
 struct RangeTextWriter {
-    rangewriter::ByteWriter& out;
+    const RangeTextSink& sink;
     RangeTextForm form;
     int rows = 0;
     int columns = 0;
@@ -41,20 +44,21 @@ struct RangeTextWriter {
     FormatChanges changes;
     std::vector<char> buffer;
     std::size_t filled = 0;
+    bool failed = false;  // the sink refused a buffer; sticky
 };
 
-// A writer of the range's text in form into out.
-RangeTextWriter rangeTextWriter(rangewriter::ByteWriter& out, RangeTextForm form, int rows,
+// A writer of the range's text in form into sink.
+RangeTextWriter rangeTextWriter(const RangeTextSink& sink, RangeTextForm form, int rows,
                                 int columns);
 
-// Writes the count line of range data (nothing for CSV); false once the writer has failed.
+// Writes the count line of range data (nothing for CSV); false once the sink has refused.
 bool startRangeText(RangeTextWriter& text);
 // Writes the cell at (row, column) of the range, which lies after every cell written before it;
-// false once the writer has failed.
+// false once the sink has refused.
 bool writeRangeCell(RangeTextWriter& text, int row, int column,
                     const rangewriter::CellContent& cell);
 // Writes the empty cells after the last one and the last line end, and hands out what is still
-// buffered; false once the writer has failed.
+// buffered; false once the sink has refused.
 bool finishRangeText(RangeTextWriter& text);
 
 }  // namespace environment

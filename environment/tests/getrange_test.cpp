@@ -475,6 +475,25 @@ TEST(Getrange, WritesTheSameTextWhateverTheOrderOfTheCellRecords) {
     }
 }
 
+// The output goes through the file library: a FIFO at its name is refused untouched, a symlink
+// written through.
+TEST(Getrange, WritesTheOutputAsTheFileLibraryDoes) {
+    Folder folder;
+    const auto in = [&](const char* name) { return (folder.path / name).string(); };
+    ASSERT_TRUE(saveWorksheet(in("COLOURS.WKS"), fixture(WorksheetKind::Wks)));
+    ASSERT_EQ(::mkfifo(in("pipe.csv").c_str(), 0600), 0);
+    const Outcome piped = getrange({in("COLOURS.WKS"), "DATA", in("pipe.csv")});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err, "getrange: cannot write " + in("pipe.csv") + ": not a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(in("pipe.csv")));
+
+    std::ofstream(in("answers.tva")) << "old";
+    fs::create_symlink("answers.tva", in("link.tva"));
+    EXPECT_EQ(getrange({in("COLOURS.WKS"), "DATA", in("link.tva")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(in("link.tva")));
+    EXPECT_EQ(fileText(in("answers.tva")), kFixtureText);
+}
+
 TEST(Getrange, AnswersHelpAndVersion) {
     const Outcome help = getrange({"--help"});
     EXPECT_EQ(help.status, 0);
