@@ -58,6 +58,10 @@ for ((round = 1; round <= rounds; ++round)); do
   run_once environment_training_bench .
   run_once rangewriter_bench 'BM_CopyWithCp|BM_PutrangeProgram'
   run_once environment_getrange_bench 'BM_GetrangeCsv|BM_ToCharsOnly|BM_SsconvertCsv'
+  # Again with the files in memory, without the disk's syncs that a safe replacement waits for.
+  if [ -d /dev/shm ]; then
+    TMPDIR=/dev/shm run_once environment_getrange_bench BM_GetrangeCsv | sed 's/^BM_/InMemory/'
+  fi
 done > "$runs"
 # getrange's peak memory, once: "name kB".
 memory=$(taskset -c "$core" "$bin/environment_getrange_bench" --benchmark_filter=BM_GetrangePeakMemory \
@@ -122,11 +126,12 @@ echo "| the same, FANN with the logistic function instead of its stepwise one | 
 echo "| PUTRANGE 8192 x 8 into 8192 x 64 WK1 | $(printf '%.1f' "$putrange") ms |" \
      "\`cp\` of the source $(printf '%.1f' "$cp_time") ms | $(ratio "$putrange" "$cp_time") |"
 for values in 0:whole 1:random; do
-  getrange=$(get ms "BM_GetrangeCsv/${values%%:*}") to_chars=$(get ms "BM_ToCharsOnly/${values%%:*}")
-  ssconvert=$(get ms "BM_SsconvertCsv/${values%%:*}")
-  echo "| getrange of 8192 x 64 WK1 to CSV (${values#*:} numbers) | $(printf '%.1f' "$getrange") ms |" \
+  getrange=$(get ms "BM_GetrangeCsv/${values%%:*}") in_memory=$(get ms "InMemoryGetrangeCsv/${values%%:*}")
+  to_chars=$(get ms "BM_ToCharsOnly/${values%%:*}") ssconvert=$(get ms "BM_SsconvertCsv/${values%%:*}")
+  echo "| getrange of 8192 x 64 WK1 to CSV (${values#*:} numbers), on disk and in memory (tmpfs) |" \
+       "$(printf '%.1f' "$getrange") ms, $(printf '%.1f' "$in_memory") ms |" \
        "to_chars of its doubles alone $(printf '%.1f' "$to_chars") ms; ssconvert $(printf '%.0f' "$ssconvert") ms |" \
-       "$(ratio "$getrange" "$to_chars"); 1/$(ratio "$ssconvert" "$getrange") |"
+       "$(ratio "$getrange" "$to_chars"), $(ratio "$in_memory" "$to_chars"); 1/$(ratio "$ssconvert" "$getrange") |"
 done
 kilobytes() { awk -v name="$1" '$1 ~ name { printf "%.1f MB (%.0f MB worksheet)", $2 / 1e3, $3 }' <<< "$memory"; }
 echo "| getrange peak memory, whole worksheet to CSV | $(kilobytes '/8/'), $(kilobytes '/256/') | |" \
