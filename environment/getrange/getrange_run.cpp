@@ -58,38 +58,36 @@ std::string commandLineProblem(int argc, const char* const* argv) {
     return "";
 }
 
+// Says why path could not be written (errno tells it for a failure); false.
+bool cannotWrite(const std::string& path, filelib::Outcome outcome, std::ostream& err) {
+    err << "getrange: cannot write " << path << ": "
+        << (outcome == filelib::Outcome::NotAFile ? "not a regular file" : std::strerror(errno))
+        << "\n";
+    return false;
+}
+
 // The one place the output file is written: through the file library, which puts what fill
 // wrote under path only once it is all on the disk; false after a message, with whatever was
 // under path untouched.
 bool writeOutput(const std::string& path, const RangeTextFill& fill, std::ostream& err) {
     filelib::Replacement replacement;
     const filelib::Outcome begun = filelib::beginReplacement(replacement, path, true);
-    if (begun == filelib::Outcome::NotAFile) {
-        err << "getrange: cannot write " << path << ": not a regular file\n";
-        return false;
-    }
-    int error = 0;
+    if (begun != filelib::Outcome::Done) return cannotWrite(path, begun, err);
     bool refused = false;
-    const bool filled = begun == filelib::Outcome::Done &&
-                        fill([&](const char* data, std::size_t size) {
-                            if (filelib::writeReplacement(replacement, data, size)) return true;
-                            error = errno;
-                            refused = true;
-                            return false;
-                        });
-    if (begun != filelib::Outcome::Done) {
+    int error = 0;
+    const bool filled = fill([&](const char* data, std::size_t size) {
+        refused = !filelib::writeReplacement(replacement, data, size);
         error = errno;
-    } else if (!filled) {
+        return !refused;
+    });
+    if (!filled) {
         filelib::abandonReplacement(replacement);
+        errno = error;
         // A fill that failed without a refused write has said why.
-        if (!refused) return false;
-    } else if (filelib::commitReplacement(replacement, true) == filelib::Outcome::Done) {
-        return true;
-    } else {
-        error = errno;
+        return refused && cannotWrite(path, filelib::Outcome::Failed, err);
     }
-    err << "getrange: cannot write " << path << ": " << std::strerror(error) << "\n";
-    return false;
+    const filelib::Outcome committed = filelib::commitReplacement(replacement, true);
+    return committed == filelib::Outcome::Done || cannotWrite(path, committed, err);
 }
 
 // The worksheet's named ranges on out, one a line.
