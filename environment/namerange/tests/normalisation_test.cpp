@@ -5,6 +5,7 @@
 // see the same cells before and after, and after PUTRANGE only the range's cells changed.
 #include "environment/getrange/range_reading.h"
 #include "environment/namerange/namerange_run.h"
+#include "environment/namerange/tests/case_name.h"
 #include "testkit/real_readers.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
@@ -171,12 +172,6 @@ const NormalisationCase kCases[] = {
      {"RANGE record built from the cells", "CPI record built"}},
 };
 
-std::string caseName(const char* what) {
-    std::string name;
-    for (const char* c = what; *c != 0; ++c) name += std::isalnum(*c) ? *c : '_';
-    return name;
-}
-
 bool isNameOrFirstRecord(const Record& record) {
     return record.code == opcode::kName || record.code == opcode::kNname ||
            record.code == opcode::kBof || record.code == opcode::kRange ||
@@ -197,6 +192,8 @@ Bytes cpiBody() {
         for (std::uint16_t word : entry) body.insert(body.end(), {std::uint8_t(word), 0});
     return body;
 }
+
+void PrintTo(const NormalisationCase& c, std::ostream* os) { *os << c.what; }
 
 class Normalisation : public ::testing::TestWithParam<NormalisationCase> {
 protected:
@@ -277,6 +274,6 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Normalisation, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return caseName(info.param.what); });
+                         [](const auto& testInfo) { return namerange_test::caseName(testInfo.param.what); });
 
 }  // namespace
