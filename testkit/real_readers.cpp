@@ -69,8 +69,8 @@ CellMap readWithSsconvert(const std::string& dir, const std::string& path) {
     std::string xml = dir + "/sheet.xml";
     std::remove(xml.c_str());
     runInFolder(dir, "HOME=" + shellQuoted(dir) +
-                              " timeout 120 ssconvert -T Gnumeric_XmlIO:sax:0 " +
-                              shellQuoted(path) + " " + shellQuoted(xml) + " > ssconvert.log 2>&1");
+                         " timeout 120 ssconvert -T Gnumeric_XmlIO:sax:0 " + shellQuoted(path) +
+                         " " + shellQuoted(xml) + " > ssconvert.log 2>&1");
     std::string log = fileText(dir + "/ssconvert.log");
     EXPECT_EQ(log.find("Truncated"), std::string::npos) << log;
     return cellsFromGnumeric(fileText(xml));
@@ -79,8 +79,8 @@ CellMap readWithSsconvert(const std::string& dir, const std::string& path) {
 CellMap readWithWks2csv(const std::string& dir, const std::string& path) {
     std::string csv = dir + "/sheet.csv";
     std::remove(csv.c_str());
-    runInFolder(dir, "HOME=" + shellQuoted(dir) + " timeout 120 wks2csv -o " +
-                              shellQuoted(csv) + " " + shellQuoted(path) + " > wks2csv.log 2>&1");
+    runInFolder(dir, "HOME=" + shellQuoted(dir) + " timeout 120 wks2csv -o " + shellQuoted(csv) +
+                         " " + shellQuoted(path) + " > wks2csv.log 2>&1");
     return cellsFromCsv(fileText(csv));
 }
 

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
     return environment::runNamerange(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                      std::cerr);
+                                     std::cerr);
 }

@@ -23,8 +23,8 @@ std::optional<Cell> cellOf(std::string_view text, WorksheetKind kind) {
     unsigned column = 0;
     for (; at < text.size() && at < 3 && std::isalpha(static_cast<unsigned char>(text[at])); ++at)
         column = column * 26 + static_cast<unsigned>(std::toupper(text[at]) - 'A' + 1);
-    if (at == 0 || column > rangewriter::kColumnTableSize || at == text.size() ||
-        text[at] == '0' || text.size() - at > 5)
+    if (at == 0 || column > rangewriter::kColumnTableSize || at == text.size() || text[at] == '0' ||
+        text.size() - at > 5)
         return std::nullopt;
     unsigned row = 0;
     for (; at < text.size(); ++at) {
@@ -49,10 +49,9 @@ std::optional<RangeCorners> cornersOf(std::string_view text, WorksheetKind kind)
         split == std::string_view::npos ? first : cellOf(text.substr(split + gap), kind);
     if (!first || !last) return std::nullopt;
     const auto word = [](unsigned value) { return static_cast<std::uint16_t>(value); };
-    return RangeCorners{word(std::min(first->column, last->column)),
-                        word(std::min(first->row, last->row)),
-                        word(std::max(first->column, last->column)),
-                        word(std::max(first->row, last->row))};
+    return RangeCorners{
+        word(std::min(first->column, last->column)), word(std::min(first->row, last->row)),
+        word(std::max(first->column, last->column)), word(std::max(first->row, last->row))};
 }
 
 std::optional<NameEdit> nameSetting(const std::string& argument, WorksheetKind kind,

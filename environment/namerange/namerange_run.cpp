@@ -4,8 +4,9 @@
 #include "environment/namerange/name_edits.h"
 #include "environment/namerange/sheet_file.h"
 #include "environment/namerange/sheet_rewrite.h"
-#include "rangewriter/file_replacement.h"
+#include "filelib/replacement.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -89,8 +90,9 @@ std::optional<std::vector<NameEdit>> editsOf(const Command& command, WorksheetKi
         edits.push_back(std::move(*edit));
     }
     for (auto edit = edits.begin(); edit != edits.end(); ++edit) {
-        if (std::any_of(edits.begin(), edit,
-                        [&](const NameEdit& other) { return other.upperName == edit->upperName; })) {
+        if (std::any_of(edits.begin(), edit, [&](const NameEdit& other) {
+                return other.upperName == edit->upperName;
+            })) {
             err << "namerange: the name " << edit->upperName << " is given twice\n";
             return std::nullopt;
         }
@@ -98,30 +100,42 @@ std::optional<std::vector<NameEdit>> editsOf(const Command& command, WorksheetKi
     return edits;
 }
 
-// Writes the edited worksheet to a new file beside path, put under path once whole (replacing
-// what stands there only when replace); false after a message, with path as it was.
+bool refused(filelib::Outcome outcome, const std::string& path, std::ostream& err) {
+    switch (outcome) {
+    case filelib::Outcome::Done: return false;
+    case filelib::Outcome::NotAFile:
+        err << "namerange: " << path << " is no regular file; namerange writes only files\n";
+        break;
+    case filelib::Outcome::Exists:
+        err << "namerange: " << path << " exists; namerange does not replace it\n";
+        break;
+    case filelib::Outcome::Failed:
+        err << "namerange: cannot write " << path << ": " << std::strerror(errno) << "\n";
+        break;
+    }
+    return true;
+}
+
+// Writes the edited worksheet through the file library under path (replacing what stands there
+// only when replace); false after a message, with path as it was.
 bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
                     const std::string& path, bool replace, std::ostream& err) {
-    rangewriter::FileReplacement file;
+    filelib::Replacement replacement;
+    if (refused(filelib::beginReplacement(replacement, path, replace), path, err)) return false;
+    filelib::reserveReplacementRoom(
+        replacement, sheet.bodies.size() + 4 * sheet.records.size() + sheet.trailer.size());
+    // The writer buffers on a descriptor of its own, so closing it leaves the replacement's open
+    // for the commit.
+    const int own = ::dup(replacement.fd);
     rangewriter::ByteWriter out;
-    if (!rangewriter::beginReplacement(file, out, path)) {
-        err << "namerange: cannot write " << path << ": " << std::strerror(errno) << "\n";
-        return false;
-    }
-    if (!writeNamedSheet(sheet, edits, out)) {
+    if (own >= 0) rangewriter::attachWriter(out, rangewriter::OwnedDescriptor(own));
+    if (own < 0 || !writeNamedSheet(sheet, edits, out) || !rangewriter::closeWriter(out)) {
         const int error = errno;
-        rangewriter::abandonReplacement(file, out);
+        filelib::abandonReplacement(replacement);
         err << "namerange: cannot write " << path << ": " << std::strerror(error) << "\n";
         return false;
     }
-    if (!rangewriter::commitReplacement(file, out, replace)) {
-        if (!replace && errno == EEXIST)
-            err << "namerange: " << path << " exists; namerange does not replace it\n";
-        else
-            err << "namerange: cannot write " << path << ": " << std::strerror(errno) << "\n";
-        return false;
-    }
-    return true;
+    return !refused(filelib::commitReplacement(replacement, replace), path, err);
 }
 
 }  // namespace
@@ -137,8 +151,8 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
     }
     if (command.output && rangewriter::worksheetKindOf(*command.output) != kind) {
         err << "namerange: the output " << *command.output << " must be a "
-            << rangewriter::extensionOf(command.worksheet) << " worksheet, as "
-            << command.worksheet << " is\n";
+            << rangewriter::extensionOf(command.worksheet) << " worksheet, as " << command.worksheet
+            << " is\n";
         return 1;
     }
     const std::optional<std::vector<NameEdit>> edits = editsOf(command, *kind, err);
@@ -156,11 +170,11 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
         return 0;
     }
     if (const NameEdit* missing = missingName(*sheet, *edits)) {
-        err << "namerange: " << command.worksheet << " has no range named "
-            << missing->upperName << "\n";
+        err << "namerange: " << command.worksheet << " has no range named " << missing->upperName
+            << "\n";
         return 1;
     }
-    rangewriter::removeTemporaryFilesOnSignals();
+    filelib::removeTemporaryFilesOnSignals();
     if (!writeWorksheet(*sheet, *edits, command.output.value_or(*path), !command.output, err))
         return 1;
     for (const std::string& note : normalisationsOf(*sheet))

@@ -8,7 +8,7 @@ namespace {
 
 namespace opcode = rangewriter::opcode;
 
-constexpr std::uint16_t kCellHeader = 5;       // format byte, column word, row word
+constexpr std::uint16_t kCellHeader = 5;        // format byte, column word, row word
 constexpr std::uint16_t kNameCorners = 16 + 8;  // name field, four corner words
 
 std::uint16_t wordAt(const std::uint8_t* at) {
@@ -43,8 +43,7 @@ bool readRecords(rangewriter::WorksheetReader& reader, SheetFile& sheet,
                 err << "namerange: " << sourceName << " ends inside a record.\n";
             return false;
         }
-        const SheetRecord record{reader.currentOpcode, sheet.bodies.size(),
-                                 reader.remainingLength};
+        const SheetRecord record{reader.currentOpcode, sheet.bodies.size(), reader.remainingLength};
         sheet.bodies.resize(sheet.bodies.size() + record.length);
         if (!rangewriter::readRecordBytes(reader, sheet.bodies.data() + record.offset,
                                           record.length)) {
@@ -116,9 +115,9 @@ std::vector<RangeName> rangeNamesOf(const SheetFile& sheet) {
     for (std::size_t i = run.begin; i < run.end; ++i) {
         const std::uint8_t* body = bodyOf(sheet, sheet.records[i]);
         const char* field = reinterpret_cast<const char*>(body);
-        names.push_back({std::string(field, ::strnlen(field, 16)),
-                         {wordAt(body + 16), wordAt(body + 18), wordAt(body + 20),
-                          wordAt(body + 22)}});
+        names.push_back(
+            {std::string(field, ::strnlen(field, 16)),
+             {wordAt(body + 16), wordAt(body + 18), wordAt(body + 20), wordAt(body + 22)}});
     }
     return names;
 }

@@ -21,8 +21,8 @@ struct SheetRecord {
 
 struct SheetFile {
     rangewriter::WorksheetKind kind{};
-    std::vector<SheetRecord> records;  // BOF first, EOF last
-    std::vector<std::uint8_t> bodies;  // the records' bodies, one after the other
+    std::vector<SheetRecord> records;   // BOF first, EOF last
+    std::vector<std::uint8_t> bodies;   // the records' bodies, one after the other
     std::vector<std::uint8_t> trailer;  // the bytes after EOF, copied as they stand
 };
 

@@ -134,10 +134,9 @@ bool writeNameRun(const SheetFile& sheet, const NameRun& run, const std::vector<
         if (edit->corners && !written[e]) writeName(out, record.code, *edit);
         written[e] = true;
     }
-    const std::uint16_t newForm =
-        run.begin < run.end ? sheet.records[run.begin].code
-        : sheet.kind == WorksheetKind::Wks ? opcode::kName
-                                           : opcode::kNname;
+    const std::uint16_t newForm = run.begin < run.end                ? sheet.records[run.begin].code
+                                  : sheet.kind == WorksheetKind::Wks ? opcode::kName
+                                                                     : opcode::kNname;
     for (std::size_t e = 0; e < edits.size(); ++e)
         if (edits[e].corners && !written[e]) writeName(out, newForm, edits[e]);
     return !out.failed;

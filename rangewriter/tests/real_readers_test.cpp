@@ -1,7 +1,7 @@
 // Readers nobody here wrote read what putrange writes: gnumeric's ssconvert (exact values and
 // positions from its XML) and libwps's wks2csv.
-#include "rangewriter/tests/putrange_runs.h"
 #include "testkit/real_readers.h"
+#include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,9 @@ TEST_P(RealReaders, ShowTheDataInItsCellsAndEveryOtherCellUnchanged) {
         << fileText(dir / "stderr.txt");
 
     if (haveTool("ssconvert")) {
-        std::map<Position, std::string> changed = changes(
-            readWithSsconvert(dir.path, dir / source), readWithSsconvert(dir.path, dir / destination));
+        std::map<Position, std::string> changed =
+            changes(readWithSsconvert(dir.path, dir / source),
+                    readWithSsconvert(dir.path, dir / destination));
         EXPECT_EQ(changed, (std::map<Position, std::string>{
                                {{1, 1}, " ValueType=\"40\">1.5"},
                                {{1, 2}, " ValueType=\"60\">txt"},

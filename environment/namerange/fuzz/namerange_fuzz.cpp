@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             environment::readSheetFile(path, sourceName, err);
         if (!again || !environment::normalisationsOf(*again).empty()) std::abort();
         rangewriter::WorksheetReader reader;
-        if (!rangewriter::openWorksheet(reader, path) ||
-            !rangewriter::lookUpRange(reader, "DATA"))
+        if (!rangewriter::openWorksheet(reader, path) || !rangewriter::lookUpRange(reader, "DATA"))
             std::abort();
     }
     std::remove(path.c_str());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -59,18 +60,30 @@ struct EditCase {
 };
 
 const EditCase kEditCases[] = {
-    {"a new name follows the run", namedSheet, {"X=A1..B2"},
+    {"a new name follows the run",
+     namedSheet,
+     {"X=A1..B2"},
      "DEPTH\tG3..G3\nsoil\tE3..E3\nX\tA1..B2\n"},
-    {"a name replaced in its place, case ignored", namedSheet, {"depth=b2:c4"},
+    {"a name replaced in its place, case ignored",
+     namedSheet,
+     {"depth=b2:c4"},
      "DEPTH\tB2..C4\nsoil\tE3..E3\n"},
-    {"a name stored in lower case replaced in upper case", namedSheet, {"Soil=A1"},
+    {"a name stored in lower case replaced in upper case",
+     namedSheet,
+     {"Soil=A1"},
      "DEPTH\tG3..G3\nSOIL\tA1..A1\n"},
     {"a name removed", namedSheet, {"--delete", "soil"}, "DEPTH\tG3..G3\n"},
-    {"every name removed", namedSheet, {"--delete", "SOIL", "depth"},
+    {"every name removed",
+     namedSheet,
+     {"--delete", "SOIL", "depth"},
      "SHEET.WK1 has no named ranges.\n"},
-    {"set and removed at once", namedSheet, {"NEW=C3..A1", "--delete", "DEPTH"},
+    {"set and removed at once",
+     namedSheet,
+     {"NEW=C3..A1", "--delete", "DEPTH"},
      "soil\tE3..E3\nNEW\tA1..C3\n"},
-    {"the first names of a worksheet", unnamedSheet, {"TESTDATA=A1..B10", "RESULTS=C1..C10"},
+    {"the first names of a worksheet",
+     unnamedSheet,
+     {"TESTDATA=A1..B10", "RESULTS=C1..C10"},
      "TESTDATA\tA1..B10\nRESULTS\tC1..C10\n"},
     {"the last cell of the worksheet", unnamedSheet, {"ALL=A1..IV8192"}, "ALL\tA1..IV8192\n"},
 };
@@ -99,7 +112,9 @@ TEST_P(Edits, ChangeTheNamesInPlaceAndTheListingShowsThem) {
     EXPECT_EQ(out.str(), c.listing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Edits, ::testing::ValuesIn(kEditCases), [](const auto& testInfo) { return namerange_test::caseName(testInfo.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, Edits, ::testing::ValuesIn(kEditCases), [](const auto& testInfo) {
+    return namerange_test::caseName(testInfo.param.what);
+});
 
 // The record form of the names: the run's own, the kind's own for a first run.
 TEST(NameRecords, KeepTheFormTheWorksheetUses) {
@@ -190,59 +205,107 @@ struct RefusalCase {
 const std::string kCornersMessage = ": the corners are not two cells of the worksheet (A1 to IV";
 
 const RefusalCase kRefusals[] = {
-    {"a blank in a name", namedSheet, {"SHEET.WK1", "A B=A1..B2"},
+    {"a blank in a name",
+     namedSheet,
+     {"SHEET.WK1", "A B=A1..B2"},
      "namerange: A B=A1..B2: a range name has 1 to 15 characters, no blanks\n"},
-    {"a name of 16 characters", namedSheet, {"SHEET.WK1", "ABCDEFGHIJKLMNOP=A1"},
+    {"a name of 16 characters",
+     namedSheet,
+     {"SHEET.WK1", "ABCDEFGHIJKLMNOP=A1"},
      "namerange: ABCDEFGHIJKLMNOP=A1: a range name has 1 to 15 characters, no blanks\n"},
-    {"an empty name", namedSheet, {"SHEET.WK1", "=A1"},
+    {"an empty name",
+     namedSheet,
+     {"SHEET.WK1", "=A1"},
      "namerange: =A1: a range name has 1 to 15 characters, no blanks\n"},
     {"no corners", namedSheet, {"SHEET.WK1", "X"}, "namerange: X is not NAME=CORNERS\n"},
-    {"a column beyond IV", namedSheet, {"SHEET.WK1", "X=A1..IW2"},
+    {"a column beyond IV",
+     namedSheet,
+     {"SHEET.WK1", "X=A1..IW2"},
      "namerange: X=A1..IW2" + kCornersMessage + "8192) such as A1..C10\n"},
-    {"row 0", namedSheet, {"SHEET.WK1", "X=A0"},
+    {"row 0",
+     namedSheet,
+     {"SHEET.WK1", "X=A0"},
      "namerange: X=A0" + kCornersMessage + "8192) such as A1..C10\n"},
-    {"a row beyond a WK1", namedSheet, {"SHEET.WK1", "X=A1..B8193"},
+    {"a row beyond a WK1",
+     namedSheet,
+     {"SHEET.WK1", "X=A1..B8193"},
      "namerange: X=A1..B8193" + kCornersMessage + "8192) such as A1..C10\n"},
-    {"a row beyond a WKS", namedSheet, {"SHEET.WKS", "X=A2049"},
+    {"a row beyond a WKS",
+     namedSheet,
+     {"SHEET.WKS", "X=A2049"},
      "namerange: X=A2049" + kCornersMessage + "2048) such as A1..C10\n"},
-    {"corners that are no cells", namedSheet, {"SHEET.WK1", "X=A1-B2"},
+    {"corners that are no cells",
+     namedSheet,
+     {"SHEET.WK1", "X=A1-B2"},
      "namerange: X=A1-B2" + kCornersMessage + "8192) such as A1..C10\n"},
-    {"a name given twice", namedSheet, {"SHEET.WK1", "X=A1", "--delete", "x"},
+    {"a name given twice",
+     namedSheet,
+     {"SHEET.WK1", "X=A1", "--delete", "x"},
      "namerange: the name X is given twice\n"},
-    {"a name to remove that is not there", namedSheet, {"SHEET.WK1", "--delete", "NOPE"},
+    {"a name to remove that is not there",
+     namedSheet,
+     {"SHEET.WK1", "--delete", "NOPE"},
      "namerange: SHEET.WK1 has no range named NOPE\n"},
-    {"an unknown option", namedSheet, {"SHEET.WK1", "--bogus"},
+    {"an unknown option",
+     namedSheet,
+     {"SHEET.WK1", "--bogus"},
      "namerange: unknown option or option without its value '--bogus'\n"
      "Try 'namerange --help' for more information.\n"},
-    {"--output without its value", namedSheet, {"SHEET.WK1", "X=A1", "--output"},
+    {"--output without its value",
+     namedSheet,
+     {"SHEET.WK1", "X=A1", "--output"},
      "namerange: unknown option or option without its value '--output'\n"
      "Try 'namerange --help' for more information.\n"},
     {"a worksheet not there", namedSheet, {"GONE.WK1", "X=A1"}, "namerange: GONE.WK1 not found.\n"},
-    {"a kind it does not know", namedSheet, {"SHEET.WK3", "X=A1"},
+    {"a kind it does not know",
+     namedSheet,
+     {"SHEET.WK3", "X=A1"},
      "namerange: SHEET.WK3 is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n"},
-    {"an output of another kind", namedSheet, {"SHEET.WK1", "X=A1", "--output", "OUT.WKS"},
+    {"an output of another kind",
+     namedSheet,
+     {"SHEET.WK1", "X=A1", "--output", "OUT.WKS"},
      "namerange: the output OUT.WKS must be a .WK1 worksheet, as SHEET.WK1 is\n"},
-    {"an output that exists", namedSheet, {"SHEET.WK1", "X=A1", "--output", "EXISTS.WK1"},
+    {"an output that exists",
+     namedSheet,
+     {"SHEET.WK1", "X=A1", "--output", "EXISTS.WK1"},
      "namerange: EXISTS.WK1 exists; namerange does not replace it\n"},
-    {"a file that ends inside a record", withoutLastByte, {"SHEET.WK1", "X=A1"},
+    {"a file that ends inside a record",
+     withoutLastByte,
+     {"SHEET.WK1", "X=A1"},
      "namerange: SHEET.WK1 ends inside a record.\n"},
-    {"a record running past the end", recordPastTheEnd, {"SHEET.WK1", "X=A1"},
+    {"a record running past the end",
+     recordPastTheEnd,
+     {"SHEET.WK1", "X=A1"},
      "namerange: SHEET.WK1: a record of 3 bytes runs past the end of the file.\n"},
-    {"no EOF record", withoutEof, {"SHEET.WK1", "X=A1"},
+    {"no EOF record",
+     withoutEof,
+     {"SHEET.WK1", "X=A1"},
      "namerange: SHEET.WK1 ends without its EOF record.\n"},
-    {"a cell record too short", shortCell, {"SHEET.WK1", "X=A1"},
+    {"a cell record too short",
+     shortCell,
+     {"SHEET.WK1", "X=A1"},
      "namerange: SHEET.WK1 holds a cell record too short for its cell.\n"},
-    {"a cell beyond column IV", cellBeyondIv, {"SHEET.WK1", "X=A1"},
+    {"a cell beyond column IV",
+     cellBeyondIv,
+     {"SHEET.WK1", "X=A1"},
      "namerange: SHEET.WK1 holds a cell beyond column IV.\n"},
-    {"a name record too short", shortName, {"SHEET.WK1"},
+    {"a name record too short",
+     shortName,
+     {"SHEET.WK1"},
      "namerange: SHEET.WK1 holds a name record too short for its corners.\n"},
-    {"a WKS named .WK1", wksInside, {"SHEET.WK1", "X=A1"},
+    {"a WKS named .WK1",
+     wksInside,
+     {"SHEET.WK1", "X=A1"},
      "The internal type of the file SHEET.WK1\ndoes not match its filename extension.\n"},
-    {"a password", password, {"SHEET.WK1", "X=A1"},
+    {"a password",
+     password,
+     {"SHEET.WK1", "X=A1"},
      "The worksheet SHEET.WK1 is marked as having\n"
      "been saved with the password option.  It cannot\n"
      "be processed in this form. Please resave.\n"},
-    {"no worksheet at all", notAWorksheet, {"SHEET.WK1"},
+    {"no worksheet at all",
+     notAWorksheet,
+     {"SHEET.WK1"},
      "The internal type of the file SHEET.WK1\ndoes not match its filename extension.\n"},
 };
 
@@ -272,7 +335,9 @@ TEST_P(Refusals, SayWhyAndLeaveEveryFileAsItWas) {
     EXPECT_EQ(fileText("EXISTS.WK1"), "something else\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Refusals, ::testing::ValuesIn(kRefusals), [](const auto& testInfo) { return namerange_test::caseName(testInfo.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, Refusals, ::testing::ValuesIn(kRefusals), [](const auto& testInfo) {
+    return namerange_test::caseName(testInfo.param.what);
+});
 
 TEST(Namerange, AnswersHelpAndVersion) {
     const Outcome help = namerange({"--help"});
@@ -282,6 +347,18 @@ TEST(Namerange, AnswersHelpAndVersion) {
     const Outcome bare = namerange({});
     EXPECT_EQ(bare.status, 1);
     EXPECT_EQ(bare.err, help.out);
+}
+
+// A worksheet reached through a symlink is rewritten where the link points; the link stays.
+TEST(Namerange, WritesThroughASymlinkAndKeepsIt) {
+    const InScratchFolder folder("namerange-symlink");
+    std::filesystem::create_directory("real");
+    writeFile("real/SHEET.WK1", unnamedSheet(WorksheetKind::Wk1));
+    std::filesystem::create_symlink("real/SHEET.WK1", "LINK.WK1");
+    ASSERT_EQ(namerange({"LINK.WK1", "X=A1..B2"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("LINK.WK1"));
+    EXPECT_EQ(namerange({"real/SHEET.WK1"}).out, "X\tA1..B2\n");
+    EXPECT_EQ(filesIn("real"), std::vector<std::string>{"SHEET.WK1"});
 }
 
 }  // namespace

@@ -163,7 +163,10 @@ const NormalisationCase kCases[] = {
      "SHEET.WK1",
      cpiAfterOtherRecords,
      {"CPI record built in place of the one after other records"}},
-    {"CPI of 7 bytes, WK1", "SHEET.WK1", cpiOf7Bytes, {"CPI record built in place of one of 7 bytes"}},
+    {"CPI of 7 bytes, WK1",
+     "SHEET.WK1",
+     cpiOf7Bytes,
+     {"CPI record built in place of one of 7 bytes"}},
     {"0x5405 after BOF, WKS", "SHEET.WKS", foreignAfterBof, {"RANGE record moved to follow BOF"}},
     {"0x5405 after BOF, WK1", "SHEET.WK1", foreignAfterBof, {"RANGE record moved to follow BOF"}},
     {"no RANGE, WK1",
@@ -212,7 +215,8 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
               0)
         << err.str();
     std::string notes;
-    for (const std::string& note : c.notes) notes += "namerange: " + std::string(c.file) + ": " + note + "\n";
+    for (const std::string& note : c.notes)
+        notes += "namerange: " + std::string(c.file) + ": " + note + "\n";
     EXPECT_EQ(err.str(), notes);
     EXPECT_EQ(fileBytes(c.file), source);
 
@@ -258,7 +262,8 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
         const CellMap named = readWithSsconvert(folder_.path, "NAMED" + extension);
         EXPECT_EQ(before.size(), 9u);  // a BLANK shows nothing
         EXPECT_EQ(named, before);
-        const CellMap changed = changes(named, readWithSsconvert(folder_.path, "MERGED" + extension));
+        const CellMap changed =
+            changes(named, readWithSsconvert(folder_.path, "MERGED" + extension));
         EXPECT_TRUE(onlyInData(changed)) << ::testing::PrintToString(changed);
     }
     if (haveTool("wks2csv")) {
@@ -274,6 +279,8 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Normalisation, ::testing::ValuesIn(kCases),
-                         [](const auto& testInfo) { return namerange_test::caseName(testInfo.param.what); });
+                         [](const auto& testInfo) {
+                             return namerange_test::caseName(testInfo.param.what);
+                         });
 
 }  // namespace

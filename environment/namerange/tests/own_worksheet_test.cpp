@@ -76,8 +76,7 @@ TEST(OwnWorksheet, NamedByNamerangeGoesThroughCreateTrainUseAndGetrange) {
     writeFile("XOR.WKS", foreignWorksheet());
     std::ostringstream out, err;
     ASSERT_EQ(environment::runNamerange(
-                  {"XOR.WKS", "TRAINDATA=A2..C5", "TESTDATA=A8..B11", "RESULTS=D8..D11"}, out,
-                  err),
+                  {"XOR.WKS", "TRAINDATA=A2..C5", "TESTDATA=A8..B11", "RESULTS=D8..D11"}, out, err),
               0)
         << err.str();
     EXPECT_EQ(err.str(),
@@ -110,8 +109,8 @@ TEST(OwnWorksheet, NamedByNamerangeGoesThroughCreateTrainUseAndGetrange) {
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(std::stod(lines[k]), expected[k], 0.05) << lines[k];
 
     if (!haveTool("ssconvert")) GTEST_SKIP() << "ssconvert (gnumeric) is not installed";
-    const CellMap changed =
-        changes(readWithSsconvert(folder.path, "XOR.WKS"), readWithSsconvert(folder.path, "results.wks"));
+    const CellMap changed = changes(readWithSsconvert(folder.path, "XOR.WKS"),
+                                    readWithSsconvert(folder.path, "results.wks"));
     EXPECT_EQ(changed.size(), 4u) << ::testing::PrintToString(changed);
     for (const auto& [position, value] : changed) EXPECT_EQ(position.second, 3) << value;
 }
