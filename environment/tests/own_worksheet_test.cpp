@@ -1,41 +1,28 @@
 // A worksheet another program wrote (a WKS with its own record after BOF, a 16-byte RANGE, a
 // heading row, formatted cells, a date, a string formula) through the whole path of one's own
-// data: namerange names TRAINDATA, TESTDATA and RESULTS -> create and train a network file from
-// TRAINDATA -> USE over TESTDATA into RESULTS -> getrange of the answers; the readers nobody here
-// wrote see every cell but RESULTS's as it was.
-#include "console/console.h"
-#include "console/hosts/headless/headless.h"
-#include "environment/create/create_run.h"
-#include "environment/getrange/range_reading.h"
+// data: namerange names TRAINDATA, TESTDATA and RESULTS, then create, train, USE and getrange.
 #include "environment/namerange/namerange_run.h"
-#include "environment/train/train_run.h"
+#include "environment/tests/xor_path.h"
 #include "testkit/real_readers.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
-#include "use/use_run.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
 
-namespace fs = std::filesystem;
-namespace headless = console::headless;
 using namespace testkit;
 using rangewriter::WorksheetKind;
 namespace opcode = rangewriter::opcode;
 
-constexpr std::uint8_t kFixed2 = 0x02;
-constexpr std::uint8_t kDate = 0x72;
-
-// Exclusive or: the training records in A2..C5 under a heading row, the questions in A8..B11,
-// room for the answers in D8..D11 (formatted blanks), a date and a string formula aside.
-Bytes foreignWorksheet() {
+// Exclusive or as another program saves it: its own record after BOF, a 16-byte RANGE, a heading
+// row; the training records in A2..C5 (formatted numbers), the questions in A8..B11, room for the
+// answers in D8..D11 (formatted blanks); a date and a string formula aside.
+Bytes xorOfAnotherProgram() {
+    constexpr std::uint8_t kFixed2 = 0x02;
+    constexpr std::uint8_t kDate = 0x72;
     Sheet sheet;
     addBof(sheet, WorksheetKind::Wks);
     addRecord(sheet, 0x5405, {0x01, 0x00});
@@ -63,17 +50,10 @@ Bytes foreignWorksheet() {
     return sheet.bytes;
 }
 
-void startScript(const std::string& keys) {
-    headless::reset();
-    headless::setIdleLimit(60);
-    headless::pushKeys(keys);
-}
-
-TEST(OwnWorksheet, NamedByNamerangeGoesThroughCreateTrainUseAndGetrange) {
-    const InScratchFolder folder("namerange-own-worksheet");
-    if (console::findProgram("putrange").empty() || console::findProgram("getrange").empty())
-        GTEST_SKIP() << "getrange or putrange is not built";
-    writeFile("XOR.WKS", foreignWorksheet());
+// The readers nobody here wrote see every cell but RESULTS's as it was.
+TEST(OwnWorksheet, OfAnotherProgramNamedByNamerangeGoesThroughTheWholePath) {
+    const InScratchFolder folder("own-worksheet");
+    writeFile("XOR.WKS", xorOfAnotherProgram());
     std::ostringstream out, err;
     ASSERT_EQ(environment::runNamerange(
                   {"XOR.WKS", "TRAINDATA=A2..C5", "TESTDATA=A8..B11", "RESULTS=D8..D11"}, out, err),
@@ -82,32 +62,8 @@ TEST(OwnWorksheet, NamedByNamerangeGoesThroughCreateTrainUseAndGetrange) {
     EXPECT_EQ(err.str(),
               "namerange: XOR.WKS: RANGE record of 16 bytes written as 8\n"
               "namerange: XOR.WKS: RANGE record moved to follow BOF\n");
-
-    startScript("XOR\rXOR\r2\r1\r4\rx");
-    environment::createNetworkFile();
-    startScript("XOR\r1\r5\r");
-    EXPECT_THROW(environment::trainNetworkFile(), headless::ScriptEnded);
-    ASSERT_TRUE(fs::exists("XOR.NET"));
-
-    // USE ends by starting center: here a stand-in that only ends.
-    writeScript("center", "exit 0\n");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        startScript("XOR\rXOR\rx");
-        use::runUse();
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-    const char* argv[] = {"getrange", "results.wks", "RESULTS", "answers.csv"};
-    ASSERT_EQ(environment::runGetrange(4, argv, out, err), 0) << err.str();
-    const std::vector<std::string> lines = fileLines("answers.csv");
-    const double expected[] = {0, 1, 0, 1};
-    ASSERT_EQ(lines.size(), 4u);
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(std::stod(lines[k]), expected[k], 0.05) << lines[k];
-
+    environment_test::expectTheAnswersOfXor();
+    if (HasFatalFailure() || IsSkipped()) return;
     if (!haveTool("ssconvert")) GTEST_SKIP() << "ssconvert (gnumeric) is not installed";
     const CellMap changed = changes(readWithSsconvert(folder.path, "XOR.WKS"),
                                     readWithSsconvert(folder.path, "results.wks"));

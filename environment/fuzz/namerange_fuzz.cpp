@@ -1,7 +1,6 @@
 // namerange's reading of a worksheet: any bytes, under each of the four kinds, end in a message or
 // in a worksheet that reads again whole, needs nothing more normalised and holds the name set.
-// The input is the worksheet itself, so real worksheets are seeds: its opening record's version
-// picks the kind (a WK1 and a WR1 share one), else its size does.
+#include "environment/fuzz/sheet_name.h"
 #include "environment/namerange/sheet_file.h"
 #include "environment/namerange/sheet_rewrite.h"
 
@@ -14,15 +13,6 @@
 
 namespace {
 
-const char* sourceNameFor(const std::uint8_t* data, std::size_t size) {
-    static const char* const kNames[] = {"FUZZ.WKS", "FUZZ.WK1", "FUZZ.WRK", "FUZZ.WR1"};
-    const unsigned version = size >= 6 ? data[4] | data[5] << 8 : 0;
-    if (version == 0x0404) return kNames[0];
-    if (version == 0x0405) return kNames[2];
-    if (version == 0x0406) return kNames[size % 2 == 0 ? 1 : 3];
-    return kNames[size % 4];
-}
-
 void save(const std::string& path, const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) std::abort();
@@ -34,7 +24,7 @@ void save(const std::string& path, const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/tmp/namerange_fuzz_" + std::to_string(::getpid());
-    const char* sourceName = sourceNameFor(data, size);
+    const char* sourceName = environment_fuzz::sheetNameFor(data, size);
     save(path, data, size);
     std::ostringstream err;
     const std::optional<environment::SheetFile> sheet =
