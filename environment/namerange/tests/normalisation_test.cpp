@@ -20,8 +20,6 @@ using namespace testkit;
 using rangewriter::WorksheetKind;
 namespace opcode = rangewriter::opcode;
 
-constexpr std::uint16_t kCalcCount = 0x2F;
-constexpr std::uint16_t kCalcOrder = 0x03;
 constexpr std::uint8_t kFixed2 = 0x02;  // fixed, 2 decimals
 constexpr std::uint8_t kDate = 0x72;    // the special format D1 (day-month-year)
 
@@ -45,134 +43,93 @@ void addCells(Sheet& sheet) {
 const std::vector<std::array<std::uint16_t, 3>> kCellColumns = {
     {0, 0, 2}, {1, 0, 2}, {2, 1, 2}, {3, 1, 4}};
 
-Bytes rangeOf16Bytes() {
-    Bytes body = {0, 0, 0, 0, 3, 0, 4, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+Bytes cpiBody() {
+    Bytes body;
+    for (const auto& entry : kCellColumns)
+        for (std::uint16_t word : entry) body.insert(body.end(), {std::uint8_t(word), 0});
     return body;
 }
 
-Bytes ours(WorksheetKind kind) {
-    Sheet sheet;
-    addStart(sheet, kind, 3, 4, kCellColumns);
-    addRecord(sheet, kCalcCount, {1});
-    addCells(sheet);
-    addEof(sheet);
-    return sheet.bytes;
+const Record kRange8 = {opcode::kRange, {0, 0, 0, 0, 3, 0, 4, 0}};
+// As Quattro Pro writes it: the corners, then 8 more bytes, not all zero.
+const Record kRange16 = {opcode::kRange, {0, 0, 0, 0, 3, 0, 4, 0, 1, 2, 3, 4, 5, 6, 7, 8}};
+const Record kCpi = {opcode::kCpi, cpiBody()};
+const Record kCalcCount = {0x2F, {1}};
+const Record kCalcOrder = {0x03, {0}};
+// As a works suite writes a WKS: its own record right after BOF.
+const Record kWorksRecord = {0x5405, {0x12, 0x34, 0x56}};
+
+Record nameRecord(const std::string& text, std::uint16_t column, std::uint16_t row) {
+    Sheet name;
+    addName(name, text, column, row, column, row, false);
+    return parseRecords(name.bytes).front();
 }
 
-// As Quattro Pro writes a WK1: RANGE of 16 bytes, no CPI.
-Bytes longRangeNoCpi(WorksheetKind kind) {
+// A worksheet of the kind: BOF, the records of head, the cells, the records of tail, EOF, then
+// the bytes of trailer.
+Bytes worksheet(WorksheetKind kind, const std::vector<Record>& head,
+                const std::vector<Record>& tail, const Bytes& trailer) {
     Sheet sheet;
     addBof(sheet, kind);
-    addRecord(sheet, opcode::kRange, rangeOf16Bytes());
-    addRecord(sheet, kCalcCount, {1});
+    for (const Record& record : head) addRecord(sheet, record.code, record.body);
     addCells(sheet);
+    for (const Record& record : tail) addRecord(sheet, record.code, record.body);
     addEof(sheet);
-    return sheet.bytes;
-}
-
-Bytes longRangeThenCpi(WorksheetKind kind) {
-    Sheet sheet;
-    addBof(sheet, kind);
-    addRecord(sheet, opcode::kRange, rangeOf16Bytes());
-    addCpi(sheet, kCellColumns);
-    addCells(sheet);
-    addEof(sheet);
-    return sheet.bytes;
-}
-
-// As a later 1-2-3 release may write a WK1: no CPI, NAME records, CALCORDER after the last cell.
-Bytes namesNoCpi(WorksheetKind kind) {
-    Sheet sheet;
-    addBof(sheet, kind);
-    addRange(sheet, 0, 0, 3, 4);
-    addRecord(sheet, kCalcCount, {1});
-    addName(sheet, "DEPTH", 6, 2, 6, 2, false);
-    addName(sheet, "SOIL", 4, 2, 4, 2, false);
-    addCells(sheet);
-    addRecord(sheet, kCalcOrder, {0});
-    addEof(sheet);
-    return sheet.bytes;
-}
-
-Bytes cpiAfterOtherRecords(WorksheetKind kind) {
-    Sheet sheet;
-    addBof(sheet, kind);
-    addRange(sheet, 0, 0, 3, 4);
-    addRecord(sheet, kCalcCount, {1});
-    addCpi(sheet, {{0, 0, 0}});
-    addCells(sheet);
-    addEof(sheet);
-    return sheet.bytes;
-}
-
-Bytes cpiOf7Bytes(WorksheetKind kind) {
-    Sheet sheet;
-    addBof(sheet, kind);
-    addRange(sheet, 0, 0, 3, 4);
-    addRecord(sheet, opcode::kCpi, {0, 0, 0, 0, 2, 0, 9});
-    addCells(sheet);
-    addEof(sheet);
-    return sheet.bytes;
-}
-
-// As a works suite's spreadsheet writes a WKS: its own record right after BOF, then RANGE; the
-// bytes 1A 00 00 00 after EOF.
-Bytes foreignAfterBof(WorksheetKind kind) {
-    Sheet sheet;
-    addBof(sheet, kind);
-    addRecord(sheet, 0x5405, {0x12, 0x34, 0x56});
-    addRange(sheet, 0, 0, 3, 4);
-    if (rangewriter::hasCpi(kind)) addCpi(sheet, kCellColumns);
-    addCells(sheet);
-    addEof(sheet);
-    sheet.bytes.insert(sheet.bytes.end(), {0x1A, 0, 0, 0});
-    return sheet.bytes;
-}
-
-Bytes noRange(WorksheetKind kind) {
-    Sheet sheet;
-    addBof(sheet, kind);
-    addCells(sheet);
-    addEof(sheet);
+    sheet.bytes.insert(sheet.bytes.end(), trailer.begin(), trailer.end());
     return sheet.bytes;
 }
 
 struct NormalisationCase {
     const char* what;
     const char* file;
-    Bytes (*build)(WorksheetKind);
+    std::vector<Record> head;  // between BOF and the cells
     std::vector<std::string> notes;
+    std::vector<Record> tail = {};  // between the cells and EOF
+    Bytes trailer = {};
 };
 
 const NormalisationCase kCases[] = {
-    {"ours, WK1", "SHEET.WK1", ours, {}},
-    {"ours, WKS", "SHEET.WKS", ours, {}},
-    {"ours, WRK", "SHEET.WRK", ours, {}},
+    {"ours, WK1", "SHEET.WK1", {kRange8, kCpi, kCalcCount}, {}},
+    {"ours, WKS", "SHEET.WKS", {kRange8, kCalcCount}, {}},
+    {"ours, WRK", "SHEET.WRK", {kRange8, kCalcCount}, {}},
     {"16-byte RANGE, no CPI, WK1",
      "SHEET.WK1",
-     longRangeNoCpi,
+     {kRange16, kCalcCount},
      {"RANGE record of 16 bytes written as 8", "CPI record built"}},
-    {"16-byte RANGE, WKS", "SHEET.WKS", longRangeNoCpi, {"RANGE record of 16 bytes written as 8"}},
+    {"16-byte RANGE, WKS",
+     "SHEET.WKS",
+     {kRange16, kCalcCount},
+     {"RANGE record of 16 bytes written as 8"}},
     {"16-byte RANGE, its CPI after it, WR1",
      "SHEET.WR1",
-     longRangeThenCpi,
+     {kRange16, kCpi},
      {"RANGE record of 16 bytes written as 8"}},
-    {"no CPI, NAME records, WK1", "SHEET.WK1", namesNoCpi, {"CPI record built"}},
-    {"no CPI, WR1", "SHEET.WR1", namesNoCpi, {"CPI record built"}},
+    // As a later 1-2-3 release may write it: NAME records, no CPI, CALCORDER after the last cell.
+    {"no CPI, NAME records, WK1",
+     "SHEET.WK1",
+     {kRange8, kCalcCount, nameRecord("DEPTH", 6, 2), nameRecord("SOIL", 4, 2)},
+     {"CPI record built"},
+     {kCalcOrder}},
+    {"no CPI, WR1", "SHEET.WR1", {kRange8, kCalcCount}, {"CPI record built"}},
     {"CPI after other records, WK1",
      "SHEET.WK1",
-     cpiAfterOtherRecords,
+     {kRange8, kCalcCount, {opcode::kCpi, {0, 0, 0, 0, 0, 0}}},
      {"CPI record built in place of the one after other records"}},
     {"CPI of 7 bytes, WK1",
      "SHEET.WK1",
-     cpiOf7Bytes,
+     {kRange8, {opcode::kCpi, {0, 0, 0, 0, 2, 0, 9}}},
      {"CPI record built in place of one of 7 bytes"}},
-    {"0x5405 after BOF, WKS", "SHEET.WKS", foreignAfterBof, {"RANGE record moved to follow BOF"}},
-    {"0x5405 after BOF, WK1", "SHEET.WK1", foreignAfterBof, {"RANGE record moved to follow BOF"}},
-    {"no RANGE, WK1",
+    {"0x5405 after BOF, WKS",
+     "SHEET.WKS",
+     {kWorksRecord, kRange8},
+     {"RANGE record moved to follow BOF"},
+     {},
+     {0x1A, 0, 0, 0}},
+    {"0x5405 after BOF, WK1",
      "SHEET.WK1",
-     noRange,
-     {"RANGE record built from the cells", "CPI record built"}},
+     {kWorksRecord, kRange8, kCpi},
+     {"RANGE record moved to follow BOF"}},
+    {"no RANGE, WK1", "SHEET.WK1", {}, {"RANGE record built from the cells", "CPI record built"}},
 };
 
 bool isNameOrFirstRecord(const Record& record) {
@@ -189,13 +146,6 @@ std::vector<std::pair<std::uint16_t, Bytes>> otherRecords(const std::vector<Reco
     return others;
 }
 
-Bytes cpiBody() {
-    Bytes body;
-    for (const auto& entry : kCellColumns)
-        for (std::uint16_t word : entry) body.insert(body.end(), {std::uint8_t(word), 0});
-    return body;
-}
-
 void PrintTo(const NormalisationCase& c, std::ostream* os) { *os << c.what; }
 
 class Normalisation : public ::testing::TestWithParam<NormalisationCase> {
@@ -207,7 +157,7 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
     const NormalisationCase& c = GetParam();
     const WorksheetKind kind = *rangewriter::worksheetKindOf(c.file);
     const std::string extension = rangewriter::extensionOf(c.file);
-    const Bytes source = c.build(kind);
+    const Bytes source = worksheet(kind, c.head, c.tail, c.trailer);
     writeFile(c.file, source);
     std::ostringstream out, err;
     ASSERT_EQ(environment::runNamerange({c.file, "data=B2..C3", "--output", "NAMED" + extension},
@@ -230,7 +180,11 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
         EXPECT_EQ(written[2].body, cpiBody());
     }
     EXPECT_EQ(otherRecords(written), otherRecords(parseRecords(source)));
-    EXPECT_EQ(fileBytes("NAMED" + extension).back(), source.back());
+    // EOF, then what followed it.
+    const Bytes named = fileBytes("NAMED" + extension);
+    const std::size_t ending = c.trailer.size() + 4;
+    ASSERT_GE(named.size(), ending);
+    EXPECT_EQ(Bytes(named.end() - ending, named.end()), Bytes(source.end() - ending, source.end()));
 
     const std::optional<std::vector<environment::RangeName>> names =
         environment::readRangeNames("NAMED" + extension, "NAMED" + extension, err);
