@@ -1,6 +1,6 @@
 // The real namerange program writing a worksheet in place, killed at random moments and running
 // out of room: the worksheet is afterwards the original, byte for byte, or the whole new one, and
-// nothing else is left in its folder.
+// the next run leaves nothing else in its folder.
 #include "environment/namerange/tests/case_name.h"
 #include "testkit/command_line.h"
 #include "testkit/files.h"
@@ -108,10 +108,19 @@ TEST(KilledInPlaceWrite, LeavesTheOriginalOrTheWholeNewWorksheetAndNothingElse) 
         const Bytes left = fileBytes(sheet);
         EXPECT_TRUE(left == fixture.original || left == fixture.named)
             << "run " << run << ": " << left.size() << " bytes under the worksheet's name";
-        EXPECT_EQ(filesIn(fixture.folder.path), std::vector<std::string>{"SHEET.WK1"})
-            << "run " << run;
+        // A kill between naming the new file and renaming it leaves it, named as namerange's.
+        for (const std::string& name : filesIn(fixture.folder.path)) {
+            EXPECT_TRUE(name == "SHEET.WK1" ||
+                        name.find("being-written-by-namerange") != std::string::npos)
+                << "run " << run << " left " << name;
+        }
     }
     EXPECT_GT(killed, 0) << "no run was killed: the loop tested nothing";
+    // The next whole run removes what killed ones left.
+    writeFile(sheet, fixture.original);
+    EXPECT_EQ(waitFor(startNamerange(fixture.folder.path, kNaming)), 0);
+    EXPECT_EQ(fileBytes(sheet), fixture.named);
+    EXPECT_EQ(filesIn(fixture.folder.path), std::vector<std::string>{"SHEET.WK1"});
 }
 
 struct RoomCase {

@@ -181,10 +181,11 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
     }
     EXPECT_EQ(otherRecords(written), otherRecords(parseRecords(source)));
     // EOF, then what followed it.
-    const Bytes named = fileBytes("NAMED" + extension);
+    const Bytes namedBytes = fileBytes("NAMED" + extension);
     const std::size_t ending = c.trailer.size() + 4;
-    ASSERT_GE(named.size(), ending);
-    EXPECT_EQ(Bytes(named.end() - ending, named.end()), Bytes(source.end() - ending, source.end()));
+    ASSERT_GE(namedBytes.size(), ending);
+    EXPECT_EQ(Bytes(namedBytes.end() - ending, namedBytes.end()),
+              Bytes(source.end() - ending, source.end()));
 
     const std::optional<std::vector<environment::RangeName>> names =
         environment::readRangeNames("NAMED" + extension, "NAMED" + extension, err);
