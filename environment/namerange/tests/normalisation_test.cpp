@@ -2,7 +2,8 @@
 // records, foreign records right after BOF, no RANGE at all) named by namerange: the written file
 // has an 8-byte RANGE after BOF and for WK1 and WR1 a CPI after it, says so, holds every other
 // record as it stood, and PUTRANGE then writes into the new range; the readers nobody here wrote
-// see the same cells before and after, and after PUTRANGE only the range's cells changed.
+// see the same cells before and after, and after PUTRANGE only the range's cells changed. The real
+// sample worksheets likewise.
 #include "environment/getrange/range_reading.h"
 #include "environment/namerange/namerange_run.h"
 #include "environment/namerange/tests/case_name.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -237,5 +239,68 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Normalisation, ::testing::ValuesIn(kCases),
                          [](const auto& testInfo) {
                              return namerange_test::caseName(testInfo.param.what);
                          });
+
+const std::filesystem::path kSamples = ORVALE_SAMPLE_WORKSHEETS;
+
+struct SampleCase {
+    const char* file;
+    std::string notes;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.file; }
+
+class RealSamples : public ::testing::TestWithParam<SampleCase> {
+protected:
+    const InScratchFolder folder_{"namerange-samples"};
+};
+
+// Each real worksheet, named by namerange, takes PUTRANGE's data in the new range; ssconvert and
+// wks2csv see every cell of the named worksheet as in the original, and after PUTRANGE a change
+// in the range only.
+TEST_P(RealSamples, NamedTakePutrangeWithEveryOtherCellAsItWas) {
+    const SampleCase& c = GetParam();
+    const std::filesystem::path sample = kSamples / c.file;
+    if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample " << sample;
+    const std::string extension = rangewriter::extensionOf(c.file);
+    writeFile(c.file, fileBytes(sample));
+    std::ostringstream out, err;
+    ASSERT_EQ(environment::runNamerange(
+                  {c.file, "RESULTS=AX3..AY4", "--output", "NAMED" + extension}, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(err.str(), c.notes);
+    writeFile("d.tva", "2,2\r\n1,2\r\n3,\"four\"\r\n");
+    ASSERT_EQ(runInFolder(folder_.path, shellQuoted(PUTRANGE_BINARY) + " NAMED" + extension +
+                                            " results d.tva MERGED > /dev/null 2> putrange.err"),
+              0)
+        << fileText("putrange.err");
+    const CellMap inRange = {{{2, 49}, ""}, {{2, 50}, ""}, {{3, 49}, ""}, {{3, 50}, ""}};
+    const auto keys = [](const CellMap& cells) {
+        CellMap positions;
+        for (const auto& [position, value] : cells) positions[position] = "";
+        return positions;
+    };
+    if (haveTool("ssconvert")) {
+        const CellMap named = readWithSsconvert(folder_.path, "NAMED" + extension);
+        EXPECT_EQ(named, readWithSsconvert(folder_.path, c.file));
+        EXPECT_EQ(keys(changes(named, readWithSsconvert(folder_.path, "MERGED" + extension))),
+                  inRange);
+    }
+    if (haveTool("wks2csv")) {
+        const CellMap named = readWithWks2csv(folder_.path, "NAMED" + extension);
+        EXPECT_EQ(named, readWithWks2csv(folder_.path, c.file));
+        EXPECT_EQ(keys(changes(named, readWithWks2csv(folder_.path, "MERGED" + extension))),
+                  inRange);
+    }
+    if (!haveTool("ssconvert") || !haveTool("wks2csv"))
+        GTEST_SKIP() << "ssconvert (gnumeric) or wks2csv (libwps-tools) is not installed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RealSamples,
+    ::testing::Values(SampleCase{"KSBASE.WK1", "namerange: KSBASE.WK1: CPI record built\n"},
+                      SampleCase{"PEYNEVAL.WK1", ""}, SampleCase{"PF.WK1", ""},
+                      SampleCase{"PFVALUES.WK1", ""}, SampleCase{"testLotus123.wks", ""}),
+    [](const auto& testInfo) { return namerange_test::caseName(testInfo.param.file); });
 
 }  // namespace
