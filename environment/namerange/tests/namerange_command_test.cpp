@@ -147,6 +147,32 @@ TEST(NameRecords, KeepTheFormTheWorksheetUses) {
     }
 }
 
+// The RANGE record's end corner grows to cover each name set, as PUTRANGE's own does for data.
+TEST(Dimensions, CoverTheNamesSet) {
+    const InScratchFolder folder("namerange-dimensions");
+    const struct {
+        std::uint16_t endColumn, endRow;  // of the source's RANGE
+        const char* setting;
+        Bytes range;  // the written RANGE's body
+    } cases[] = {
+        {0, 0, "X=B2..C3", {0, 0, 0, 0, 2, 0, 2, 0}},
+        {0xFFFF, 0xFFFF, "X=B2..C3", {0, 0, 0, 0, 2, 0, 2, 0}},
+        {5, 9, "X=B2..C3", {0, 0, 0, 0, 5, 0, 9, 0}},
+        {5, 1, "X=B2..C3", {0, 0, 0, 0, 5, 0, 2, 0}},
+        {0, 0, "X=A1..IV8192", {0, 0, 0, 0, 255, 0, 0xFF, 0x1F}},
+    };
+    for (const auto& c : cases) {
+        Sheet sheet;
+        addStart(sheet, WorksheetKind::Wk1, c.endColumn, c.endRow, {});
+        addEof(sheet);
+        writeFile("SHEET.WK1", sheet.bytes);
+        ASSERT_EQ(namerange({"SHEET.WK1", c.setting}).status, 0) << c.setting;
+        const std::vector<Record> records = parseRecords(fileBytes("SHEET.WK1"));
+        ASSERT_GE(records.size(), 2u);
+        EXPECT_EQ(records[1].body, c.range) << c.endColumn << " " << c.endRow << " " << c.setting;
+    }
+}
+
 Bytes withoutLastByte(WorksheetKind kind) {
     Bytes bytes = unnamedSheet(kind);
     bytes.pop_back();
