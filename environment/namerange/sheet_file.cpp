@@ -8,8 +8,9 @@ namespace {
 
 namespace opcode = rangewriter::opcode;
 
-constexpr std::uint16_t kCellHeader = 5;        // format byte, column word, row word
-constexpr std::uint16_t kNameCorners = 16 + 8;  // name field, four corner words
+constexpr std::uint16_t kCellHeader = 5;                // format byte, column word, row word
+constexpr std::size_t kNameField = 16;                  // the characters, then NUL bytes
+constexpr std::uint16_t kNameCorners = kNameField + 8;  // name field, four corner words
 
 std::uint16_t wordAt(const std::uint8_t* at) {
     return static_cast<std::uint16_t>(at[0] | at[1] << 8);

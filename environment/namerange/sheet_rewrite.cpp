@@ -1,7 +1,6 @@
 #include "environment/namerange/sheet_rewrite.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <sstream>
 
@@ -97,10 +96,8 @@ ColumnTable cellColumns(const SheetFile& sheet) {
     return table;
 }
 
-std::string upperNameOf(const SheetFile& sheet, const SheetRecord& record) {
-    const char* field = reinterpret_cast<const char*>(bodyOf(sheet, record));
-    return rangeNameOf(std::string(field, ::strnlen(field, 16))).value_or("");
-}
+// The name as an edit names it; none matches a name no edit could give.
+std::string upperNameOf(const RangeName& name) { return rangeNameOf(name.name).value_or(""); }
 
 bool writeAsItStands(const SheetFile& sheet, const SheetRecord& record,
                      rangewriter::ByteWriter& out) {
@@ -118,6 +115,7 @@ bool writeName(rangewriter::ByteWriter& out, std::uint16_t code, const NameEdit&
 // follow the run's last, in the run's own record form (the kind's for a new run).
 bool writeNameRun(const SheetFile& sheet, const NameRun& run, const std::vector<NameEdit>& edits,
                   rangewriter::ByteWriter& out) {
+    const std::vector<RangeName> names = rangeNamesOf(sheet);
     std::vector<bool> written(edits.size(), false);
     const auto editOf = [&](const std::string& upperName) {
         return std::find_if(edits.begin(), edits.end(),
@@ -125,7 +123,7 @@ bool writeNameRun(const SheetFile& sheet, const NameRun& run, const std::vector<
     };
     for (std::size_t i = run.begin; i < run.end; ++i) {
         const SheetRecord& record = sheet.records[i];
-        const auto edit = editOf(upperNameOf(sheet, record));
+        const auto edit = editOf(upperNameOf(names[i - run.begin]));
         if (edit == edits.end()) {
             writeAsItStands(sheet, record, out);
             continue;
@@ -173,7 +171,7 @@ const NameEdit* missingName(const SheetFile& sheet, const std::vector<NameEdit>&
     for (const NameEdit& edit : edits) {
         if (edit.corners) continue;
         const bool present = std::any_of(names.begin(), names.end(), [&](const RangeName& name) {
-            return rangeNameOf(name.name).value_or("") == edit.upperName;
+            return upperNameOf(name) == edit.upperName;
         });
         if (!present) return &edit;
     }
