@@ -375,6 +375,26 @@ TEST(Namerange, AnswersHelpAndVersion) {
     EXPECT_EQ(bare.err, help.out);
 }
 
+// --output alone writes the normalised copy, the names as they were.
+TEST(Namerange, WritesANormalisedCopyWithoutEdits) {
+    const InScratchFolder folder("namerange-copy");
+    Sheet sheet;
+    addBof(sheet, WorksheetKind::Wk1);
+    addRecord(sheet, opcode::kRange, {0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9});
+    addName(sheet, "DEPTH", 0, 0, 0, 0, false);
+    addNumber(sheet, 0xFF, 0, 0, 32);
+    addEof(sheet);
+    writeFile("SHEET.WK1", sheet.bytes);
+    const Outcome copied = namerange({"SHEET.WK1", "--output", "COPY.WK1"});
+    EXPECT_EQ(copied.status, 0);
+    EXPECT_EQ(copied.err,
+              "namerange: SHEET.WK1: RANGE record of 12 bytes written as 8\n"
+              "namerange: SHEET.WK1: CPI record built\n");
+    EXPECT_EQ(fileBytes("SHEET.WK1"), sheet.bytes);
+    EXPECT_EQ(namerange({"COPY.WK1"}).out, "DEPTH\tA1..A1\n");
+    EXPECT_EQ(namerange({"COPY.WK1", "--output", "AGAIN.WK1"}).err, "");
+}
+
 // A worksheet reached through a symlink is rewritten where the link points; the link stays.
 TEST(Namerange, WritesThroughASymlinkAndKeepsIt) {
     const InScratchFolder folder("namerange-symlink");
