@@ -1,5 +1,3 @@
-#include "environment/getrange/getrange_run.h"
-
 #include "environment/getrange/range_output.h"
 #include "filelib/replacement.h"
 
@@ -95,9 +93,7 @@ bool listRanges(const std::string& path, const std::string& sourceName, std::ost
                 std::ostream& err) {
     const std::optional<std::vector<RangeName>> names = readRangeNames(path, sourceName, err);
     if (!names) return false;
-    if (names->empty()) out << sourceName << " has no named ranges.\n";
-    for (const RangeName& name : *names)
-        out << name.name << "\t" << cornersText(name.corners) << "\n";
+    printRangeNames(*names, sourceName, out);
     return true;
 }
 

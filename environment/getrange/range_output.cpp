@@ -104,6 +104,11 @@ std::optional<std::string> readRangeText(const std::string& path, const std::str
     return text;
 }
 
+std::optional<std::string> readRangeAsText(const std::string& path, const std::string& sourceName,
+                                           std::string_view rangeName, std::ostream& err) {
+    return readRangeText(path, sourceName, rangeName, RangeTextForm::RangeData, err);
+}
+
 std::string rangeDataText(const RangeCells& range) {
     return textOf(range, RangeTextForm::RangeData);
 }

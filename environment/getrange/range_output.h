@@ -32,8 +32,4 @@ std::optional<std::string> readRangeText(const std::string& path, const std::str
                                          std::string_view rangeName, RangeTextForm form,
                                          std::ostream& err);
 
-// Cells already read, as text.
-std::string rangeDataText(const RangeCells& range);
-std::string csvText(const RangeCells& range);
-
 }  // namespace environment

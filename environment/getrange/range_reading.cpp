@@ -16,6 +16,7 @@ namespace {
 namespace opcode = rangewriter::opcode;
 
 constexpr std::size_t kNameField = 16;  // a NAME record's name: the characters and NUL bytes
+constexpr std::size_t kLongestRangeName = kNameField - 1;
 
 std::string upper(std::string_view text) {
     std::string result(text);
@@ -97,6 +98,23 @@ std::string cellName(unsigned column, unsigned row) {
 std::string cornersText(const rangewriter::RangeCorners& corners) {
     return cellName(corners.startColumn, corners.startRow) + ".." +
            cellName(corners.endColumn, corners.endRow);
+}
+
+std::optional<std::string> rangeNameOf(const std::string& name) {
+    if (name.empty() || name.size() > kLongestRangeName) return std::nullopt;
+    std::string upper = name;
+    for (char& c : upper) {
+        if (c <= ' ' || c > '~') return std::nullopt;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+void printRangeNames(const std::vector<RangeName>& names, const std::string& sourceName,
+                     std::ostream& out) {
+    if (names.empty()) out << sourceName << " has no named ranges.\n";
+    for (const RangeName& name : names)
+        out << name.name << "\t" << cornersText(name.corners) << "\n";
 }
 
 std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,

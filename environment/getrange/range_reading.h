@@ -1,5 +1,6 @@
 // GETRANGE's reading: the named ranges of a 1-2-3 or Symphony worksheet (WKS, WK1, WRK, WR1), and
-// one range's cells, in file order or all at once.
+// one range's cells, in file order or all at once; and what the other programs take of getrange:
+// a range's text, and the program itself (range_output.cpp and getrange_run.cpp).
 #pragma once
 
 #include "rangewriter/range_data.h"
@@ -24,6 +25,10 @@ std::string cellName(unsigned column, unsigned row);
 // A range's corners as "A10..B12".
 std::string cornersText(const rangewriter::RangeCorners& corners);
 
+// A range name as a worksheet stores it, or nullopt when it can't be one: 1 to 15 printable
+// characters, no blank; letters upper-cased.
+std::optional<std::string> rangeNameOf(const std::string& name);
+
 struct RangeName {
     std::string name;  // the name field up to its NUL
     rangewriter::RangeCorners corners;
@@ -35,6 +40,11 @@ struct RangeName {
 std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
                                                      const std::string& sourceName,
                                                      std::ostream& err);
+
+// The names on out as the listing shows them: one a line, the name, a tab, the corners; a line
+// saying so when there is none.
+void printRangeNames(const std::vector<RangeName>& names, const std::string& sourceName,
+                     std::ostream& out);
 
 // A worksheet open at one of its named ranges, its kind checked: the reader closes the file when
 // it goes.
@@ -79,5 +89,21 @@ bool gatherRangeCells(OpenRange& range, const std::string& sourceName, std::ostr
 // openRange and all its cells; nullopt after its message.
 std::optional<RangeCells> readRange(const std::string& path, const std::string& sourceName,
                                     std::string_view rangeName, std::ostream& err);
+
+// Cells already read, as range-data text and as CSV (range_text.h has the forms).
+std::string rangeDataText(const RangeCells& range);
+std::string csvText(const RangeCells& range);
+
+// The range named rangeName of the worksheet at path as range-data text; nullopt after a message.
+std::optional<std::string> readRangeAsText(const std::string& path, const std::string& sourceName,
+                                           std::string_view rangeName, std::ostream& err);
+
+// The whole program on its arguments: WORKSHEET lists the ranges on out; WORKSHEET RANGE BASE
+// writes BASE.tva (".tva" added when BASE has no extension), or CSV when BASE ends in ".csv",
+// through the file library (nothing is under the name until all of it is on the disk), and returns
+// 0, saying on err what the range-data form changed; or returns 1 after a one-line message on err,
+// with any file already under the output's name untouched. --help and --version print on out,
+// return 0.
+int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace environment

@@ -1,5 +1,4 @@
-#include "environment/getrange/getrange_run.h"
-#include "environment/getrange/range_output.h"
+#include "environment/getrange/range_reading.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
 
