@@ -89,7 +89,9 @@ void unlistTemporary(const std::string& path) {
     }
 }
 
-extern "C" void removeTemporariesAndEnd(int signal) {
+// A C name is one name in the whole program, whatever namespace it stands in: this one is the
+// library's own.
+extern "C" void filelibRemoveTemporariesAndEnd(int signal) {
     for (OpenTemporary& slot : openTemporaries) {
         if (slot.used) ::unlink(slot.path);
     }
@@ -237,7 +239,7 @@ void removeTemporaryFilesOnSignals() {
         struct sigaction before;
         if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
         struct sigaction action = {};
-        action.sa_handler = removeTemporariesAndEnd;
+        action.sa_handler = filelibRemoveTemporariesAndEnd;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND | SA_NODEFER;
         ::sigaction(signal, &action, nullptr);
