@@ -1,6 +1,7 @@
 // Compares the network's exponential with the C library's expf, bit for bit, over every float
 // (or every STRIDE-th one), the version without fused multiply-adds with it, and the eight-lane
-// version with the single-value one where the machine has AVX2 and FMA. Prints the inputs that differ and a summary line; exits 1 when any differs.
+// version with the single-value one where the machine has AVX2 and FMA. Prints the inputs that
+// differ and a summary line; exits 1 when any differs.
 //   demo_exponential_check [STRIDE [THREADS]]
 #include "demo/engine/exponential.h"
 
