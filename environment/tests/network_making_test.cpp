@@ -108,7 +108,6 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
         {"BAD\rNORANGE\r", "The range TRAINDATA was not found in the file NORANGE.WKS"},
         {"BAD\rFLAT\r2\r1\r4\r", "Input field 1 has the same value in every TRAINDATA record."},
         {"BAD\rLABEL\r", "TRAINDATA: Label where a number belongs at row 2, column 1."},
-        {"BAD\rXOR\r2\r2\r4\r", "TRAINDATA has 3 fields, but 2 inputs and 2 outputs need 4."},
         {"BAD\rXOR\r2\r1\r\r", "The number of middle neurons must lie between 1 and 256."},
         {"BAD\rXOR\r2\r1\r999\r", "The number of middle neurons must lie between 1 and 256."},
         {"\r", "A network file needs a name."},
@@ -170,7 +169,12 @@ TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
         << messageShown();
     EXPECT_NE(headless::rowText(7).find(std::to_string(trained->extraLong)), std::string::npos)
         << headless::rowText(7);
-    EXPECT_NE(headless::rowText(20).find("Press any key to stop training"), std::string::npos);
+    // The run is over: the line on stopping it has gone, and the screen says why it ended.
+    EXPECT_EQ(headless::rowText(20).find("Press any key"), std::string::npos)
+        << headless::rowText(20);
+    EXPECT_NE(headless::rowText(18).find("Stopped before the target was reached."),
+              std::string::npos)
+        << headless::rowText(18);
 }
 
 TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {

@@ -1,0 +1,48 @@
+#include "screenlib/number_prompt.h"
+
+#include "screenlib/boxes.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace environment {
+namespace {
+
+// Longest answer: 3 digits for a count up to 256, "100.5" for a percentage.
+constexpr int kWholeDigits = 3;
+constexpr int kDecimalCharacters = 5;
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::optional<double> valueOf(const std::string& answer, const NumberRange& range) {
+    if (answer.empty() || answer == ".") return range.fallback;
+    double value = 0;
+    const auto result = std::from_chars(answer.data(), answer.data() + answer.size(), value);
+    if (result.ec != std::errc() || value < range.low || value > range.high) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string rangeText(const NumberRange& range) {
+    if (range.low == range.high) return numberText(range.low);
+    return "between " + numberText(range.low) + " and " + numberText(range.high);
+}
+
+std::optional<double> askNumberIn(std::string_view prompt, std::string_view what,
+                                  const NumberRange& range) {
+    for (;;) {
+        const std::optional<std::string> answer =
+            askNumber(prompt, range.decimals ? kDecimalCharacters : kWholeDigits, range.decimals);
+        if (!answer) return std::nullopt;
+        if (const std::optional<double> value = valueOf(*answer, range)) return value;
+        const std::string verb = range.low == range.high ? " must be " : " must lie ";
+        showMessage(std::string(what) + verb + rangeText(range) + ".", EarlyKeys::Discarded);
+    }
+}
+
+}  // namespace environment
