@@ -26,12 +26,13 @@ std::optional<double> valueOf(const std::string& answer, const NumberRange& rang
     return value;
 }
 
-}  // namespace
-
+// The range as a message says it: "between 1 and 256", or "1" when low and high are one.
 std::string rangeText(const NumberRange& range) {
     if (range.low == range.high) return numberText(range.low);
     return "between " + numberText(range.low) + " and " + numberText(range.high);
 }
+
+}  // namespace
 
 std::optional<double> askNumberIn(std::string_view prompt, std::string_view what,
                                   const NumberRange& range) {

@@ -17,9 +17,6 @@ struct NumberRange {
     std::optional<double> fallback;
 };
 
-// The range as a message says it: "between 1 and 256", or "1" when low and high are one.
-std::string rangeText(const NumberRange& range);
-
 // askNumber with the prompt until the answer lies in the range. An answer that does not brings
 // the message `what` + " must lie between 1 and 256." (or " must be 1."), which waits for a key
 // typed after it appears, and then the prompt again. nullopt on Esc.

@@ -39,9 +39,10 @@ std::string asOneLine(const std::string& printed) {
 
 // A count typed at a prompt, asked again until it lies between low and high; nullopt on Esc.
 std::optional<int> askCount(const std::string& prompt, std::string_view what, int low, int high) {
-    const NumberRange range{double(low), double(high), false, std::nullopt};
-    const std::optional<double> answer =
-        askNumberIn(prompt + " (" + rangeText(range) + "): ", what, range);
+    const std::string shown =
+        low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high);
+    const std::optional<double> answer = askNumberIn(prompt + " (" + shown + "): ", what,
+                                                     {double(low), double(high), false, {}});
     if (!answer) return std::nullopt;
     return static_cast<int>(*answer);
 }

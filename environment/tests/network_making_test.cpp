@@ -177,6 +177,111 @@ TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
         << headless::rowText(18);
 }
 
+TEST_F(NetworkMaking, CreateAsksACountAgainAtOnceNamingItsRange) {
+    // XOR's TRAINDATA has 3 fields: 1 or 2 inputs, and the rest are outputs.
+    const struct {
+        std::string keys;
+        const char* message;
+    } cases[] = {
+        {"BAD\rXOR\r\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r0\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r3\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r2\r2\r", "The number of output fields must be 1."},
+        {"BAD\rXOR\r1\r1\r", "The number of output fields must be 2."},
+        {"BAD\rXOR\r2\r1\r0\r", "The number of middle neurons must lie between 1 and 256."},
+        {"BAD\rXOR\r2\r1\r257\r", "The number of middle neurons must lie between 1 and 256."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(create(c.keys), headless::ScriptEnded) << c.keys;
+        EXPECT_NE(messageShown().find(c.message), std::string::npos)
+            << c.keys << ": " << messageShown();
+        EXPECT_FALSE(fs::exists("BAD.NET")) << c.keys;
+    }
+    EXPECT_THROW(create("BAD\rXOR\r"), headless::ScriptEnded);
+    EXPECT_NE(headless::rowText(13).find("Enter number of input fields (1 to 2): "),
+              std::string::npos)
+        << headless::rowText(13);
+    // After each message the same prompt comes again, and the right answers make the network.
+    create("BAD\rXOR\r3\rx2\r2\rx1\r0\rx4\rx");
+    const std::optional<use::NetworkFile> made = use::readNetworkFile("BAD.NET");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->inputCount, 2);
+    EXPECT_EQ(made->outputCount, 1);
+    EXPECT_EQ(made->middleCount, 4);
+    EXPECT_EQ(trainingFirstRow(*made), 2);  // TRAINDATA starts below the headings
+}
+
+TEST_F(NetworkMaking, CreateAndTrainMessagesWaitForAKeyTypedAfterThem) {
+    // A key typed before the message appears is not taken as its answer: the message stays.
+    const char* scripts[] = {"BAD\rXOR\r3\r", "BAD\rNONE\r"};
+    for (const char* keys : scripts) {
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(keys);
+        headless::typeAhead("2");
+        EXPECT_THROW(createNetworkFile(), headless::ScriptEnded) << keys;
+        EXPECT_EQ(messageShown().find("Enter number"), std::string::npos) << messageShown();
+        EXPECT_TRUE(messageShown().find("must lie between") != std::string::npos ||
+                    messageShown().find("No worksheet NONE.WKS") != std::string::npos)
+            << messageShown();
+    }
+    headless::reset();
+    headless::setIdleLimit(60);
+    headless::pushKeys("NONE\r");
+    headless::typeAhead("x");
+    EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
+    EXPECT_NE(messageShown().find("NONE.NET file not found."), std::string::npos)
+        << messageShown();
+}
+
+TEST_F(NetworkMaking, TrainAsksAPercentageAgainAtOnceNamingItsRange) {
+    create("XOR\rXOR\r2\r1\r4\rx");
+    const struct {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"XOR\r150\r", "The target average error must lie between 0 and 100."},
+        {"XOR\r\r100.5\r", "The tolerance must lie between 0 and 100."},
+    };
+    for (const auto& c : cases) {
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(c.keys);
+        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
+        EXPECT_NE(messageShown().find(c.message), std::string::npos)
+            << c.keys << ": " << messageShown();
+    }
+    headless::reset();
+    headless::setIdleLimit(60);
+    headless::pushKeys("XOR\r150\rx1\r5\r");
+    EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
+    EXPECT_NE(messageShown().find("XOR.NET saved after cycle"), std::string::npos)
+        << messageShown();
+    EXPECT_EQ(use::readNetworkFile("XOR.NET")->extraReal[2], 1.0f);
+}
+
+TEST_F(NetworkMaking, TrainGoesOnUntilEveryRecordIsWithinTheTolerance) {
+    create("XOR\rXOR\r2\r1\r4\rx");
+    headless::reset();
+    headless::setIdleLimit(60);
+    // A target of 100 % holds from the start: the tolerance alone decides.
+    headless::pushKeys("XOR\r100\r5\r");
+    EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
+    const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
+    ASSERT_TRUE(trained);
+    EXPECT_GT(trained->extraLong, 0);
+    EXPECT_EQ(measureNetwork(*trained, 5.0).withinTolerance, 4);
+    EXPECT_NE(headless::rowText(18).find(
+                  "Target reached: average error at most 100.00 %, every record within 5.00 %."),
+              std::string::npos)
+        << headless::rowText(18);
+    EXPECT_NE(headless::rowText(19).find("4 of 4 records within 5.00 %."), std::string::npos)
+        << headless::rowText(19);
+    EXPECT_NE(headless::rowText(5).find("2 inputs, 4 middle neurons, 1 output, 4 records"),
+              std::string::npos)
+        << headless::rowText(5);
+}
+
 TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {
     { std::ofstream("JUNK.NET") << "\"junk\",1,2\r\n"; }
     NetworkFile empty = makeNetwork(kExclusiveOr, 2, 2, 1, 1, "EMPTY").network;
