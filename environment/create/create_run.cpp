@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/file_names.h"
 #include "environment/command_line/file_words.h"
+#include "environment/command_line/reader_message.h"
 #include "environment/create/network_from_sheet.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
@@ -22,21 +23,6 @@ namespace environment {
 namespace {
 
 constexpr const char* kRangeFile = "traindata.tva";
-// What a program printed, as one line for a message box: line ends and runs of blanks become
-// one blank.
-std::string asOneLine(const std::string& printed) {
-    std::string line;
-    for (char c : printed) {
-        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-        if (!blank)
-            line += c;
-        else if (!line.empty() && line.back() != ' ')
-            line += ' ';
-    }
-    if (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
-
 // A count typed at a prompt, asked again until it lies between low and high; nullopt on Esc.
 std::optional<int> askCount(const std::string& prompt, std::string_view what, int low, int high) {
     const std::string shown =
