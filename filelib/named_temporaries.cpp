@@ -73,12 +73,15 @@ void unlistTemporary(const std::string& path) {
     }
 }
 
-extern "C" void removeTemporariesAndEnd(int signal) {
+// Of C linkage for sigaction, and static: PUTRANGE's own writer has a handler of that name.
+extern "C" {
+static void removeTemporariesAndEnd(int signal) {
     for (OpenTemporary& slot : openTemporaries) {
         if (slot.used) ::unlink(slot.path);
     }
     // The handler was installed to reset itself: this ends the program by the default action.
     ::raise(signal);
+}
 }
 
 std::string programName() {
