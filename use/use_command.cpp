@@ -90,8 +90,9 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
     if (!readRangeCounts(testStream, test) || !readRangeCounts(resultsStream, results))
         throw Refusal{*worksheet + ": a range too large for USE."};
     if (results.recordCount != test.recordCount)
-        throw Refusal{*worksheet + ": TESTDATA and RESULTS ranges have different numbers of "
-                                   "records (" +
+        throw Refusal{*worksheet +
+                      ": TESTDATA and RESULTS ranges have different numbers of "
+                      "records (" +
                       std::to_string(test.recordCount) + " and " +
                       std::to_string(results.recordCount) + ")."};
 
@@ -110,8 +111,8 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
     testStream.clear();
     testStream.seekg(0);
     if (!readScaledTestData(testStream, *network, scaled.values))
-        throw Refusal{*worksheet + ": TESTDATA holds a cell that is no number, or " +
-                      *networkPath + " has an input field it cannot scale."};
+        throw Refusal{*worksheet + ": TESTDATA holds a cell that is no number, or " + *networkPath +
+                      " has an input field it cannot scale."};
     scaled.recordCount = test.recordCount;
     if (const int record = firstFailingRecord(*network, scaled))
         throw Refusal{*networkPath + ": the arithmetic fails on TESTDATA record " +
@@ -125,16 +126,15 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
         throw Refusal{"cannot write the answers: " + std::string(failure.what())};
     }
     std::ostringstream said, banner;
-    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", answers.name(), output, false},
-                                    banner, said) != 0)
+    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", answers.name(), output, false}, banner,
+                                    said) != 0)
         throw Refusal{environment::readerMessage(output, said.str())};
     return output;
 }
 
 }  // namespace
 
-int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                  std::ostream& err) {
+int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const environment::Arguments read = environment::readArguments(arguments, {"--output"}, {});
     if (read.help) {
         out << kUsage;

@@ -9,9 +9,7 @@ namespace {
 
 constexpr const char* kWorksheetExtensions[] = {".WKS", ".WK1", ".WRK", ".WR1"};
 
-bool hasExtension(const std::string& name) {
-    return std::filesystem::path(name).has_extension();
-}
+bool hasExtension(const std::string& name) { return std::filesystem::path(name).has_extension(); }
 
 }  // namespace
 

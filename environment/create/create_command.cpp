@@ -93,7 +93,8 @@ int runCreateCommand(const std::vector<std::string>& arguments, std::ostream& ou
         return fail(err, request.worksheet + ": no such worksheet (.WKS, .WK1, .WRK or .WR1).");
 
     std::ostringstream said;
-    const std::optional<std::string> text = readRangeAsText(*worksheet, *worksheet, "TRAINDATA", said);
+    const std::optional<std::string> text =
+        readRangeAsText(*worksheet, *worksheet, "TRAINDATA", said);
     if (!text) return fail(err, readerMessage(*worksheet, said.str()));
     const NumberTable table = readNumberTable(*text);
     if (!table.problem.empty()) return fail(err, *worksheet + ": TRAINDATA: " + table.problem);

@@ -27,8 +27,8 @@ constexpr const char* kRangeFile = "traindata.tva";
 std::optional<int> askCount(const std::string& prompt, std::string_view what, int low, int high) {
     const std::string shown =
         low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high);
-    const std::optional<double> answer = askNumberIn(prompt + " (" + shown + "): ", what,
-                                                     {double(low), double(high), false, {}});
+    const std::optional<double> answer =
+        askNumberIn(prompt + " (" + shown + "): ", what, {double(low), double(high), false, {}});
     if (!answer) return std::nullopt;
     return static_cast<int>(*answer);
 }
@@ -36,14 +36,14 @@ std::optional<int> askCount(const std::string& prompt, std::string_view what, in
 // The three counts, each checked as it is typed against the fields TRAINDATA has; nullopt on Esc.
 std::optional<NetworkShape> askShape(int fields) {
     NetworkShape shape;
-    const std::optional<int> inputs = askCount("Enter number of input fields",
-                                               "The number of input fields", 1,
-                                               std::min(fields - 1, kMaxLayerSize));
+    const std::optional<int> inputs =
+        askCount("Enter number of input fields", "The number of input fields", 1,
+                 std::min(fields - 1, kMaxLayerSize));
     if (!inputs) return std::nullopt;
     shape.inputs = *inputs;
-    const std::optional<int> outputs = askCount(
-        "Enter number of output fields", "The number of output fields", fields - shape.inputs,
-        fields - shape.inputs);
+    const std::optional<int> outputs =
+        askCount("Enter number of output fields", "The number of output fields",
+                 fields - shape.inputs, fields - shape.inputs);
     if (!outputs) return std::nullopt;
     shape.outputs = *outputs;
     const std::optional<int> middle = askCount("Enter number of middle neurons",
@@ -149,8 +149,7 @@ void createNetworkFile() {
     const std::optional<NetworkShape> shape = askShape(static_cast<int>((*records)[0].size()));
     if (!shape) return;
 
-    const MadeNetwork made =
-        networkFromSheet(*records, *shape, *name, *worksheet, seedFromClock());
+    const MadeNetwork made = networkFromSheet(*records, *shape, *name, *worksheet, seedFromClock());
     if (!made.problem.empty()) {
         showMessage(made.problem, EarlyKeys::Discarded);
         return;

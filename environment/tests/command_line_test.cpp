@@ -34,7 +34,7 @@ struct Case {
     Program program;
     std::vector<std::string> arguments;
     int status;
-    std::string err;                      // exactly, "" for none
+    std::string err;                           // exactly, "" for none
     std::vector<std::string> filesAfter = {};  // files that exist afterwards
 };
 
@@ -59,7 +59,8 @@ protected:
             for (const std::string& argument : c.arguments) line += argument + " ";
             EXPECT_EQ(c.program(c.arguments, out, err), c.status) << line << err.str();
             EXPECT_EQ(err.str(), c.err.empty() ? "" : c.err + "\n") << line;
-            for (const std::string& file : c.filesAfter) EXPECT_TRUE(fs::exists(file)) << line << file;
+            for (const std::string& file : c.filesAfter)
+                EXPECT_TRUE(fs::exists(file)) << line << file;
         }
     }
     static std::vector<std::string> made(const std::string& name) {
@@ -85,9 +86,13 @@ TEST_F(CommandLines, Create) {
     fromWrk[2] = "text.wrk";
     run({
         {runCreateCommand, made("XOR"), 0, "", {"XOR.NET"}},
-        {runCreateCommand, made("XOR"), 1, "create: XOR.NET exists; give --overwrite to replace it."},
-        {runCreateCommand, {"XOR", "--overwrite", "--from", "XOR.WKS", "--inputs", "2",
-                            "--outputs=1", "--middle", "4"}, 0, ""},
+        {runCreateCommand, made("XOR"), 1,
+         "create: XOR.NET exists; give --overwrite to replace it."},
+        {runCreateCommand,
+         {"XOR", "--overwrite", "--from", "XOR.WKS", "--inputs", "2", "--outputs=1", "--middle",
+          "4"},
+         0,
+         ""},
         {runCreateCommand, fromWrk, 0, "", {"WRK.NET"}},
         {runCreateCommand, twoOutputs, 1,
          "create: XOR.WKS: TRAINDATA has 3 fields, but 2 inputs and 2 outputs need 4."},
@@ -97,15 +102,22 @@ TEST_F(CommandLines, Create) {
          "create: NORANGE.WK1: The range TRAINDATA was not found in the file NORANGE.WK1"},
         {runCreateCommand, labels, 1,
          "create: LABELS.WKS: TRAINDATA: Label where a number belongs at row 1, column 1."},
-        {runCreateCommand, {"BAD", "--from", "NONE", "--inputs", "2", "--outputs", "1",
-                            "--middle", "4"}, 1,
+        {runCreateCommand,
+         {"BAD", "--from", "NONE", "--inputs", "2", "--outputs", "1", "--middle", "4"},
+         1,
          "create: NONE: no such worksheet (.WKS, .WK1, .WRK or .WR1)."},
-        {runCreateCommand, {"BAD", "--inputs", "2", "--outputs", "1", "--middle", "4"}, 1,
+        {runCreateCommand,
+         {"BAD", "--inputs", "2", "--outputs", "1", "--middle", "4"},
+         1,
          "create: --from WORKSHEET is needed."},
-        {runCreateCommand, {"BAD", "--from", "XOR", "--inputs", "2", "--outputs", "1"}, 1,
+        {runCreateCommand,
+         {"BAD", "--from", "XOR", "--inputs", "2", "--outputs", "1"},
+         1,
          "create: --middle is needed."},
         {runCreateCommand, {"BAD", "--from"}, 1, "create: --from needs a value."},
-        {runCreateCommand, {"BAD", "--from", "XOR", "--from", "XOR"}, 1,
+        {runCreateCommand,
+         {"BAD", "--from", "XOR", "--from", "XOR"},
+         1,
          "create: --from is given twice."},
         {runCreateCommand, {"BAD", "--bogus"}, 1, "create: unknown option --bogus."},
         {runCreateCommand, {}, 1, "create: no network file named (try 'create --help')."},
@@ -130,11 +142,17 @@ TEST_F(CommandLines, TrainAndItsStatuses) {
         {train, {"xor", "--target", "100", "--tolerance", "100"}, 0, ""},  // holds at once
         {train, {"NONE"}, 1, "train: NONE.NET file not found.  You must CREATE it first."},
         {train, {"JUNK"}, 1, "train: JUNK.NET is not a readable network file."},
-        {train, {"XOR", "--target", "101"}, 1,
+        {train,
+         {"XOR", "--target", "101"},
+         1,
          "train: --target needs a percentage from 0 to 100, not '101'."},
-        {train, {"XOR", "--tolerance", "-1"}, 1,
+        {train,
+         {"XOR", "--tolerance", "-1"},
+         1,
          "train: --tolerance needs a percentage from 0 to 100, not '-1'."},
-        {train, {"XOR", "--max-cycles", "0"}, 1,
+        {train,
+         {"XOR", "--max-cycles", "0"},
+         1,
          "train: --max-cycles needs a whole number from 1 to 2147483647, not '0'."},
         {train, {"XOR", "--method", "rprop"}, 1, "train: unknown option --method."},
         {train, {}, 1, "train: no network file named (try 'train --help')."},
@@ -186,23 +204,42 @@ TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
         {runUseCommand, {"XOR", "SYM.WRK"}, 0, "", {"results.wrk"}},
         {runUseCommand, {"XOR", "sym1"}, 0, "", {"results.wr1"}},
         {runUseCommand, {"XOR", "XOR", "--output", "out/answers.wks"}, 0, "", {"out/answers.wks"}},
-        {runUseCommand, {"XOR", "XOR", "--output", "XOR.WKS"}, 1,
+        {runUseCommand,
+         {"XOR", "XOR", "--output", "XOR.WKS"},
+         1,
          "use: XOR.WKS: source and destination have same name."},
-        {runUseCommand, {"XOR", "XOR", "--output", "nofolder/a.wks"}, 1,
+        {runUseCommand,
+         {"XOR", "XOR", "--output", "nofolder/a.wks"},
+         1,
          "use: nofolder/a.wks: cannot create."},
-        {runUseCommand, {"NONE", "XOR"}, 1,
+        {runUseCommand,
+         {"NONE", "XOR"},
+         1,
          "use: NONE.NET file not found.  You must CREATE it first."},
-        {runUseCommand, {"XOR", "NONE"}, 1,
+        {runUseCommand,
+         {"XOR", "NONE"},
+         1,
          "use: NONE: no such worksheet (.WKS, .WK1, .WRK or .WR1)."},
-        {runUseCommand, {"XOR", "SHORT"}, 1,
-         "use: SHORT.WKS: TESTDATA and RESULTS ranges have different numbers of records (4 and 3)."},
-        {runUseCommand, {"XOR", "WIDE"}, 1,
+        {runUseCommand,
+         {"XOR", "SHORT"},
+         1,
+         "use: SHORT.WKS: TESTDATA and RESULTS ranges have different numbers of records (4 and "
+         "3)."},
+        {runUseCommand,
+         {"XOR", "WIDE"},
+         1,
          "use: WIDE.WKS: TESTDATA range has wrong number of input fields (3 for XOR.NET's 2)."},
-        {runUseCommand, {"XOR", "TWO"}, 1,
+        {runUseCommand,
+         {"XOR", "TWO"},
+         1,
          "use: TWO.WKS: RESULTS range has wrong number of output fields (2 for XOR.NET's 1)."},
-        {runUseCommand, {"XOR", "NOTEST"}, 1,
+        {runUseCommand,
+         {"XOR", "NOTEST"},
+         1,
          "use: NOTEST.WKS: The range TESTDATA was not found in the file NOTEST.WKS"},
-        {runUseCommand, {"XOR"}, 1,
+        {runUseCommand,
+         {"XOR"},
+         1,
          "use: a network file and a worksheet are needed (try 'use --help')."},
         {runUseCommand, {"XOR", "XOR", "XOR"}, 1, "use: two files only, not 'XOR'."},
         {runUseCommand, {"--help"}, 0, ""},
@@ -237,7 +274,9 @@ TEST_F(CommandLines, UseWritesTheFileTheFullScreenUseWrites) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ASSERT_TRUE(fs::exists("results.wks"));
-    EXPECT_EQ(testkit::firstDifference(testkit::fileBytes("line.wks"), testkit::fileBytes("results.wks")), -1);
+    EXPECT_EQ(
+        testkit::firstDifference(testkit::fileBytes("line.wks"), testkit::fileBytes("results.wks")),
+        -1);
 }
 
 }  // namespace

@@ -230,8 +230,7 @@ TEST_F(NetworkMaking, CreateAndTrainMessagesWaitForAKeyTypedAfterThem) {
     headless::pushKeys("NONE\r");
     headless::typeAhead("x");
     EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
-    EXPECT_NE(messageShown().find("NONE.NET file not found."), std::string::npos)
-        << messageShown();
+    EXPECT_NE(messageShown().find("NONE.NET file not found."), std::string::npos) << messageShown();
 }
 
 TEST_F(NetworkMaking, TrainAsksAPercentageAgainAtOnceNamingItsRange) {

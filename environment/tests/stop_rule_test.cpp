@@ -1,6 +1,6 @@
 // When training stops, and the records the end of a run names as not learned.
-#include "environment/network/making.h"
 #include "environment/network/stop_rule.h"
+#include "environment/network/making.h"
 #include "environment/network/training.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,8 @@ TEST(StopRule, BothTheAverageAndEveryRecordMustBeWithinTheirLimits) {
         int within;
         bool reached;
     } cases[] = {
-        {0.99, 4, true},
-        {1.00, 4, true},   // at the target is reached
-        {1.01, 4, false},  // every record within, the average not yet
+        {0.99, 4, true},  {1.00, 4, true},  // at the target is reached
+        {1.01, 4, false},                   // every record within, the average not yet
         {0.50, 3, false},  // the average reached, a record outside: the fault users saw
         {0.00, 0, false},
     };

@@ -60,10 +60,9 @@ private:
 
 std::string progressLine(const TrainingProgress& progress, double tolerance) {
     return "cycle " + std::to_string(progress.cycle) + ": average error " +
-           percentText(progress.averageError) + ", largest " +
-           percentText(progress.maximumError) + ", " + std::to_string(progress.withinTolerance) +
-           " of " + std::to_string(progress.recordCount) + " records within " +
-           percentText(tolerance);
+           percentText(progress.averageError) + ", largest " + percentText(progress.maximumError) +
+           ", " + std::to_string(progress.withinTolerance) + " of " +
+           std::to_string(progress.recordCount) + " records within " + percentText(tolerance);
 }
 
 // Cycles 1, 2, 5, 10, 20, 50, ... of this run.
@@ -133,8 +132,8 @@ std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& opt
     return "";
 }
 
-int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                    std::ostream& err, bool terminal) {
+int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                    bool terminal) {
     const Arguments read = readArguments(arguments, kTrainingOptionNames, {});
     if (read.help) {
         out << kUsage;

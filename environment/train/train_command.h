@@ -31,7 +31,7 @@ std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& opt
 // then saves the network and says why it stopped and which records lie outside the tolerance.
 // Returns 0 when the stop was reached, 2 when the run was cut short, 1 after a one-line message
 // on err ("train: FILE: what is wrong") with the file untouched.
-int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                    std::ostream& err, bool terminal);
+int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                    bool terminal);
 
 }  // namespace environment

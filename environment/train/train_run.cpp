@@ -113,10 +113,10 @@ void trainNetworkFile() {
     std::optional<NetworkToTrain> chosen = networkToTrainAsked();
     if (!chosen) return;
     const double target = storedTarget(chosen->network);
-    const std::optional<double> targetAnswer = askPercent(
-        "Enter target average error, 0-100 % (Enter = " +
-            use::shortestWrittenForm(static_cast<float>(target)) + "): ",
-        "The target average error", target);
+    const std::optional<double> targetAnswer =
+        askPercent("Enter target average error, 0-100 % (Enter = " +
+                       use::shortestWrittenForm(static_cast<float>(target)) + "): ",
+                   "The target average error", target);
     if (!targetAnswer) return;
     const std::optional<double> tolerance =
         askPercent("Enter tolerance per answer, 0-100 % (Enter = 10): ", "The tolerance",
