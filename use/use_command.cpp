@@ -136,14 +136,9 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
 
 int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const environment::Arguments read = environment::readArguments(arguments, {"--output"}, {});
-    if (read.help) {
-        out << kUsage;
-        return 0;
-    }
-    if (read.version) {
-        out << "use 1.0\n";
-        return 0;
-    }
+    if (const std::optional<int> status =
+            environment::answerHelpOrVersion(read, kUsage, "use 1.0", out))
+        return *status;
     std::string problem = read.problem;
     if (problem.empty() && read.words.size() != 2)
         problem = read.words.size() < 2 ? "a network file and a worksheet are needed (try "

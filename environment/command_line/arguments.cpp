@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ostream>
 
 namespace environment {
 namespace {
@@ -46,6 +47,17 @@ Arguments readArguments(const std::vector<std::string>& arguments,
         }
     }
     return read;
+}
+
+std::optional<int> answerHelpOrVersion(const Arguments& arguments, std::string_view usage,
+                                       std::string_view nameAndVersion, std::ostream& out) {
+    if (arguments.help)
+        out << usage;
+    else if (arguments.version)
+        out << nameAndVersion << "\n";
+    else
+        return std::nullopt;
+    return 0;
 }
 
 std::optional<long> wholeNumberIn(std::string_view text, long low, long high) {

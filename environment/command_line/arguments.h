@@ -2,6 +2,7 @@
 // and "--name" switches, read in one pass; and the numbers their options take.
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <set>
@@ -26,6 +27,11 @@ struct Arguments {
 Arguments readArguments(const std::vector<std::string>& arguments,
                         const std::vector<std::string>& valueOptions,
                         const std::vector<std::string>& switchOptions);
+
+// Prints the usage for --help, or "PROGRAM VERSION" for --version, on out and returns the status 0
+// to end with; nullopt when neither was given.
+std::optional<int> answerHelpOrVersion(const Arguments& arguments, std::string_view usage,
+                                       std::string_view nameAndVersion, std::ostream& out);
 
 // A whole number written in decimal digits between low and high, or nullopt.
 std::optional<long> wholeNumberIn(std::string_view text, long low, long high);

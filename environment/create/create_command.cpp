@@ -74,14 +74,8 @@ int runCreateCommand(const std::vector<std::string>& arguments, std::ostream& ou
                      std::ostream& err) {
     const Arguments read =
         readArguments(arguments, {"--from", "--inputs", "--outputs", "--middle"}, {"--overwrite"});
-    if (read.help) {
-        out << kUsage;
-        return 0;
-    }
-    if (read.version) {
-        out << "create 1.0\n";
-        return 0;
-    }
+    if (const std::optional<int> status = answerHelpOrVersion(read, kUsage, "create 1.0", out))
+        return *status;
     CreateRequest request;
     if (const std::string problem = readRequest(read, request); !problem.empty())
         return fail(err, problem + ".");

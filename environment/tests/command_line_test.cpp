@@ -10,11 +10,11 @@
 #include "testkit/scratch_folder.h"
 #include "use/network_file.h"
 #include "use/use_command.h"
-#include "use/use_run.h"
+
+#include "full_screen_use.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -259,20 +259,7 @@ TEST_F(CommandLines, UseWritesTheFileTheFullScreenUseWrites) {
     std::ostringstream err;
     ASSERT_EQ(use::runUseCommand({"XOR", "XOR", "--output", "line.wks"}, ignored, err), 0)
         << err.str();
-    // USE ends by starting center: here a stand-in that only ends.
-    { std::ofstream("center") << "#!/bin/sh\nexit 0\n"; }
-    fs::permissions("center", fs::perms::owner_all);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        console::headless::reset();
-        console::headless::setIdleLimit(60);
-        console::headless::pushKeys("XOR\rXOR\rx");
-        use::runUse();
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(environment_tests::useOnTheScreen("XOR\rXOR\rx"));
     ASSERT_TRUE(fs::exists("results.wks"));
     EXPECT_EQ(
         testkit::firstDifference(testkit::fileBytes("line.wks"), testkit::fileBytes("results.wks")),

@@ -9,13 +9,12 @@
 #include "testkit/worksheet_builder.h"
 #include "use/network_file.h"
 #ifdef ORVALE_HAVE_USE_RUN
-#include "use/use_run.h"
+#include "full_screen_use.h"
 #endif
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +66,13 @@ protected:
         headless::pushKeys(keys);
         createNetworkFile();
     }
+    // train on the keys; its closing message waits until the script ends.
+    static void train(const std::string& keys) {
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(keys);
+        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << keys;
+    }
 };
 
 TEST_F(NetworkMaking, CreateWritesANetworkOfTheTrainingRecords) {
@@ -108,7 +114,14 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
         {"BAD\rNORANGE\r", "The range TRAINDATA was not found in the file NORANGE.WKS"},
         {"BAD\rFLAT\r2\r1\r4\r", "Input field 1 has the same value in every TRAINDATA record."},
         {"BAD\rLABEL\r", "TRAINDATA: Label where a number belongs at row 2, column 1."},
+        // A count is checked as it is typed, against the 3 fields of XOR's TRAINDATA.
+        {"BAD\rXOR\r\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r0\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r3\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r2\r2\r", "The number of output fields must be 1."},
+        {"BAD\rXOR\r1\r1\r", "The number of output fields must be 2."},
         {"BAD\rXOR\r2\r1\r\r", "The number of middle neurons must lie between 1 and 256."},
+        {"BAD\rXOR\r2\r1\r0\r", "The number of middle neurons must lie between 1 and 256."},
         {"BAD\rXOR\r2\r1\r999\r", "The number of middle neurons must lie between 1 and 256."},
         {"\r", "A network file needs a name."},
     };
@@ -178,25 +191,6 @@ TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
 }
 
 TEST_F(NetworkMaking, CreateAsksACountAgainAtOnceNamingItsRange) {
-    // XOR's TRAINDATA has 3 fields: 1 or 2 inputs, and the rest are outputs.
-    const struct {
-        std::string keys;
-        const char* message;
-    } cases[] = {
-        {"BAD\rXOR\r\r", "The number of input fields must lie between 1 and 2."},
-        {"BAD\rXOR\r0\r", "The number of input fields must lie between 1 and 2."},
-        {"BAD\rXOR\r3\r", "The number of input fields must lie between 1 and 2."},
-        {"BAD\rXOR\r2\r2\r", "The number of output fields must be 1."},
-        {"BAD\rXOR\r1\r1\r", "The number of output fields must be 2."},
-        {"BAD\rXOR\r2\r1\r0\r", "The number of middle neurons must lie between 1 and 256."},
-        {"BAD\rXOR\r2\r1\r257\r", "The number of middle neurons must lie between 1 and 256."},
-    };
-    for (const auto& c : cases) {
-        EXPECT_THROW(create(c.keys), headless::ScriptEnded) << c.keys;
-        EXPECT_NE(messageShown().find(c.message), std::string::npos)
-            << c.keys << ": " << messageShown();
-        EXPECT_FALSE(fs::exists("BAD.NET")) << c.keys;
-    }
     EXPECT_THROW(create("BAD\rXOR\r"), headless::ScriptEnded);
     EXPECT_NE(headless::rowText(13).find("Enter number of input fields (1 to 2): "),
               std::string::npos)
@@ -243,17 +237,11 @@ TEST_F(NetworkMaking, TrainAsksAPercentageAgainAtOnceNamingItsRange) {
         {"XOR\r\r100.5\r", "The tolerance must lie between 0 and 100."},
     };
     for (const auto& c : cases) {
-        headless::reset();
-        headless::setIdleLimit(60);
-        headless::pushKeys(c.keys);
-        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
+        train(c.keys);
         EXPECT_NE(messageShown().find(c.message), std::string::npos)
             << c.keys << ": " << messageShown();
     }
-    headless::reset();
-    headless::setIdleLimit(60);
-    headless::pushKeys("XOR\r150\rx1\r5\r");
-    EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
+    train("XOR\r150\rx1\r5\r");
     EXPECT_NE(messageShown().find("XOR.NET saved after cycle"), std::string::npos)
         << messageShown();
     EXPECT_EQ(use::readNetworkFile("XOR.NET")->extraReal[2], 1.0f);
@@ -261,11 +249,8 @@ TEST_F(NetworkMaking, TrainAsksAPercentageAgainAtOnceNamingItsRange) {
 
 TEST_F(NetworkMaking, TrainGoesOnUntilEveryRecordIsWithinTheTolerance) {
     create("XOR\rXOR\r2\r1\r4\rx");
-    headless::reset();
-    headless::setIdleLimit(60);
     // A target of 100 % holds from the start: the tolerance alone decides.
-    headless::pushKeys("XOR\r100\r5\r");
-    EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
+    train("XOR\r100\r5\r");
     const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
     ASSERT_TRUE(trained);
     EXPECT_GT(trained->extraLong, 0);
@@ -309,10 +294,7 @@ TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {
         {"HEAVY\r", "HEAVY.NET cannot be trained: the weights into a neuron are too large"},
     };
     for (const auto& c : cases) {
-        headless::reset();
-        headless::setIdleLimit(60);
-        headless::pushKeys(c.keys);
-        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
+        train(c.keys);
         EXPECT_NE(messageShown().find(c.message), std::string::npos)
             << c.keys << ": " << messageShown();
     }
@@ -349,20 +331,7 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
         GTEST_SKIP() << "getrange or putrange is not built";
     if (std::system("command -v ssconvert > /dev/null") != 0)
         GTEST_SKIP() << "ssconvert is not installed";
-    // USE ends by starting center: here a stand-in that only ends.
-    { std::ofstream("center") << "#!/bin/sh\nexit 0\n"; }
-    fs::permissions("center", fs::perms::owner_all);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        headless::reset();
-        headless::setIdleLimit(60);
-        headless::pushKeys("XOR\rXOR\rx");
-        use::runUse();
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(environment_tests::useOnTheScreen("XOR\rXOR\rx"));
     ASSERT_TRUE(fs::exists("results.wks"));
     ASSERT_EQ(
         std::system("ssconvert -T Gnumeric_stf:stf_csv results.wks results.csv > /dev/null 2>&1"),

@@ -7,11 +7,11 @@
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_run.h"
 #include "testkit/scratch_folder.h"
-#include "use/use_run.h"
+
+#include "full_screen_use.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -54,18 +54,7 @@ TEST_F(OwnData, FromCsvFilesToTheAnswersAsCsv) {
     EXPECT_THROW(environment::trainNetworkFile(), headless::ScriptEnded);
     ASSERT_TRUE(fs::exists("XOR.NET"));
 
-    // USE ends by starting center: here a stand-in that only ends.
-    std::ofstream("center") << "#!/bin/sh\nexit 0\n";
-    fs::permissions("center", fs::perms::owner_all);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        startScript("XOR\rXOR\rx");
-        use::runUse();
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(environment_tests::useOnTheScreen("XOR\rXOR\rx"));
 
     const char* argv[] = {"getrange", "results.wks", "RESULTS", "out.csv"};
     std::ostringstream out;

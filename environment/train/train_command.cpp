@@ -135,14 +135,8 @@ std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& opt
 int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                     bool terminal) {
     const Arguments read = readArguments(arguments, kTrainingOptionNames, {});
-    if (read.help) {
-        out << kUsage;
-        return 0;
-    }
-    if (read.version) {
-        out << "train 1.0\n";
-        return 0;
-    }
+    if (const std::optional<int> status = answerHelpOrVersion(read, kUsage, "train 1.0", out))
+        return *status;
     TrainingOptions options;
     std::string problem = read.problem;
     if (problem.empty() && read.words.size() != 1)
