@@ -118,7 +118,9 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
         throw Refusal{*networkPath + ": the arithmetic fails on TESTDATA record " +
                       std::to_string(record) + "."};
 
-    const std::string output = outputGiven.value_or(defaultOutput(*worksheet));
+    // A name without an extension gets the worksheet's, as PUTRANGE would give it.
+    std::string output = outputGiven.value_or(defaultOutput(*worksheet));
+    if (!fs::path(output).has_extension()) output += fs::path(*worksheet).extension().string();
     const AnswerFile answers;
     try {
         writeAnswers(answers.name(), *network, scaled);
@@ -155,7 +157,7 @@ int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, 
                     output == read.values.end() ? std::nullopt
                                                 : std::optional<std::string>(output->second));
         out << "Answers stored in " << written << ".\n";
-        return 0;
+        return environment::statusAfterReport(out, err, "use", 0);
     } catch (const Refusal& refusal) {
         err << "use: " << refusal.message << "\n";
         return 1;

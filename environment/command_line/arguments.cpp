@@ -60,6 +60,12 @@ std::optional<int> answerHelpOrVersion(const Arguments& arguments, std::string_v
     return 0;
 }
 
+int statusAfterReport(std::ostream& out, std::ostream& err, std::string_view program, int status) {
+    if (out.flush()) return status;
+    err << program << ": standard output cannot be written.\n";
+    return 1;
+}
+
 std::optional<long> wholeNumberIn(std::string_view text, long low, long high) {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != text.npos)
         return std::nullopt;

@@ -33,6 +33,10 @@ Arguments readArguments(const std::vector<std::string>& arguments,
 std::optional<int> answerHelpOrVersion(const Arguments& arguments, std::string_view usage,
                                        std::string_view nameAndVersion, std::ostream& out);
 
+// The status a program ends with after writing its report on out: `status`, or 1 after the message
+// "PROGRAM: standard output cannot be written." when out has failed (a full disk, a closed pipe).
+int statusAfterReport(std::ostream& out, std::ostream& err, std::string_view program, int status);
+
 // A whole number written in decimal digits between low and high, or nullopt.
 std::optional<long> wholeNumberIn(std::string_view text, long low, long high);
 // A decimal number (digits with at most one point) between low and high, or nullopt.

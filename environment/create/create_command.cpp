@@ -100,7 +100,7 @@ int runCreateCommand(const std::vector<std::string>& arguments, std::ostream& ou
         return fail(err, path + " not written: " + problem + ".");
     out << path << " created with " << made.network.patternCount << " records from " << *worksheet
         << ". Train it next.\n";
-    return 0;
+    return statusAfterReport(out, err, "create", 0);
 }
 
 }  // namespace environment

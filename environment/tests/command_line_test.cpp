@@ -204,6 +204,7 @@ TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
         {runUseCommand, {"XOR", "SYM.WRK"}, 0, "", {"results.wrk"}},
         {runUseCommand, {"XOR", "sym1"}, 0, "", {"results.wr1"}},
         {runUseCommand, {"XOR", "XOR", "--output", "out/answers.wks"}, 0, "", {"out/answers.wks"}},
+        {runUseCommand, {"XOR", "XOR", "--output", "plain"}, 0, "", {"plain.WKS"}},
         {runUseCommand,
          {"XOR", "XOR", "--output", "XOR.WKS"},
          1,
@@ -248,6 +249,27 @@ TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
     // The answers pass to the worksheet through a file of the program's own, not left here.
     for (const std::string& name : testkit::filesIn("."))
         EXPECT_NE(fs::path(name).extension(), ".tva") << name;
+}
+
+TEST_F(CommandLines, AReportThatCannotBeWrittenIsAnError) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    const struct {
+        Program program;
+        std::vector<std::string> arguments;
+        const char* err;
+    } cases[] = {
+        {environment::runCreateCommand, made("NEW"),
+         "create: standard output cannot be written.\n"},
+        {train, {"XOR", "--max-cycles", "1"}, "train: standard output cannot be written.\n"},
+        {use::runUseCommand, {"XOR", "XOR"}, "use: standard output cannot be written.\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream full, err;
+        full.setstate(std::ios::badbit);  // as standard output on a full disk
+        EXPECT_EQ(c.program(c.arguments, full, err), 1) << c.err;
+        EXPECT_EQ(err.str(), c.err);
+    }
 }
 
 TEST_F(CommandLines, UseWritesTheFileTheFullScreenUseWrites) {

@@ -185,7 +185,7 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
         << withinText(progress, rule.tolerancePercent) << "\n";
     const std::string outside = outsideText(run.network, progress, rule.tolerancePercent);
     if (!outside.empty()) out << outside << "\n";
-    return reason == StopReason::Reached ? 0 : 2;
+    return statusAfterReport(out, err, "train", reason == StopReason::Reached ? 0 : 2);
 }
 
 }  // namespace environment
