@@ -5,14 +5,17 @@
 #include "environment/command_line/file_words.h"
 #include "environment/command_line/reader_message.h"
 #include "environment/getrange/range_reading.h"
+#include "filelib/named_temporaries.h"
+#include "filelib/replacement.h"
 #include "rangewriter/putrange_run.h"
 #include "use/answers.h"
 #include "use/network_file.h"
 #include "use/test_data.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -54,23 +57,26 @@ std::string rangeText(const std::string& worksheet, const char* range) {
     return *text;
 }
 
-// A range-data file of the answers for PUTRANGE, removed again when the pass ends.
+// A range-data file of the answers for PUTRANGE, removed again when the pass ends, or by the
+// file library when a signal ends the program, or by the next use when this one was killed.
 class AnswerFile {
 public:
     AnswerFile() {
-        std::string pattern = (fs::temp_directory_path() / "use-answers-XXXXXX.tva").string();
-        const int descriptor = ::mkstemps(pattern.data(), 4);
-        if (descriptor < 0) throw Refusal{"cannot make a file for the answers in " + pattern};
+        const std::string folder = fs::temp_directory_path().string();
+        filelib::removeStaleTemporaries(folder);
+        const int descriptor = filelib::createNamedTemporary(folder + "/use-answers.tva", path_);
+        if (descriptor < 0)
+            throw Refusal{"cannot make a file for the answers in " + folder + ": " +
+                          std::strerror(errno)};
         ::close(descriptor);
-        name_ = pattern;
     }
-    ~AnswerFile() { ::unlink(name_.c_str()); }
+    ~AnswerFile() { filelib::removeTemporary(path_); }
     AnswerFile(const AnswerFile&) = delete;
     AnswerFile& operator=(const AnswerFile&) = delete;
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return path_; }
 
 private:
-    std::string name_;
+    std::string path_;
 };
 
 // USE's pass, its checks in USE's order; returns the file written.
@@ -151,6 +157,7 @@ int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, 
         return 1;
     }
     const auto output = read.values.find("--output");
+    filelib::removeTemporaryFilesOnSignals();
     try {
         const std::string written =
             usePass(read.words[0], read.words[1],
