@@ -2,7 +2,6 @@
 
 #include "screenlib/boxes.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace environment {
@@ -18,11 +17,21 @@ std::string numberText(double value) {
     return text;
 }
 
+// The answer askNumber gave (digits, at most one point, a few characters) as a number: read digit
+// by digit, as the web page's C++ library has no floating-point from_chars.
 std::optional<double> valueOf(const std::string& answer, const NumberRange& range) {
     if (answer.empty() || answer == ".") return range.fallback;
-    double value = 0;
-    const auto result = std::from_chars(answer.data(), answer.data() + answer.size(), value);
-    if (result.ec != std::errc() || value < range.low || value > range.high) return std::nullopt;
+    double value = 0, scale = 1;
+    bool afterPoint = false;
+    for (char c : answer) {
+        if (c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        if (afterPoint) scale /= 10;
+        value = afterPoint ? value + (c - '0') * scale : value * 10 + (c - '0');
+    }
+    if (value < range.low || value > range.high) return std::nullopt;
     return value;
 }
 

@@ -241,10 +241,10 @@ TEST_F(NetworkMaking, TrainAsksAPercentageAgainAtOnceNamingItsRange) {
         EXPECT_NE(messageShown().find(c.message), std::string::npos)
             << c.keys << ": " << messageShown();
     }
-    train("XOR\r150\rx1\r5\r");
+    train("XOR\r150\rx0.5\r5\r");
     EXPECT_NE(messageShown().find("XOR.NET saved after cycle"), std::string::npos)
         << messageShown();
-    EXPECT_EQ(use::readNetworkFile("XOR.NET")->extraReal[2], 1.0f);
+    EXPECT_EQ(use::readNetworkFile("XOR.NET")->extraReal[2], 0.5f);
 }
 
 TEST_F(NetworkMaking, TrainGoesOnUntilEveryRecordIsWithinTheTolerance) {
