@@ -185,6 +185,23 @@ TEST_F(CommandLines, TrainReportsAPlainLineAtCycles1And2And5And10AndSaysWhyItSto
     EXPECT_EQ(lines[7].rfind("Not within: worksheet rows ", 0), 0u) << lines[7];
 }
 
+TEST_F(CommandLines, TrainOnATerminalRewritesOneProgressLine) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    std::ostringstream out, err;
+    ASSERT_EQ(environment::runTrainCommand({"XOR", "--target", "0", "--max-cycles", "50"}, out, err,
+                                           true),
+              2)
+        << err.str();
+    const std::string text = out.str();
+    const std::string progress = text.substr(0, text.find('\n'));
+    // Each state is drawn over the last from the line's start; the line ends only once, at the end.
+    ASSERT_EQ(progress.rfind('\r'), progress.find("\rcycle 50: ")) << progress;
+    EXPECT_EQ(progress.substr(progress.size() - 3), "\x1b[K");
+    EXPECT_EQ(text.substr(text.find('\n') + 1).rfind("XOR.NET saved after cycle 50. ", 0), 0u)
+        << text;
+}
+
 TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
     std::ostringstream ignored;
     ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
