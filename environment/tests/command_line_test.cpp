@@ -8,6 +8,7 @@
 #include "environment/train/train_command.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
+#include "testkit/worksheet_builder.h"
 #include "use/network_file.h"
 #include "use/use_command.h"
 
@@ -73,7 +74,7 @@ TEST_F(CommandLines, Create) {
     sheet({"NORANGE.WK1", "TESTDATA=questions.csv"});
     sheet({"TEXT.WRK", "TRAINDATA=train.csv", "NOTE=three.csv"});
     { std::ofstream("LABELS.csv") << "a,b,c\n0,0,0\n1,1,1\n"; }
-    sheet({"LABELS.WKS", "TRAINDATA=LABELS.csv"});
+    sheet({"--labels", "LABELS.WKS", "TRAINDATA=LABELS.csv"});
     std::vector<std::string> twoOutputs = made("BAD");
     twoOutputs[6] = "2";
     std::vector<std::string> lettered = made("BAD");
@@ -208,7 +209,15 @@ TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
     ASSERT_EQ(train({"XOR", "--tolerance", "5"}, ignored, ignored), 0);
     for (const char* kind : {"K1.WK1", "SYM.WRK", "SYM1.WR1"})
         sheet({kind, "TRAINDATA=train.csv", "TESTDATA=questions.csv", "RESULTS=4x1"});
-    sheet({"SHORT.WKS", "TESTDATA=questions.csv", "RESULTS=3x1"});
+    // newsheet refuses to make it: TESTDATA A1..B4, RESULTS D1..D3.
+    std::vector<testkit::SheetCell> cells;
+    for (std::uint16_t row = 0; row < 4; ++row)
+        for (std::uint16_t column = 0; column < 2; ++column)
+            cells.push_back(testkit::numberCell(column, row, (row + column) % 2));
+    ASSERT_TRUE(testkit::saveWorksheet(
+        "SHORT.WKS",
+        testkit::worksheetBytes(rangewriter::WorksheetKind::Wks,
+                                {{"TESTDATA", {0, 0, 1, 3}}, {"RESULTS", {3, 0, 3, 2}}}, cells)));
     sheet({"WIDE.WKS", "TESTDATA=train.csv", "RESULTS=4x1"});
     sheet({"TWO.WKS", "TESTDATA=questions.csv", "RESULTS=4x2"});
     sheet({"NOTEST.WKS", "RESULTS=4x1"});
