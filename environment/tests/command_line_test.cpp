@@ -307,7 +307,7 @@ TEST_F(CommandLines, UseWritesTheFileTheFullScreenUseWrites) {
     std::ostringstream err;
     ASSERT_EQ(use::runUseCommand({"XOR", "XOR", "--output", "line.wks"}, ignored, err), 0)
         << err.str();
-    ASSERT_TRUE(environment_tests::useOnTheScreen("XOR\rXOR\rx"));
+    ASSERT_TRUE(environment_test::useOnTheScreen("XOR\rXOR\rx"));
     ASSERT_TRUE(fs::exists("results.wks"));
     EXPECT_EQ(
         testkit::firstDifference(testkit::fileBytes("line.wks"), testkit::fileBytes("results.wks")),

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-namespace environment_tests {
+namespace environment_test {
 
 // Runs USE on the keys in a child process, as center starts it. USE ends by starting center: here
 // a stand-in in the folder that only ends. Succeeds when USE ended that way.
@@ -35,4 +35,4 @@ inline ::testing::AssertionResult useOnTheScreen(const std::string& keys) {
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace environment_tests
+}  // namespace environment_test

@@ -331,7 +331,7 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
         GTEST_SKIP() << "getrange or putrange is not built";
     if (std::system("command -v ssconvert > /dev/null") != 0)
         GTEST_SKIP() << "ssconvert is not installed";
-    ASSERT_TRUE(environment_tests::useOnTheScreen("XOR\rXOR\rx"));
+    ASSERT_TRUE(environment_test::useOnTheScreen("XOR\rXOR\rx"));
     ASSERT_TRUE(fs::exists("results.wks"));
     ASSERT_EQ(
         std::system("ssconvert -T Gnumeric_stf:stf_csv results.wks results.csv > /dev/null 2>&1"),
