@@ -1,15 +1,14 @@
 #include "rangewriter/putrange_run.h"
 
 #include "console/file_names.h"
-#include "rangewriter/file_replacement.h"
 #include "rangewriter/merge.h"
 #include "rangewriter/new_worksheet.h"
 #include "rangewriter/range_data.h"
+#include "rangewriter/replacement_writer.h"
 #include "rangewriter/worksheet.h"
 
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <istream>
@@ -165,21 +164,13 @@ bool canOpenForReading(const std::string& path) {
     return true;
 }
 
-// Whether a destination may be written: nothing stands under its name, or a regular file that
-// could be opened for writing (a FIFO, a device or a folder can't be).
-bool canReplace(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
-    return S_ISREG(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
-}
-
 // The files of a run, closed whichever way it ends. The destination is written as a temporary
 // file that replaces the destination only when the run succeeds.
 struct RunFiles {
     RangeDataFile data;
     WorksheetReader source;
     ByteWriter destination;
-    FileReplacement destinationFile;
+    filelib::Replacement destinationFile;
 };
 
 int failBeforeSource(RunFiles& files, std::ostream& out) {
@@ -191,7 +182,7 @@ int failBeforeSource(RunFiles& files, std::ostream& out) {
 int failAfterSource(RunFiles& files, std::ostream& out) {
     closeRangeData(files.data);
     closeWorksheet(files.source);
-    abandonReplacement(files.destinationFile, files.destination);
+    abandonReplacementWriter(files.destinationFile, files.destination);
     out << "\n";
     return 1;
 }
@@ -254,8 +245,14 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         err << "Error: " << destination << ": already exists.\n";
         return failBeforeSource(files, out);
     }
-    if (!canReplace(destination) ||
-        !beginReplacement(files.destinationFile, files.destination, destination)) {
+    // Only a file that can't be read (its name seen, its contents not) can be found here.
+    filelib::Outcome begun = beginReplacementWriter(files.destinationFile, files.destination,
+                                                    destination, !names.noOverwrite);
+    if (begun == filelib::Outcome::Exists) {
+        err << "Error: " << destination << ": already exists.\n";
+        return failBeforeSource(files, out);
+    }
+    if (begun != filelib::Outcome::Done) {
         err << "Error: " << destination << ": cannot create.\n";
         return failBeforeSource(files, out);
     }
@@ -270,14 +267,17 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
                  prepareMerge(summary, range, plan, err);
     // The destination is about the source's size: its cells replaced, a few perhaps added.
     if (ready) {
-        reserveReplacementRoom(files.destinationFile, files.destination, files.source.in.fileSize);
+        filelib::reserveReplacementRoom(files.destinationFile, files.source.in.fileSize);
     }
     bool merged = ready && mergeRange(files.source, *kind, files.data, summary, plan,
                                       files.destination, names.sourceName, err);
-    if (merged &&
-        !commitReplacement(files.destinationFile, files.destination, !names.noOverwrite)) {
+    filelib::Outcome committed =
+        merged
+            ? commitReplacementWriter(files.destinationFile, files.destination, !names.noOverwrite)
+            : filelib::Outcome::Failed;
+    if (merged && committed != filelib::Outcome::Done) {
         // Only a file that appeared under the destination's name during the run clashes here.
-        if (errno == EEXIST) {
+        if (committed == filelib::Outcome::Exists) {
             err << "Error: " << destination << ": already exists.\n";
         } else {
             reportMergeDiskError(err, names.sourceName);
