@@ -1,7 +1,7 @@
 #include "environment/getrange/range_reading.h"
 
 #include "console/file_names.h"
-#include "environment/getrange/output_file.h"
+#include "filelib/replacement.h"
 #include "use/number_text.h"
 
 #include <fcntl.h>
@@ -142,26 +142,16 @@ bool openChecked(OpenWorksheet& sheet, const std::string& path, const std::strin
            rangewriter::checkPassword(sheet.reader, sourceName, err);
 }
 
-// Writes text to a new file beside path and renames it over path; false after a message, with
-// whatever was under path untouched and no file left behind.
+// Puts text under path through the file library; false after a message, with whatever was under
+// path untouched and no file left behind.
 bool writeAtomically(const std::string& path, const std::string& text, std::ostream& err) {
-    std::string temporary;
-    rangewriter::ByteWriter out;
-    if (!openTemporaryBeside(path, out, temporary)) {
+    const filelib::Outcome written = filelib::replaceFile(path, text);
+    if (written == filelib::Outcome::NotAFile) {
+        err << "getrange: cannot write " << path << ": not a regular file\n";
+    } else if (written != filelib::Outcome::Done) {
         err << "getrange: cannot write " << path << ": " << std::strerror(errno) << "\n";
-        return false;
     }
-    const bool written =
-        rangewriter::writeBytes(out, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                text.size()) &&
-        finishTemporary(out) && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) {
-        const int error = errno;
-        rangewriter::closeWriter(out);
-        ::unlink(temporary.c_str());
-        err << "getrange: cannot write " << path << ": " << std::strerror(error) << "\n";
-    }
-    return written;
+    return written == filelib::Outcome::Done;
 }
 
 // Whether the range starts before it ends and lies within the kind's worksheet.
