@@ -132,6 +132,12 @@ std::string temporaryNameFor(const std::string& destination) {
     return destination.find('/') == std::string::npos ? temporary : folder + "/" + temporary;
 }
 
+bool isTemporaryName(const std::string& name) {
+    std::string program;
+    pid_t pid = 0;
+    return ownerOf(name, program, pid);
+}
+
 void removeStaleTemporaries(const std::string& folder) {
     DIR* entries = ::opendir(folder.c_str());
     if (entries == nullptr) return;

@@ -34,9 +34,9 @@ inline std::span<const std::int16_t> recordTargets(const NetworkFile& n, int p) 
 // 0..10000, the 32-bit weight-sum bound), else a phrase naming the first rule broken.
 std::string checkNetwork(const NetworkFile& network);
 
-// Writes the file through a temporary file in the same folder and a rename, so that an earlier
-// file of that name stays whole until the new one is complete; refuses a network checkNetwork
-// rejects. Returns "" or what went wrong.
+// Writes the file through the file library, so that an earlier file of that name stays whole
+// until the new one is complete; refuses a network checkNetwork rejects. Returns "" or what went
+// wrong.
 std::string saveNetworkFile(const std::string& path, const NetworkFile& network);
 
 }  // namespace environment
