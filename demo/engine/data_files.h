@@ -41,7 +41,8 @@ void readWeightsFile(const std::string& name, NetworkState& state);
 // Creates the six history files empty.
 void emptyHistoryFiles();
 // The repair of missing or unreadable data files: fresh random weights in memory and in WEIGHTS
-// (their last changes cleared) with STATUS reset, empty history files. The counters in memory are
+// (their last changes cleared) with STATUS reset, empty history files. A FIFO, a device or a
+// symlink to one standing in a data file's place is removed first. The counters in memory are
 // not touched.
 void rebuildDataFiles(NetworkState& state);
 
