@@ -2,6 +2,8 @@
 
 #include "console/console.h"
 #include "console/file_names.h"
+#include "filelib/destination.h"
+#include "filelib/named_temporaries.h"
 #include "filelib/replacement.h"
 
 #include <cstdint>
@@ -50,6 +52,14 @@ void writeWholeFile(const std::string& name, const std::function<void()>& writeL
 // Writes the file complete under its staging name; the file itself is not touched yet.
 void writeTemporary(const std::string& name, const std::function<void()>& writeLines) {
     writeWholeFile(temporaryOf(name), writeLines);
+}
+
+// Fails when a folder, a FIFO or a device stands in the file's place (a symlink's target).
+void refuseAnythingButAFile(const std::string& name) {
+    mode_t permissions = 0;
+    const std::string path = filelib::replacedPath(console::resolveFileName(name));
+    if (filelib::standingAt(path, permissions) == filelib::Standing::Other)
+        fail(console::FailureKind::FileIo, "cannot replace " + name);
 }
 
 // Renames the staged file over the file (the file as the PC finds it, case ignored).
@@ -150,6 +160,9 @@ void readStatusAndWeights(NetworkState& state) {
 }
 
 void writeStatusAndWeights(const NetworkState& state) {
+    // Neither is replaced unless both can be.
+    refuseAnythingButAFile("WEIGHTS");
+    refuseAnythingButAFile("STATUS");
     writeTemporary("WEIGHTS", [&] { writeWeights(kFile, state); });
     try {
         writeTemporary("STATUS", [&] { writeCounters(kFile, state); });
@@ -188,6 +201,7 @@ void completeInterruptedSave() {
     }
     for (char digit = '0'; digit <= '9'; ++digit)
         removeFile(temporaryOf(std::string("WEIGHTS") + digit));
+    filelib::removeStaleTemporaries(".");
 }
 
 void writeWeightsFile(const std::string& name, const NetworkState& state) {

@@ -24,14 +24,16 @@ void checkDataFiles();
 // STATUS leaves the state as it was, a bad WEIGHTS leaves the weights (the counters are read).
 void readStatusAndWeights(NetworkState& state);
 // Writes the counters to STATUS and the weights to WEIGHTS as one change: both are written complete
-// and flushed as STATUS.TMP and WEIGHTS.TMP before WEIGHTS and then STATUS are replaced.
+// and flushed as STATUS.TMP and WEIGHTS.TMP (beside the files a symlink names) before WEIGHTS and
+// then STATUS are replaced. Neither is when a folder, a FIFO or a device stands in either's place.
 void writeStatusAndWeights(const NetworkState& state);
 // Writes STATUS in its reset form (nine zeros) and the state's weights to WEIGHTS, as one change.
 void resetCountersAndWriteWeights(const NetworkState& state);
 // Finishes or undoes a save of STATUS and WEIGHTS that was cut off (the program killed): a
 // WEIGHTS.TMP means neither file was replaced yet, and both temporary files are removed; a
 // STATUS.TMP alone is the rest of a save whose WEIGHTS is in place, and replaces STATUS. Left-over
-// temporary files of WEIGHTS0-WEIGHTS9 are removed.
+// temporary files of WEIGHTS0-WEIGHTS9, and those of the file library's writers that died, are
+// removed.
 void completeInterruptedSave();
 // Writes the 62 weights to the named file (input layer then output layer, one per line), replacing
 // the old file only once the new one is complete.
