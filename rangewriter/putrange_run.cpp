@@ -204,6 +204,38 @@ int failAfterSource(RunFiles& files, std::ostream& out) {
     return 1;
 }
 
+// Begins the destination's replacement; false after the message when it can't be written.
+bool beginDestination(RunFiles& files, const std::string& destination, bool noOverwrite,
+                      std::ostream& err) {
+    if (noOverwrite && canOpenForReading(destination)) {
+        err << "Error: " << destination << ": already exists.\n";
+        return false;
+    }
+    // Only a file that can't be read (its name seen, its contents not) can be found here.
+    filelib::Outcome begun =
+        beginReplacementWriter(files.destinationFile, files.destination, destination, !noOverwrite);
+    if (begun == filelib::Outcome::Exists) {
+        err << "Error: " << destination << ": already exists.\n";
+    } else if (begun != filelib::Outcome::Done) {
+        err << "Error: " << destination << ": cannot create.\n";
+    }
+    return begun == filelib::Outcome::Done;
+}
+
+// Puts the merged destination under its name; false after the message when it can't be.
+bool commitDestination(RunFiles& files, const std::string& destination, const PutrangeNames& names,
+                       std::ostream& err) {
+    filelib::Outcome committed =
+        commitReplacementWriter(files.destinationFile, files.destination, !names.noOverwrite);
+    // Only a file that appeared under the destination's name during the run clashes here.
+    if (committed == filelib::Outcome::Exists) {
+        err << "Error: " << destination << ": already exists.\n";
+    } else if (committed != filelib::Outcome::Done) {
+        reportMergeDiskError(err, names.sourceName);
+    }
+    return committed == filelib::Outcome::Done;
+}
+
 // Opens the source, writing a new worksheet first when no file of its name exists in any case.
 bool openSource(RunFiles& files, const PutrangeNames& names, WorksheetKind kind,
                 const RangeDataSummary& summary, std::ostream& err) {
@@ -258,19 +290,7 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         return failBeforeSource(files, out);
     }
 
-    if (names.noOverwrite && canOpenForReading(destination)) {
-        err << "Error: " << destination << ": already exists.\n";
-        return failBeforeSource(files, out);
-    }
-    // Only a file that can't be read (its name seen, its contents not) can be found here.
-    filelib::Outcome begun = beginReplacementWriter(files.destinationFile, files.destination,
-                                                    destination, !names.noOverwrite);
-    if (begun == filelib::Outcome::Exists) {
-        err << "Error: " << destination << ": already exists.\n";
-        return failBeforeSource(files, out);
-    }
-    if (begun != filelib::Outcome::Done) {
-        err << "Error: " << destination << ": cannot create.\n";
+    if (!beginDestination(files, destination, names.noOverwrite, err)) {
         return failBeforeSource(files, out);
     }
 
@@ -286,21 +306,10 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
     if (ready) {
         filelib::reserveReplacementRoom(files.destinationFile, files.source.in.fileSize);
     }
-    bool merged = ready && mergeRange(files.source, *kind, files.data, summary, plan,
-                                      files.destination, names.sourceName, err);
-    filelib::Outcome committed =
-        merged
-            ? commitReplacementWriter(files.destinationFile, files.destination, !names.noOverwrite)
-            : filelib::Outcome::Failed;
-    if (merged && committed != filelib::Outcome::Done) {
-        // Only a file that appeared under the destination's name during the run clashes here.
-        if (committed == filelib::Outcome::Exists) {
-            err << "Error: " << destination << ": already exists.\n";
-        } else {
-            reportMergeDiskError(err, names.sourceName);
-        }
-        merged = false;
-    }
+    bool merged = ready &&
+                  mergeRange(files.source, *kind, files.data, summary, plan, files.destination,
+                             names.sourceName, err) &&
+                  commitDestination(files, destination, names, err);
     if (!merged) return failAfterSource(files, out);
     closeRangeData(files.data);
     closeWorksheet(files.source);

@@ -45,8 +45,8 @@ void readWeightsFile(const std::string& name, NetworkState& state);
 void emptyHistoryFiles();
 // The repair of missing or unreadable data files: a WEIGHTS that reads whole is kept as
 // WEIGHTS.BAK (STATUS as STATUS.BAK), then fresh random weights in memory and in WEIGHTS (their
-// last changes cleared) with STATUS reset, empty history files. A FIFO, a device or a symlink to one standing in a data
-// file's place is removed first. The counters in memory are not touched.
+// last changes cleared) with STATUS reset, empty history files. A FIFO, a device or a symlink to
+// one standing in a data file's place is removed first. The counters in memory are not touched.
 void rebuildDataFiles(NetworkState& state);
 
 // Opens the six history files for appending as file numbers 1-6.

@@ -130,6 +130,26 @@ const KillCase kKillCases[] = {
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.what; }
 
+// Only a kill between the two steps that put the new file in place (a name, then the rename) can
+// leave a temporary file, which the next run removes; the ending signals leave none.
+void expectNothingLeftBeside(const RunFolder& folder, int signal,
+                             const std::vector<std::string>& args, int run) {
+    std::set<std::string> expected = folder.fixtureNames;
+    expected.insert({"out.wk1", "new.wk1"});
+    bool temporaryLeft = false;
+    for (const std::string& name : folder.names()) {
+        const bool temporary = filelib::isTemporaryName(name);
+        temporaryLeft = temporaryLeft || temporary;
+        EXPECT_TRUE(expected.count(name) || (signal == SIGKILL && temporary))
+            << "run " << run << " left " << name;
+    }
+    if (!temporaryLeft) return;
+    waitFor(startPutrange(args));
+    for (const std::string& name : folder.names()) {
+        EXPECT_TRUE(expected.count(name)) << "the run after run " << run << " left " << name;
+    }
+}
+
 class KilledRun : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledRun, LeavesTheOldDestinationOrTheWholeNewOne) {
@@ -169,25 +189,7 @@ TEST_P(KilledRun, LeavesTheOldDestinationOrTheWholeNewOne) {
         if (c.sourceMissing && std::filesystem::exists(source)) {
             EXPECT_EQ(fileBytes(source), folder.newSource) << "run " << run << ": new source";
         }
-        // Only a kill between the two steps that put the new file in place (a name, then the
-        // rename) can leave a temporary file, which the next run removes; the ending signals
-        // leave none.
-        std::set<std::string> expected = folder.fixtureNames;
-        expected.insert({"out.wk1", "new.wk1"});
-        bool temporaryLeft = false;
-        for (const std::string& name : folder.names()) {
-            temporaryLeft = temporaryLeft || filelib::isTemporaryName(name);
-            EXPECT_TRUE(expected.count(name) ||
-                        (c.signal == SIGKILL && filelib::isTemporaryName(name)))
-                << "run " << run << " left " << name;
-        }
-        if (temporaryLeft) {
-            waitFor(startPutrange(args));
-            for (const std::string& name : folder.names()) {
-                EXPECT_TRUE(expected.count(name))
-                    << "the run after run " << run << " left " << name;
-            }
-        }
+        expectNothingLeftBeside(folder, c.signal, args, run);
         if (HasFailure()) break;
     }
     EXPECT_GT(endedBySignal, 0) << "no run was ended by the signal: the loop tested nothing";
