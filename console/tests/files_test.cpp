@@ -35,6 +35,20 @@ protected:
         ADD_FAILURE() << "no failure";
         return FailureKind::FileIo;
     }
+    // The failure of action on a disk with room for files of `bytes` bytes (a file size limit,
+    // SIGXFSZ ignored, so that a write beyond it fails).
+    static FailureKind failureWithRoomFor(rlim_t bytes, auto&& action) {
+        rlimit before{};
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const FailureKind failure = failureOf(action);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+        return failure;
+    }
 };
 
 TEST_F(Files, WrittenLinesInTheWrittenForm) {
@@ -202,17 +216,8 @@ TEST_F(Files, AFullDiskIsAFailureThatKeepsTheOldFile) {
     writeFile("OLD", "the old contents\r\n");
     console::open("OLD", FileMode::Output, 1);
     console::writeValues(1, {123456LL});
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 4;  // room for 4 of the 8 bytes written at the close
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FailureKind failure = failureOf([] { console::close(1); });
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_EQ(failure, FailureKind::FileIo);
+    // Room for 4 of the 8 bytes written at the close.
+    EXPECT_EQ(failureWithRoomFor(4, [] { console::close(1); }), FailureKind::FileIo);
     EXPECT_EQ(fileText("OLD"), "the old contents\r\n");
     EXPECT_EQ(testkit::filesIn("."), std::vector<std::string>{"OLD"});
     // The number is free again after the failure.
@@ -228,17 +233,9 @@ TEST_F(Files, AnAppendedLineIsWrittenWholeOrNotAtAll) {
     // Each line is on the disk once it is written, not at the close.
     EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n");
 
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 12;  // room for 3 of the 8 bytes of the next line
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FailureKind failure = failureOf([] { console::writeValues(1, {123456LL}); });
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_EQ(failure, FailureKind::FileIo);
+    // Room for 3 of the 8 bytes of the next line.
+    EXPECT_EQ(failureWithRoomFor(12, [] { console::writeValues(1, {123456LL}); }),
+              FailureKind::FileIo);
     EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n");
     console::writeValues(1, {4LL});
     console::close(1);
