@@ -18,8 +18,6 @@ namespace {
 
 using rangewriter::WorksheetKind;
 
-constexpr std::size_t kLongestRangeName = 15;  // a name field holds 15 characters and a NUL
-
 const char kUsage[] =
     "Usage: newsheet [--overwrite] DEST NAME=SOURCE [NAME=SOURCE ...]\n"
     "Writes a new worksheet DEST (.WKS, .WK1, .WRK or .WR1, which sets its kind) with one named\n"
@@ -44,17 +42,6 @@ bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
             ending[i])
             return false;
     return true;
-}
-
-// The name as stored, or nullopt when it can't be one: 1 to 15 printable characters, no blank.
-std::optional<std::string> rangeNameOf(const std::string& name) {
-    if (name.empty() || name.size() > kLongestRangeName) return std::nullopt;
-    std::string upper = name;
-    for (char& c : upper) {
-        if (c <= ' ' || c > '~') return std::nullopt;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
 }
 
 // Whether a file stands at path, a symlink's target for a symlink (a dangling one is written
