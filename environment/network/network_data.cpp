@@ -46,13 +46,12 @@ std::string checkNetwork(const NetworkFile& n) {
 std::string saveNetworkFile(const std::string& path, const NetworkFile& network) {
     const std::string problem = checkNetwork(network);
     if (!problem.empty()) return "the network is not sound: " + problem;
-    switch (filelib::replaceFile(path, use::networkFileText(network))) {
-    case filelib::Outcome::Done: return "";
-    case filelib::Outcome::NotAFile: return "cannot replace " + path + ": it is not a file";
-    case filelib::Outcome::Exists:
-    case filelib::Outcome::Failed: break;
-    }
-    return "cannot write " + path + ": " + std::strerror(errno);
+    const filelib::Outcome saved = filelib::replaceFile(path, use::networkFileText(network));
+    if (saved == filelib::Outcome::NotAFile)
+        return "cannot replace " + path + ": not a regular file";
+    if (saved != filelib::Outcome::Done)
+        return "cannot replace " + path + ": " + std::strerror(errno);
+    return "";
 }
 
 }  // namespace environment

@@ -38,9 +38,9 @@ inline int trainingFirstRow(const NetworkFile& n) { return n.extraInt[0]; }
 // 0..10000, the 32-bit weight-sum bound), else a phrase naming the first rule broken.
 std::string checkNetwork(const NetworkFile& network);
 
-// Writes the file through the file library (filelib/replacement.h), so that an earlier file of
-// that name stays whole until the new one is complete; refuses a network checkNetwork rejects.
-// Returns "" or what went wrong.
+// Writes the file through the file library, so that an earlier file of that name stays whole
+// until the new one is complete; refuses a network checkNetwork rejects. Returns "" or what went
+// wrong.
 std::string saveNetworkFile(const std::string& path, const NetworkFile& network);
 
 }  // namespace environment

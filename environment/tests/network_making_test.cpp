@@ -5,6 +5,7 @@
 #include "environment/network/making.h"
 #include "environment/network/training.h"
 #include "environment/train/train_run.h"
+#include "filelib/named_temporaries.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
 #include "use/network_file.h"
@@ -322,7 +323,9 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
         messageShown().find("XOR.NET saved after cycle " + std::to_string(trained->extraLong)),
         std::string::npos)
         << messageShown();
-    EXPECT_FALSE(fs::exists("XOR.NET.new"));
+    for (const auto& entry : fs::directory_iterator(".")) {
+        EXPECT_FALSE(filelib::isTemporaryName(entry.path().filename().string())) << entry.path();
+    }
 
 #ifndef ORVALE_HAVE_USE_RUN
     GTEST_SKIP() << "USE is not part of this build";
