@@ -18,22 +18,6 @@ namespace filelib {
 
 namespace {
 
-// Renames `from` to `to` unless `to` is there; fails with EINVAL or ENOSYS where the file system
-// can't tell.
-int renameWithoutReplacing(const char* from, const char* to) {
-#if defined(__EMSCRIPTEN__)
-    // The page's file system has one program in it: nothing makes the name in between.
-    struct stat existing {};
-    if (::lstat(to, &existing) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::rename(from, to);
-#else
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-#endif
-}
-
 constexpr const char* kMarker = ".being-written-by-";
 // The longest part of the destination's name kept in a temporary name, so that it stays within
 // the longest name a folder holds.
@@ -131,8 +115,20 @@ bool ownerIsGone(const std::string& program, pid_t pid) {
     return running != program.substr(0, kLongestProcessName);
 }
 
-// Creates the temporary's name with link(), replacing a leftover of a dead process that had this
-// process's number.
+// rename() that fails (EEXIST) where to stands; ENOSYS where the system has no such rename.
+bool renameWithoutReplacing(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
+// Makes the temporary's name (makeName fails with EEXIST where it stands), replacing a leftover of
+// a dead process that had this process's number.
 template <typename MakeName>
 bool makeNameReplacingLeftover(const std::string& path, MakeName makeName) {
     if (makeName()) return true;
@@ -148,6 +144,12 @@ std::string temporaryNameFor(const std::string& destination) {
     std::string temporary = "." + name + kMarker + programName() + "-" + std::to_string(::getpid());
     std::string folder = folderOf(destination);
     return destination.find('/') == std::string::npos ? temporary : folder + "/" + temporary;
+}
+
+bool isTemporaryName(const std::string& name) {
+    std::string program;
+    pid_t pid = 0;
+    return ownerOf(name, program, pid);
 }
 
 void removeStaleTemporaries(const std::string& folder) {
@@ -208,7 +210,7 @@ bool moveTemporary(std::string& path, const std::string& to, bool replace) {
     bool moved = false;
     if (replace) {
         moved = ::rename(from, to.c_str()) == 0;
-    } else if (renameWithoutReplacing(from, to.c_str()) == 0) {
+    } else if (renameWithoutReplacing(from, to.c_str())) {
         moved = true;
     } else if (errno == EINVAL || errno == ENOSYS) {
         // A file system without the flag: a second name that can't clash, then the first goes.

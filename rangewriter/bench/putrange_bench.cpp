@@ -1,4 +1,5 @@
-// The merge against copying the same worksheet once with cp, and the program's peak memory for
+// The merge against copying the same worksheet once with cp, and against a safe copy (cp to a
+// temporary file, synced or not, then mv over the copy), and the program's peak memory for
 // worksheets of about 1 MB and 50 MB. Worksheets are written once into a scratch folder.
 #include "rangewriter/putrange_run.h"
 
@@ -139,6 +140,27 @@ void BM_CopyWithCp(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(source));
 }
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A copy that replaces the old one only once whole, as PUTRANGE replaces its destination; with
+// range(0) the copy is synced to the disk before mv, as PUTRANGE syncs.
+void BM_SafeCopyWithCpAndMv(benchmark::State& state) {
+    const std::string& source = largeSource();
+    std::string temporary = folder() + "/copy.wk1.tmp";
+    std::string copy = folder() + "/copy.wk1";
+    for (auto _ : state) {
+        bool copied = spawn({"cp", source, temporary}) == 0 &&
+                      (state.range(0) == 0 || spawn({"sync", temporary}) == 0) &&
+                      spawn({"mv", temporary, copy}) == 0;
+        if (!copied) state.SkipWithError("cp, sync or mv failed");
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(source));
+}
+BENCHMARK(BM_SafeCopyWithCpAndMv)
+    ->ArgName("synced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PutrangeProgram(benchmark::State& state) {
     const std::string& source = largeSource();
