@@ -7,6 +7,7 @@ native tool that trains from the standard weights.
 """
 import base64
 import json
+import math
 import os
 import subprocess
 import sys
@@ -157,7 +158,7 @@ class ClassroomTest(PageCase):
         self.assertEqual(len(values), len(lines))
         for (weight, width, colour), written in zip(lines, values):
             self.assertAlmostEqual(weight, written, delta=1e-5 * max(1, abs(written)))
-            self.assertAlmostEqual(width, min(8, max(0.5, abs(weight))), places=2)
+            self.assertEqual(width, math.floor(min(8, max(0.5, abs(weight))) * 4 + 0.5) / 4)
             self.assertEqual(colour, "#ff5c5c" if weight < 0 else "#4c9aff")
         neurons = self.session.evaluate(NEURONS)
         self.assertEqual([(layer, n) for layer, n, _, _ in neurons],

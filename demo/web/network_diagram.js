@@ -20,8 +20,9 @@ var NetworkDiagram = (function () {
   var inputLabels = [], targetLabels = [];
   var shown = null;
 
-  // The line's width for a weight: its size, from a hairline to 8 for the largest.
-  function widthOf(weight) { return Math.min(8, Math.max(0.5, Math.abs(weight))); }
+  // The line's width for a weight: its size, from a hairline to 8 for the largest, to a quarter
+  // (the small changes of a step at full speed then seldom make the browser draw it again).
+  function widthOf(weight) { return Math.round(Math.min(8, Math.max(0.5, Math.abs(weight))) * 4) / 4; }
 
   function colourOf(weight) { return weight < 0 ? kNegative : kPositive; }
 
@@ -142,8 +143,8 @@ var NetworkDiagram = (function () {
 
   function weightLine(line, weight) {
     set(line, 'stroke', colourOf(weight));
-    set(line, 'stroke-width', widthOf(weight).toFixed(2));
-    set(line, 'data-weight', weight);
+    set(line, 'stroke-width', widthOf(weight));
+    line.dataset.weight = weight;
   }
 
   function draw(state) {
