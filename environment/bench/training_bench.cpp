@@ -1,4 +1,5 @@
-// Training speed: stored records presented (forward, backward and weight update) per second.
+// Training speed: stored records presented (forward, backward and weight update) per second, by
+// either method; and the time each method takes to a target error.
 #include "environment/bench/training_records.h"
 #include "environment/network/making.h"
 #include "environment/network/training.h"
@@ -9,18 +10,86 @@ namespace {
 
 using namespace environment;
 
-void trainingRecords(benchmark::State& state) {
+void trainCycles(benchmark::State& state, TrainingMethod method) {
     const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
               outputs = static_cast<int>(state.range(2)),
               records = static_cast<int>(state.range(3));
     const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs,
                                          middle, outputs, 5, "bench");
-    TrainingRun run = startTraining(made.network);
+    TrainingRun run = startTraining(made.network, method);
     for (auto _ : state) benchmark::DoNotOptimize(trainCycle(run, 10.0));
     state.SetItemsProcessed(state.iterations() * records);
 }
 
-// Exclusive or, the colour-mixing sample, and a worksheet-sized task.
-BENCHMARK(trainingRecords)->Args({2, 4, 1, 4})->Args({3, 5, 7, 7})->Args({20, 30, 5, 500});
+void trainingRecords(benchmark::State& state) { trainCycles(state, TrainingMethod::incremental); }
+void rpropTrainingRecords(benchmark::State& state) { trainCycles(state, TrainingMethod::rprop); }
+
+// Exclusive or, the colour-mixing sample, a worksheet-sized task and a wide one.
+BENCHMARK(trainingRecords)
+    ->Args({2, 4, 1, 4})
+    ->Args({3, 5, 7, 7})
+    ->Args({20, 30, 5, 500})
+    ->Args({100, 100, 10, 500});
+BENCHMARK(rpropTrainingRecords)
+    ->Args({2, 4, 1, 4})
+    ->Args({3, 5, 7, 7})
+    ->Args({20, 30, 5, 500})
+    ->Args({100, 100, 10, 500});
+
+// Every seed of the task trained to its target error, per iteration; the counters give the mean
+// cycles a seed took, how many seeds reached the target, and the mean error they ended at.
+void timeToTarget(benchmark::State& state, const TargetTask& task, TrainingMethod method) {
+    if (task.rows.empty()) {
+        state.SkipWithError("no records (ORVALE_BREAST_CANCER_CSV names none)");
+        return;
+    }
+    const std::vector<NetworkFile> networks = startingNetworks(task);
+    double cycles = 0, reached = 0, finalError = 0;
+    for (auto _ : state) {
+        cycles = reached = finalError = 0;
+        for (const NetworkFile& network : networks) {
+            TrainingRun run = startTraining(network, method);
+            TrainingProgress progress;
+            do progress = trainCycle(run, 10.0);
+            while (progress.meanSquaredError > task.targetError && progress.cycle < task.cycleLimit);
+            cycles += progress.cycle;
+            reached += progress.meanSquaredError <= task.targetError ? 1 : 0;
+            finalError += progress.meanSquaredError;
+        }
+    }
+    state.counters["cycles"] = cycles / task.seeds;
+    state.counters["reached"] = reached;
+    state.counters["mse"] = finalError / task.seeds;
+    state.counters["seeds"] = task.seeds;
+}
+
+const TargetTask kExclusiveOr = exclusiveOrTask(), kRandom = randomTask(),
+                 kLearnable = learnableTask(), kBreastCancer = breastCancerTask();
+// The random task's error after a fixed number of cycles: a target never reached.
+const TargetTask kRandomBudget = [] {
+    TargetTask task = randomTask();
+    task.targetError = 0;
+    task.cycleLimit = 1000;
+    return task;
+}();
+
+#define TIME_TO_TARGET(method)                                                                    \
+    BENCHMARK_CAPTURE(timeToTarget, exclusiveOr_##method, kExclusiveOr, TrainingMethod::method)    \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(timeToTarget, random_##method, kRandom, TrainingMethod::method)              \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1);                                                                           \
+    BENCHMARK_CAPTURE(timeToTarget, randomBudget_##method, kRandomBudget, TrainingMethod::method)  \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1);                                                                           \
+    BENCHMARK_CAPTURE(timeToTarget, learnable_##method, kLearnable, TrainingMethod::method)        \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1);                                                                           \
+    BENCHMARK_CAPTURE(timeToTarget, breastCancer_##method, kBreastCancer, TrainingMethod::method) \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Iterations(1)
+
+TIME_TO_TARGET(incremental);
+TIME_TO_TARGET(rprop);
 
 }  // namespace

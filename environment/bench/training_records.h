@@ -1,9 +1,16 @@
 // The records network making is measured on, shared with the peer benchmarks in bench/ so that
-// both train on the very same values.
+// both train on the very same values: random records, records whose outputs follow from their
+// inputs, and the tasks whose time to a target error is measured.
 #pragma once
 
+#include "environment/network/making.h"
+
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace environment {
@@ -16,6 +23,70 @@ inline std::vector<std::vector<double>> benchmarkRecords(int count, int width,
     for (auto& row : rows)
         for (double& v : row) v = value(generator);
     return rows;
+}
+
+// Random inputs, each output the mean of every `outputs`-th input from its own on: a smooth
+// task a network of any middle width can learn.
+inline std::vector<std::vector<double>> learnableRecords(int count, int inputs, int outputs) {
+    std::vector<std::vector<double>> rows = benchmarkRecords(count, inputs + outputs);
+    for (auto& row : rows)
+        for (int j = 0; j < outputs; ++j) {
+            double sum = 0;
+            int terms = 0;
+            for (int i = j; i < inputs; i += outputs, ++terms) sum += row[std::size_t(i)];
+            row[std::size_t(inputs + j)] = sum / terms;
+        }
+    return rows;
+}
+
+// The Wisconsin diagnostic breast cancer records (569 records of 30 measurements and the
+// diagnosis 0 or 1) from the CSV file that ORVALE_BREAST_CANCER_CSV names (scikit-learn's
+// breast_cancer.csv: a header line, then the records); none when it is not there.
+inline std::vector<std::vector<double>> breastCancerRecords() {
+    const char* path = std::getenv("ORVALE_BREAST_CANCER_CSV");
+    std::vector<std::vector<double>> rows;
+    if (path == nullptr) return rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<double> row;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) row.push_back(std::strtod(cell.c_str(), nullptr));
+        if (row.size() == 31) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A task trained from `seeds` starting weights (seeds 1, 2, ...) until the mean squared error
+// (over records and outputs, in fractions of each output's range) is at most `targetError`, or
+// `cycleLimit` cycles have run.
+struct TargetTask {
+    std::vector<std::vector<double>> rows;
+    int inputs, middle, outputs;
+    double targetError;
+    int seeds;
+    int cycleLimit;
+};
+
+inline TargetTask exclusiveOrTask() {
+    return {{{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}, 2, 4, 1, 0.01, 20, 100000};
+}
+inline TargetTask randomTask() { return {benchmarkRecords(500, 25), 20, 30, 5, 0.07, 20, 3000}; }
+inline TargetTask learnableTask() {
+    return {learnableRecords(500, 20, 5), 20, 30, 5, 0.0005, 20, 3000};
+}
+inline TargetTask breastCancerTask() { return {breastCancerRecords(), 30, 10, 1, 0.02, 20, 3000}; }
+
+// The starting networks of a task, one a seed.
+inline std::vector<NetworkFile> startingNetworks(const TargetTask& task) {
+    std::vector<NetworkFile> networks;
+    for (int seed = 1; seed <= task.seeds; ++seed)
+        networks.push_back(makeNetwork(task.rows, task.inputs, task.middle, task.outputs,
+                                       std::uint32_t(seed), "bench")
+                               .network);
+    return networks;
 }
 
 }  // namespace environment

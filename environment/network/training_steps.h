@@ -153,6 +153,20 @@ void feedForward(TrainingRun& run, std::size_t p, Middle middle, Outputs outputs
               run.outputActivation.data(), outputs);
 }
 
+// Scales back the incoming weights of every neuron whose absolute weights (`absoluteSum`, in
+// stored units) sum past the training limit.
+template <typename Rows, typename Width>
+void scaleBackPastTheBound(const LayerValues<double>& absoluteSum, Rows rows, Width neurons,
+                           double* __restrict master) {
+    const auto row = rowOf(neurons);
+    const double limit = kTrainingWeightSum * kScale;
+    for (std::size_t n = 0; n < neurons; ++n) {
+        if (absoluteSum[n] <= limit) continue;
+        const double factor = limit / absoluteSum[n];
+        for (std::size_t k = 0; k < rows; ++k) master[k * row + n] *= factor;
+    }
+}
+
 // The weight changes of one layer for one record: every weight from the `rows` activations whose
 // fractions of full activation are `from` to the neurons of `deltas` (0 in the padding) moves by
 // its change, step x delta + momentum x last change; a neuron whose absolute weights then sum past
@@ -176,12 +190,7 @@ void adjustLayer(const TrainingRun& run, const double* __restrict from, Rows row
             absoluteSum[n] += std::fabs(weight[n]);
         }
     }
-    const double limit = kTrainingWeightSum * kScale;
-    for (std::size_t n = 0; n < neurons; ++n) {
-        if (absoluteSum[n] <= limit) continue;
-        const double factor = limit / absoluteSum[n];
-        for (std::size_t k = 0; k < rows; ++k) master[k * row + n] *= factor;
-    }
+    scaleBackPastTheBound(absoluteSum, rows, neurons, master);
     for (std::size_t k = 0; k < rows * row; ++k) term[k] = termOf(master[k]);
 }
 
@@ -236,28 +245,56 @@ inline void storeWeights(const std::vector<double>& master, std::size_t neurons,
 // activations of many neurons are worked out together.
 inline constexpr std::size_t kGroupValues = 4096;
 
-// Also leaves the first record's activations in the run: through the terms as they stand, the
-// very ones the next cycle starts from.
-template <typename Middle, typename Outputs>
-WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePercent) {
+// The errors of answers, in whole activation units (which a double would add up exactly too).
+struct ErrorTally {
+    std::int64_t total = 0, squares = 0;
+    std::int32_t largest = 0;
+    int within = 0;  // records whose every answer lies within the tolerance
+};
+
+template <typename Outputs>
+void tallyRecord(ErrorTally& tally, std::span<const std::int16_t> targets,
+                 const std::int16_t* answers, Outputs outputs, double tolerance) {
+    bool within = true;
+    for (std::size_t j = 0; j < outputs; ++j) {
+        const std::int32_t error = std::abs(targets[j] - answers[j]);
+        tally.total += error;
+        tally.squares += std::int64_t{error} * error;
+        tally.largest = std::max(tally.largest, error);
+        within = within && error <= tolerance;
+    }
+    if (within) ++tally.within;
+}
+
+// The progress the tally of every record's answers gives; the largest error as it is, since
+// dividing by 100 keeps the order.
+inline TrainingProgress progressOf(const NetworkFile& n, const ErrorTally& tally) {
+    TrainingProgress progress;
+    progress.cycle = n.extraLong;
+    progress.recordCount = n.patternCount;
+    progress.withinTolerance = tally.within;
+    const double answers = double(n.patternCount) * n.outputCount;
+    progress.averageError = answers > 0 ? double(tally.total) / answers / 100.0 : 0;
+    progress.maximumError = tally.largest / 100.0;
+    progress.meanSquaredError = answers > 0 ? double(tally.squares) / answers / 1e8 : 0;
+    return progress;
+}
+
+// Feeds every record forward through the terms as they stand, a group at a time, and hands each
+// group to `visit`(first record, count, middle activations with the bias neuron's, H + 1 a record,
+// output activations, rowOf(O) a record).
+template <typename Middle, typename Outputs, typename Visit>
+void feedEveryRecord(const TrainingRun& run, Visit&& visit) {
     const NetworkFile& n = run.network;
     const auto H = widthOf<Middle>(n.middleCount);
     const auto O = widthOf<Outputs>(n.outputCount);
     const auto middleRow = rowOf(H);
     const auto outputRow = rowOf(O);
-    TrainingProgress progress;
-    progress.cycle = n.extraLong;
-    progress.recordCount = n.patternCount;
     const std::size_t inputs = std::size_t(n.inputCount) + 1;
     const std::size_t group = kGroupValues / std::max({std::size_t(middleRow), std::size_t(H) + 1,
                                                        std::size_t(outputRow)});
     std::array<std::int32_t, kGroupValues> sums;
     std::array<std::int16_t, kGroupValues> activations, middle, outputs;
-    const double tolerance = tolerancePercent * 100.0;  // in activation units
-    // Whole activation units, which a double would add up exactly too; and the largest error, as
-    // dividing by 100 keeps the order.
-    std::int64_t total = 0;
-    std::int32_t largest = 0;
     for (std::size_t first = 0; first < std::size_t(n.patternCount); first += group) {
         const std::size_t count = std::min(group, std::size_t(n.patternCount) - first);
         for (std::size_t r = 0; r < count; ++r)
@@ -274,26 +311,31 @@ WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePerce
         }
         activationsOf(std::span(sums).first(count * outputRow),
                       std::span(outputs).first(count * outputRow));
-        if (first == 0) {
-            std::copy_n(middle.begin(), std::size_t(H), run.middleActivation.begin());
-            std::copy_n(outputs.begin(), std::size_t(O), run.outputActivation.begin());
-        }
-        for (std::size_t r = 0; r < count; ++r) {
-            const std::span<const std::int16_t> targets = recordTargets(n, int(first + r));
-            bool within = true;
-            for (std::size_t j = 0; j < O; ++j) {
-                const std::int32_t error = std::abs(targets[j] - outputs[r * outputRow + j]);
-                total += error;
-                largest = std::max(largest, error);
-                within = within && error <= tolerance;
-            }
-            if (within) ++progress.withinTolerance;
-        }
+        visit(first, count, middle.data(), outputs.data());
     }
-    const double answers = double(n.patternCount) * n.outputCount;
-    progress.averageError = answers > 0 ? double(total) / answers / 100.0 : 0;
-    progress.maximumError = largest / 100.0;
-    return progress;
+}
+
+// Also leaves the first record's activations in the run: through the terms as they stand, the
+// very ones the next cycle starts from.
+template <typename Middle, typename Outputs>
+WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePercent) {
+    const NetworkFile& n = run.network;
+    const auto H = widthOf<Middle>(n.middleCount);
+    const auto O = widthOf<Outputs>(n.outputCount);
+    const double tolerance = tolerancePercent * 100.0;  // in activation units
+    ErrorTally tally;
+    feedEveryRecord<Middle, Outputs>(run, [&](std::size_t first, std::size_t count,
+                                              const std::int16_t* middle,
+                                              const std::int16_t* outputs) {
+        if (first == 0) {
+            std::copy_n(middle, std::size_t(H), run.middleActivation.begin());
+            std::copy_n(outputs, std::size_t(O), run.outputActivation.begin());
+        }
+        for (std::size_t r = 0; r < count; ++r)
+            tallyRecord(tally, recordTargets(n, int(first + r)), outputs + r * rowOf(O), O,
+                        tolerance);
+    });
+    return progressOf(n, tally);
 }
 
 // Presents every record once, the first fed forward already; then stores the weights.
@@ -309,21 +351,5 @@ WITH_AVX2_CLONE void adjustForEveryRecord(TrainingRun& run) {
     storeWeights(run.middleMaster, middle, run.network.middleWeight);
     storeWeights(run.outputMaster, outputs, run.network.outputWeight);
 }
-
-// A cycle's steps for one shape of network, chosen once a cycle.
-struct ShapeSteps {
-    void (*adjustForEveryRecord)(TrainingRun& run);
-    TrainingProgress (*measure)(TrainingRun& run, double tolerancePercent);
-};
-
-template <typename Middle, typename Outputs>
-ShapeSteps stepsOf() {
-    return {&adjustForEveryRecord<Middle, Outputs>, &measure<Middle, Outputs>};
-}
-
-// The steps for a middle layer of width `Middle` (fixed or any) and `outputs` neurons, compiled
-// in a file of their own for each middle width.
-template <typename Middle>
-ShapeSteps stepsWithMiddle(std::size_t outputs);
 
 }  // namespace environment::training_steps
