@@ -64,14 +64,8 @@ void timeToTarget(benchmark::State& state, const TargetTask& task, TrainingMetho
 }
 
 const TargetTask kExclusiveOr = exclusiveOrTask(), kRandom = randomTask(),
-                 kLearnable = learnableTask(), kBreastCancer = breastCancerTask();
-// The random task's error after a fixed number of cycles: a target never reached.
-const TargetTask kRandomBudget = [] {
-    TargetTask task = randomTask();
-    task.targetError = 0;
-    task.cycleLimit = 1000;
-    return task;
-}();
+                 kLearnable = learnableTask(), kBreastCancer = breastCancerTask(),
+                 kRandomBudget = randomBudgetTask();
 
 #define TIME_TO_TARGET(method)                                                                    \
     BENCHMARK_CAPTURE(timeToTarget, exclusiveOr_##method, kExclusiveOr, TrainingMethod::method)    \

@@ -77,6 +77,14 @@ inline TargetTask randomTask() { return {benchmarkRecords(500, 25), 20, 30, 5, 0
 inline TargetTask learnableTask() {
     return {learnableRecords(500, 20, 5), 20, 30, 5, 0.0005, 20, 3000};
 }
+// The random task's error after a fixed number of cycles: a target never reached.
+inline TargetTask randomBudgetTask() {
+    TargetTask task = randomTask();
+    task.targetError = 0;
+    task.seeds = 5;
+    task.cycleLimit = 1000;
+    return task;
+}
 inline TargetTask breastCancerTask() { return {breastCancerRecords(), 30, 10, 1, 0.02, 20, 3000}; }
 
 // The starting networks of a task, one a seed.

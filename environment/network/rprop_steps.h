@@ -10,6 +10,11 @@
 
 namespace environment::training_steps {
 
+// A saturated neuron's slope kept just above 0, so that its sign still shows the way out; any
+// more and the saturated records outweigh the rest in the sum (RPROP's steps do not shrink with
+// the slopes, so the incremental rule's floor is not needed for speed).
+inline constexpr double kRpropSlopeFloor = 0.001;
+
 // Adds one record's slopes of a layer, every activation fraction of `from` times every delta (0 in
 // the padding), to `slope` ([from][to] order, `row` a row).
 template <typename Rows, typename Row>
@@ -44,7 +49,7 @@ WITH_AVX2_CLONE TrainingProgress slopesAndErrors(TrainingRun& run, double tolera
             std::copy_n(answers, std::size_t(O), run.outputActivation.begin());
             for (std::size_t h = 0; h < H; ++h)
                 run.middleFraction[h] = kFractionOf[std::size_t(middle[r * (H + 1) + h])];
-            deltasOf(run, run.targetFractions.data() + p * O, H, O);
+            deltasOf(run, run.targetFractions.data() + p * O, H, O, 0.003);
             addSlopes(run.inputFractions.data() + p * inputs, inputs, run.middleDelta.data(),
                       rowOf(H), state.middleSlope.data());
             addSlopes(run.middleFraction.data(), withBias(H), run.outputDelta.data(), rowOf(O),

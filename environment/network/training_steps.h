@@ -21,7 +21,7 @@
 namespace environment::training_steps {
 
 // Keeps the derivative of a saturated neuron from vanishing, so a neuron stuck at the wrong end
-// can still learn.
+// can still learn by the incremental rule.
 inline constexpr double kSlopeFloor = 0.01;
 inline constexpr double kScale = use::kStoredWeightScale;
 
@@ -195,14 +195,15 @@ void adjustLayer(const TrainingRun& run, const double* __restrict from, Rows row
 }
 
 // The output layer's deltas, then the middle layer's, each a share of the output deltas through
-// the master weights.
+// the master weights; every neuron's slope at least `slopeFloor`.
 template <typename Middle, typename Outputs>
-void deltasOf(TrainingRun& run, const double* targets, Middle middle, Outputs outputs) {
+void deltasOf(TrainingRun& run, const double* targets, Middle middle, Outputs outputs,
+              double slopeFloor) {
     const auto row = rowOf(outputs);
     double* __restrict outputDelta = run.outputDelta.data();
     for (std::size_t j = 0; j < outputs; ++j) {
         const double answer = kFractionOf[std::size_t(run.outputActivation[j])];
-        outputDelta[j] = (targets[j] - answer) * (answer * (1 - answer) + kSlopeFloor);
+        outputDelta[j] = (targets[j] - answer) * (answer * (1 - answer) + slopeFloor);
     }
     LayerValues<double> shares;
     const double* __restrict outputMaster = run.outputMaster.data();
@@ -213,7 +214,7 @@ void deltasOf(TrainingRun& run, const double* targets, Middle middle, Outputs ou
         double back = 0;
         for (std::size_t j = 0; j < outputs; ++j) back += shares[j];
         const double a = run.middleFraction[h];
-        run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
+        run.middleDelta[h] = back * (a * (1 - a) + slopeFloor);
     }
 }
 
@@ -223,7 +224,7 @@ void adjustForRecord(TrainingRun& run, std::size_t p, Middle middle, Outputs out
     const std::size_t I = std::size_t(run.network.inputCount);
     for (std::size_t h = 0; h < middle; ++h)
         run.middleFraction[h] = kFractionOf[std::size_t(run.middleActivation[h])];
-    deltasOf(run, run.targetFractions.data() + p * outputs, middle, outputs);
+    deltasOf(run, run.targetFractions.data() + p * outputs, middle, outputs, kSlopeFloor);
     // The middle layer first: the next record's feed-forward needs its terms first.
     adjustLayer(run, run.inputFractions.data() + p * (I + 1), I + 1, run.middleDelta.data(), middle,
                 run.middleMaster.data(), run.middleChange.data(), run.middleTerm.data());
