@@ -159,7 +159,7 @@ TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
     create("XOR\rXOR\r2\r1\r4\rx");
     headless::reset();
     headless::setIdleLimit(60);
-    headless::pushKeys("XOR\r0\r\r");  // a target of 0 is never reached
+    headless::pushKeys("XOR\r0\r\r\r");  // a target of 0 is never reached
     headless::pushKeys("s", 0, 3);
     EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
     const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
@@ -171,6 +171,46 @@ TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
     EXPECT_NE(headless::rowText(7).find(std::to_string(trained->extraLong)), std::string::npos)
         << headless::rowText(7);
     EXPECT_NE(headless::rowText(20).find("Press any key to stop training"), std::string::npos);
+}
+
+TEST_F(NetworkMaking, TrainAsksForTheMethodAndTrainsByIt) {
+    const struct {
+        const char* keys;
+        TrainingMethod method;
+        const char* shown;
+    } cases[] = {
+        {"\r", TrainingMethod::incremental, "By the incremental rule: after every record, rate 0.5, momentum 0.9."},
+        {"i\r", TrainingMethod::incremental, "By the incremental rule: after every record, rate 0.5, momentum 0.9."},
+        {"R\r", TrainingMethod::rprop, "By RPROP"},
+        {"rprop\r", TrainingMethod::rprop, "By RPROP"},
+        {"X\rRI\rR\r", TrainingMethod::rprop, "By RPROP"},  // asked again until it is a method
+    };
+    create("XOR\rXOR\r2\r1\r4\rx");
+    const std::optional<use::NetworkFile> untrained = use::readNetworkFile("XOR.NET");
+    ASSERT_TRUE(untrained);
+    for (const auto& c : cases) {
+        ASSERT_EQ(saveNetworkFile("XOR.NET", *untrained), "");
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(std::string("XOR\r1\r5\r") + c.keys);
+        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
+        EXPECT_NE(headless::rowText(18).find(c.shown), std::string::npos)
+            << c.keys << ": " << headless::rowText(18);
+        // The very weights the method gives in as many cycles.
+        const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
+        ASSERT_TRUE(trained);
+        TrainingRun run = startTraining(*untrained, c.method);
+        while (run.network.extraLong < trained->extraLong) trainCycle(run, 5.0);
+        EXPECT_EQ(trained->middleWeight, run.network.middleWeight) << c.keys;
+        EXPECT_EQ(trained->outputWeight, run.network.outputWeight) << c.keys;
+    }
+    // Esc leaves the network as it was.
+    const std::string before = use::networkFileText(*use::readNetworkFile("XOR.NET"));
+    headless::reset();
+    headless::setIdleLimit(60);
+    headless::pushKeys("XOR\r1\r5\r\x1b");
+    trainNetworkFile();
+    EXPECT_EQ(use::networkFileText(*use::readNetworkFile("XOR.NET")), before);
 }
 
 TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {
@@ -216,7 +256,7 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
     create("XOR\rXOR\r2\r1\r4\rx");
     headless::reset();
     headless::setIdleLimit(60);
-    headless::pushKeys("XOR\r1\r5\r");
+    headless::pushKeys("XOR\r1\r5\r\r");
     // The closing message waits until the script ends (a run that never converged would end the
     // same way, and fail below).
     EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);

@@ -50,7 +50,7 @@ TEST_F(OwnData, FromCsvFilesToTheAnswersAsCsv) {
 
     startScript("XOR\rXOR\r2\r1\r4\rx");
     environment::createNetworkFile();
-    startScript("XOR\r1\r5\r");
+    startScript("XOR\r1\r5\r\r");
     EXPECT_THROW(environment::trainNetworkFile(), headless::ScriptEnded);
     ASSERT_TRUE(fs::exists("XOR.NET"));
 

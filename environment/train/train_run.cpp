@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace environment {
 namespace {
@@ -36,6 +37,30 @@ std::optional<double> askPercent(const std::string& prompt, double fallback) {
     return value;
 }
 
+// The training method, today's rule for an empty answer, nullopt for Esc; the question is asked
+// again until the answer begins a method's name.
+std::optional<TrainingMethod> askMethod() {
+    for (;;) {
+        const std::optional<std::string> answer =
+            askFileName("Training method, I = incremental, R = RPROP (Enter = I): ");
+        if (!answer) return std::nullopt;
+        if (std::string_view("INCREMENTAL").starts_with(*answer))
+            return TrainingMethod::incremental;
+        if (std::string_view("RPROP").starts_with(*answer)) return TrainingMethod::rprop;
+    }
+}
+
+// The method in a sentence, with the rates it works at.
+std::string methodText(const TrainingRun& run) {
+    if (run.method == TrainingMethod::rprop)
+        return "By RPROP: every weight moves once a cycle, by the signs of its slopes.";
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "By the incremental rule: after every record, rate %.2g, momentum %.2g.",
+                  run.learningRate, run.momentum);
+    return text;
+}
+
 // A percentage in a column of figures, and in a sentence.
 std::string percentField(double value) {
     char text[32];
@@ -48,8 +73,9 @@ std::string percentText(double value) {
     return text;
 }
 
-void drawProgressLabels(const std::string& networkName, const NetworkFile& n, double target,
+void drawProgressLabels(const std::string& networkName, const TrainingRun& run, double target,
                         double tolerance) {
+    const NetworkFile& n = run.network;
     clearWorkspace();
     console::setColour(15, 3);
     console::printAt(5, 4,
@@ -62,6 +88,7 @@ void drawProgressLabels(const std::string& networkName, const NetworkFile& n, do
     console::printAt(9, 4, "Maximum error");
     console::printAt(10, 4, "Records within " + percentText(tolerance));
     console::printAt(12, 4, "Target average error " + percentText(target));
+    console::printAt(18, 4, methodText(run));
     console::printAt(14, 4, "Average error, as a share of the error at the start:");
     console::setColour(14, 3);
     console::printAt(20, 4, "Press any key to stop training and save the network.");
@@ -130,11 +157,13 @@ void trainNetworkFile() {
     const std::optional<double> tolerance =
         askPercent("Enter tolerance per answer in % (Enter = 10): ", kDefaultTolerance);
     if (!tolerance) return;
+    const std::optional<TrainingMethod> method = askMethod();
+    if (!method) return;
 
     const std::string shownName = std::filesystem::path(path).filename().string();
-    TrainingRun run = startTraining(network);
+    TrainingRun run = startTraining(network, *method);
     run.network.extraReal[2] = static_cast<float>(*target);
-    drawProgressLabels(shownName, run.network, *target, *tolerance);
+    drawProgressLabels(shownName, run, *target, *tolerance);
     TrainingProgress progress = measureNetwork(run.network, *tolerance);
     const double startError = progress.averageError;
     drawProgress(progress, startError);

@@ -5,8 +5,8 @@
 namespace environment {
 
 // The dialog and the run: the network's name, the target average error and the tolerance (in
-// percent of each output's range); then training with its progress on the screen; then the
-// weights written back into the file (whole or not at all), or a message why not.
+// percent of each output's range), the training method; then training with its progress on the
+// screen; then the weights written back into the file (whole or not at all), or a message why not.
 void trainNetworkFile();
 
 // The whole program: trainNetworkFile, then center in this program's place.
