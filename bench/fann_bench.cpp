@@ -34,12 +34,14 @@ Fann fannFor(const NetworkFile& made, fann_train_enum method = FANN_TRAIN_INCREM
     const unsigned firstMiddle = inputs + 1, firstOutput = firstMiddle + middle + 1;
     for (unsigned i = 0; i <= inputs; ++i)
         for (unsigned h = 0; h < middle; ++h)
-            fann_set_weight(f.network.get(), i, firstMiddle + h,
-                            fann_type(made.middleWeight[i * middle + h] / double(use::kStoredWeightScale)));
+            fann_set_weight(
+                f.network.get(), i, firstMiddle + h,
+                fann_type(made.middleWeight[i * middle + h] / double(use::kStoredWeightScale)));
     for (unsigned h = 0; h <= middle; ++h)
         for (unsigned j = 0; j < outputs; ++j)
-            fann_set_weight(f.network.get(), firstMiddle + h, firstOutput + j,
-                            fann_type(made.outputWeight[h * outputs + j] / double(use::kStoredWeightScale)));
+            fann_set_weight(
+                f.network.get(), firstMiddle + h, firstOutput + j,
+                fann_type(made.outputWeight[h * outputs + j] / double(use::kStoredWeightScale)));
     fann_set_training_algorithm(f.network.get(), method);
     fann_set_learning_rate(f.network.get(), 0.5f);
     fann_set_learning_momentum(f.network.get(), 0.9f);
@@ -132,9 +134,9 @@ void fannTimeToTarget(benchmark::State& state, const TargetTask& task, fann_trai
     std::vector<Fann> starts;
     for (const NetworkFile& network : startingNetworks(task))
         starts.push_back(fannFor(network, method));
-    double epochs = 0, reached = 0, finalError = 0;
+    TargetRuns runs;
     for (auto _ : state) {
-        epochs = reached = finalError = 0;
+        runs = {};
         for (const Fann& start : starts) {
             const std::unique_ptr<fann, decltype(&fann_destroy)> network(
                 fann_copy(start.network.get()), fann_destroy);
@@ -145,39 +147,15 @@ void fannTimeToTarget(benchmark::State& state, const TargetTask& task, fann_trai
             fann_train_on_data(network.get(), start.records.get(), unsigned(task.cycleLimit),
                                unsigned(task.cycleLimit), float(task.targetError));
             const double error = fann_test_data(network.get(), start.records.get());
-            epochs += lastEpoch;
             // FANN stops on the error it met during the epoch, before that epoch's update.
-            reached += lastEpoch < unsigned(task.cycleLimit) || error <= task.targetError ? 1 : 0;
-            finalError += error;
+            runs.add(lastEpoch, lastEpoch < unsigned(task.cycleLimit) || error <= task.targetError,
+                     error);
         }
     }
-    state.counters["cycles"] = epochs / task.seeds;
-    state.counters["reached"] = reached;
-    state.counters["mse"] = finalError / task.seeds;
-    state.counters["seeds"] = task.seeds;
+    runs.report(state, task);
 }
 
-const TargetTask kExclusiveOr = exclusiveOrTask(), kRandom = randomTask(),
-                 kLearnable = learnableTask(), kBreastCancer = breastCancerTask(),
-                 kRandomBudget = randomBudgetTask();
-
-#define FANN_TIME_TO_TARGET(name, method)                                                         \
-    BENCHMARK_CAPTURE(fannTimeToTarget, exclusiveOr_##name, kExclusiveOr, method)                 \
-        ->Unit(benchmark::kMillisecond);                                                           \
-    BENCHMARK_CAPTURE(fannTimeToTarget, random_##name, kRandom, method)                           \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1);                                                                           \
-    BENCHMARK_CAPTURE(fannTimeToTarget, randomBudget_##name, kRandomBudget, method)               \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1);                                                                           \
-    BENCHMARK_CAPTURE(fannTimeToTarget, learnable_##name, kLearnable, method)                     \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1);                                                                           \
-    BENCHMARK_CAPTURE(fannTimeToTarget, breastCancer_##name, kBreastCancer, method)               \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1)
-
-FANN_TIME_TO_TARGET(incremental, FANN_TRAIN_INCREMENTAL);
-FANN_TIME_TO_TARGET(rprop, FANN_TRAIN_RPROP);
+TIME_TO_TARGET_TASKS(fannTimeToTarget, incremental, FANN_TRAIN_INCREMENTAL);
+TIME_TO_TARGET_TASKS(fannTimeToTarget, rprop, FANN_TRAIN_RPROP);
 
 }  // namespace

@@ -21,8 +21,8 @@ void trainCycles(benchmark::State& state, TrainingMethod method) {
     state.SetItemsProcessed(state.iterations() * records);
 }
 
-void trainingRecords(benchmark::State& state) { trainCycles(state, TrainingMethod::incremental); }
-void rpropTrainingRecords(benchmark::State& state) { trainCycles(state, TrainingMethod::rprop); }
+void trainingRecords(benchmark::State& state) { trainCycles(state, TrainingMethod::Incremental); }
+void rpropTrainingRecords(benchmark::State& state) { trainCycles(state, TrainingMethod::Rprop); }
 
 // Exclusive or, the colour-mixing sample, a worksheet-sized task and a wide one.
 BENCHMARK(trainingRecords)
@@ -36,54 +36,30 @@ BENCHMARK(rpropTrainingRecords)
     ->Args({20, 30, 5, 500})
     ->Args({100, 100, 10, 500});
 
-// Every seed of the task trained to its target error, per iteration; the counters give the mean
-// cycles a seed took, how many seeds reached the target, and the mean error they ended at.
+// Every seed of the task trained to its target error, per iteration.
 void timeToTarget(benchmark::State& state, const TargetTask& task, TrainingMethod method) {
     if (task.rows.empty()) {
         state.SkipWithError("no records (ORVALE_BREAST_CANCER_CSV names none)");
         return;
     }
     const std::vector<NetworkFile> networks = startingNetworks(task);
-    double cycles = 0, reached = 0, finalError = 0;
+    TargetRuns runs;
     for (auto _ : state) {
-        cycles = reached = finalError = 0;
+        runs = {};
         for (const NetworkFile& network : networks) {
             TrainingRun run = startTraining(network, method);
             TrainingProgress progress;
             do progress = trainCycle(run, 10.0);
-            while (progress.meanSquaredError > task.targetError && progress.cycle < task.cycleLimit);
-            cycles += progress.cycle;
-            reached += progress.meanSquaredError <= task.targetError ? 1 : 0;
-            finalError += progress.meanSquaredError;
+            while (progress.meanSquaredError > task.targetError &&
+                   progress.cycle < task.cycleLimit);
+            runs.add(progress.cycle, progress.meanSquaredError <= task.targetError,
+                     progress.meanSquaredError);
         }
     }
-    state.counters["cycles"] = cycles / task.seeds;
-    state.counters["reached"] = reached;
-    state.counters["mse"] = finalError / task.seeds;
-    state.counters["seeds"] = task.seeds;
+    runs.report(state, task);
 }
 
-const TargetTask kExclusiveOr = exclusiveOrTask(), kRandom = randomTask(),
-                 kLearnable = learnableTask(), kBreastCancer = breastCancerTask(),
-                 kRandomBudget = randomBudgetTask();
-
-#define TIME_TO_TARGET(method)                                                                    \
-    BENCHMARK_CAPTURE(timeToTarget, exclusiveOr_##method, kExclusiveOr, TrainingMethod::method)    \
-        ->Unit(benchmark::kMillisecond);                                                           \
-    BENCHMARK_CAPTURE(timeToTarget, random_##method, kRandom, TrainingMethod::method)              \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1);                                                                           \
-    BENCHMARK_CAPTURE(timeToTarget, randomBudget_##method, kRandomBudget, TrainingMethod::method)  \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1);                                                                           \
-    BENCHMARK_CAPTURE(timeToTarget, learnable_##method, kLearnable, TrainingMethod::method)        \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1);                                                                           \
-    BENCHMARK_CAPTURE(timeToTarget, breastCancer_##method, kBreastCancer, TrainingMethod::method) \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1)
-
-TIME_TO_TARGET(incremental);
-TIME_TO_TARGET(rprop);
+TIME_TO_TARGET_TASKS(timeToTarget, incremental, TrainingMethod::Incremental);
+TIME_TO_TARGET_TASKS(timeToTarget, rprop, TrainingMethod::Rprop);
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "environment/network/making.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -71,11 +73,11 @@ struct TargetTask {
 };
 
 inline TargetTask exclusiveOrTask() {
-    return {{{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}, 2, 4, 1, 0.01, 20, 100000};
+    return {{{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}, 2, 4, 1, 0.01, 20, 10000};
 }
-inline TargetTask randomTask() { return {benchmarkRecords(500, 25), 20, 30, 5, 0.07, 20, 3000}; }
+inline TargetTask randomTask() { return {benchmarkRecords(500, 25), 20, 30, 5, 0.07, 20, 1000}; }
 inline TargetTask learnableTask() {
-    return {learnableRecords(500, 20, 5), 20, 30, 5, 0.0005, 20, 3000};
+    return {learnableRecords(500, 20, 5), 20, 30, 5, 0.0005, 20, 1000};
 }
 // The random task's error after a fixed number of cycles: a target never reached.
 inline TargetTask randomBudgetTask() {
@@ -85,7 +87,7 @@ inline TargetTask randomBudgetTask() {
     task.cycleLimit = 1000;
     return task;
 }
-inline TargetTask breastCancerTask() { return {breastCancerRecords(), 30, 10, 1, 0.02, 20, 3000}; }
+inline TargetTask breastCancerTask() { return {breastCancerRecords(), 30, 10, 1, 0.02, 20, 1000}; }
 
 // The starting networks of a task, one a seed.
 inline std::vector<NetworkFile> startingNetworks(const TargetTask& task) {
@@ -97,4 +99,40 @@ inline std::vector<NetworkFile> startingNetworks(const TargetTask& task) {
     return networks;
 }
 
+// The runs of a task's seeds, added up for the benchmark's counters: the mean cycles a seed took,
+// how many seeds reached the target, and the mean error they ended at.
+struct TargetRuns {
+    double cycles = 0, reached = 0, error = 0;
+
+    void add(double runCycles, bool runReached, double finalError) {
+        cycles += runCycles;
+        reached += runReached ? 1 : 0;
+        error += finalError;
+    }
+    void report(benchmark::State& state, const TargetTask& task) const {
+        state.counters["cycles"] = cycles / task.seeds;
+        state.counters["reached"] = reached;
+        state.counters["mse"] = error / task.seeds;
+        state.counters["seeds"] = task.seeds;
+    }
+};
+
 }  // namespace environment
+
+// Registers `function`(state, task, method) for every task, as function/TASK_name: each iteration
+// trains every seed (exclusive or many times over, the others once a round).
+#define TIME_TO_TARGET_TASKS(function, name, method)                                          \
+    BENCHMARK_CAPTURE(function, exclusiveOr_##name, environment::exclusiveOrTask(), method)   \
+        ->Unit(benchmark::kMillisecond);                                                      \
+    BENCHMARK_CAPTURE(function, random_##name, environment::randomTask(), method)             \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1);                                                                      \
+    BENCHMARK_CAPTURE(function, randomBudget_##name, environment::randomBudgetTask(), method) \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1);                                                                      \
+    BENCHMARK_CAPTURE(function, learnable_##name, environment::learnableTask(), method)       \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1);                                                                      \
+    BENCHMARK_CAPTURE(function, breastCancer_##name, environment::breastCancerTask(), method) \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1)

@@ -39,23 +39,23 @@ WITH_AVX2_CLONE TrainingProgress slopesAndErrors(TrainingRun& run, double tolera
     std::fill(state.middleSlope.begin(), state.middleSlope.end(), 0.0);
     std::fill(state.outputSlope.begin(), state.outputSlope.end(), 0.0);
     ErrorTally tally;
-    feedEveryRecord<Middle, Outputs>(run, [&](std::size_t first, std::size_t count,
-                                              const std::int16_t* middle,
-                                              const std::int16_t* outputs) {
-        for (std::size_t r = 0; r < count; ++r) {
-            const std::size_t p = first + r;
-            const std::int16_t* answers = outputs + r * rowOf(O);
-            tallyRecord(tally, recordTargets(n, int(p)), answers, O, tolerance);
-            std::copy_n(answers, std::size_t(O), run.outputActivation.begin());
-            for (std::size_t h = 0; h < H; ++h)
-                run.middleFraction[h] = kFractionOf[std::size_t(middle[r * (H + 1) + h])];
-            deltasOf(run, run.targetFractions.data() + p * O, H, O, 0.003);
-            addSlopes(run.inputFractions.data() + p * inputs, inputs, run.middleDelta.data(),
-                      rowOf(H), state.middleSlope.data());
-            addSlopes(run.middleFraction.data(), withBias(H), run.outputDelta.data(), rowOf(O),
-                      state.outputSlope.data());
-        }
-    });
+    feedEveryRecord<Middle, Outputs>(
+        run, [&](std::size_t first, std::size_t count, const std::int16_t* middle,
+                 const std::int16_t* outputs) {
+            for (std::size_t r = 0; r < count; ++r) {
+                const std::size_t p = first + r;
+                const std::int16_t* answers = outputs + r * rowOf(O);
+                tallyRecord(tally, recordTargets(n, int(p)), answers, O, tolerance);
+                std::copy_n(answers, std::size_t(O), run.outputActivation.begin());
+                for (std::size_t h = 0; h < H; ++h)
+                    run.middleFraction[h] = kFractionOf[std::size_t(middle[r * (H + 1) + h])];
+                deltasOf(run, run.targetFractions.data() + p * O, H, O, kRpropSlopeFloor);
+                addSlopes(run.inputFractions.data() + p * inputs, inputs, run.middleDelta.data(),
+                          rowOf(H), state.middleSlope.data());
+                addSlopes(run.middleFraction.data(), withBias(H), run.outputDelta.data(), rowOf(O),
+                          state.outputSlope.data());
+            }
+        });
     return progressOf(n, tally);
 }
 

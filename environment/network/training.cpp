@@ -85,7 +85,7 @@ TrainingRun startTraining(const NetworkFile& network, TrainingMethod method) {
     run.inputFractions = fractionsOf(run.scaledInputs);
     run.targetFractions = fractionsOf(network.storedPatternTarget);
     run.method = method;
-    if (method == TrainingMethod::rprop) {
+    if (method == TrainingMethod::Rprop) {
         RpropState& state = run.rprop;
         for (auto* slopes : {&state.middleSlope, &state.middleLastSlope})
             slopes->assign(run.middleMaster.size(), 0.0);
@@ -104,7 +104,7 @@ TrainingRun startTraining(const NetworkFile& network, TrainingMethod method) {
 
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent) {
     const ShapeSteps steps = stepsFor(run.network);
-    const bool rprop = run.method == TrainingMethod::rprop;
+    const bool rprop = run.method == TrainingMethod::Rprop;
     (rprop ? steps.moveBySlopes : steps.adjustForEveryRecord)(run);
     if (run.network.extraLong < std::numeric_limits<std::int32_t>::max()) ++run.network.extraLong;
     const TrainingProgress progress =

@@ -15,7 +15,7 @@ struct TrainingProgress {
     double averageError = 0;  // mean |target - answer| over records and outputs, percent of range
     double maximumError = 0;  // largest |target - answer|, percent of range
     double meanSquaredError = 0;  // mean ((target - answer) / range)^2
-    int withinTolerance = 0;  // records whose every answer lies within the tolerance
+    int withinTolerance = 0;      // records whose every answer lies within the tolerance
     int recordCount = 0;
 };
 
@@ -27,10 +27,10 @@ struct TrainingProgress {
 // network's stored weights leave out.
 enum class TrainingMethod {
     // After every record: step x delta + momentum x the last change.
-    incremental,
+    Incremental,
     // After every cycle, by the signs of the whole cycle's gradient (iRprop-): a weight's own step
     // grows while its slope keeps its sign and shrinks, with no move, when the sign turns.
-    rprop,
+    Rprop,
 };
 
 // RPROP's step sizes, in real weight units.
@@ -51,7 +51,7 @@ struct RpropState {
 
 struct TrainingRun {
     NetworkFile network;
-    TrainingMethod method = TrainingMethod::incremental;
+    TrainingMethod method = TrainingMethod::Incremental;
     double learningRate = 0.5;
     double momentum = 0.9;
     std::vector<double> middleMaster, outputMaster;
@@ -73,7 +73,7 @@ inline constexpr double kTrainingWeightSum = 200.0;
 
 // Starts a run on a network that checkNetwork accepts and that holds at least one record.
 TrainingRun startTraining(const NetworkFile& network,
-                          TrainingMethod method = TrainingMethod::incremental);
+                          TrainingMethod method = TrainingMethod::Incremental);
 
 // One cycle of the run's method: the incremental rule presents every stored record once, in
 // order, adjusting the weights after each; RPROP moves every weight once by the last cycle's

@@ -325,17 +325,17 @@ WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePerce
     const auto O = widthOf<Outputs>(n.outputCount);
     const double tolerance = tolerancePercent * 100.0;  // in activation units
     ErrorTally tally;
-    feedEveryRecord<Middle, Outputs>(run, [&](std::size_t first, std::size_t count,
-                                              const std::int16_t* middle,
-                                              const std::int16_t* outputs) {
-        if (first == 0) {
-            std::copy_n(middle, std::size_t(H), run.middleActivation.begin());
-            std::copy_n(outputs, std::size_t(O), run.outputActivation.begin());
-        }
-        for (std::size_t r = 0; r < count; ++r)
-            tallyRecord(tally, recordTargets(n, int(first + r)), outputs + r * rowOf(O), O,
-                        tolerance);
-    });
+    feedEveryRecord<Middle, Outputs>(
+        run, [&](std::size_t first, std::size_t count, const std::int16_t* middle,
+                 const std::int16_t* outputs) {
+            if (first == 0) {
+                std::copy_n(middle, std::size_t(H), run.middleActivation.begin());
+                std::copy_n(outputs, std::size_t(O), run.outputActivation.begin());
+            }
+            for (std::size_t r = 0; r < count; ++r)
+                tallyRecord(tally, recordTargets(n, int(first + r)), outputs + r * rowOf(O), O,
+                            tolerance);
+        });
     return progressOf(n, tally);
 }
 

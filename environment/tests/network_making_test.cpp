@@ -179,11 +179,13 @@ TEST_F(NetworkMaking, TrainAsksForTheMethodAndTrainsByIt) {
         TrainingMethod method;
         const char* shown;
     } cases[] = {
-        {"\r", TrainingMethod::incremental, "By the incremental rule: after every record, rate 0.5, momentum 0.9."},
-        {"i\r", TrainingMethod::incremental, "By the incremental rule: after every record, rate 0.5, momentum 0.9."},
-        {"R\r", TrainingMethod::rprop, "By RPROP"},
-        {"rprop\r", TrainingMethod::rprop, "By RPROP"},
-        {"X\rRI\rR\r", TrainingMethod::rprop, "By RPROP"},  // asked again until it is a method
+        {"\r", TrainingMethod::Incremental,
+         "By the incremental rule: after every record, rate 0.5, momentum 0.9."},
+        {"i\r", TrainingMethod::Incremental,
+         "By the incremental rule: after every record, rate 0.5, momentum 0.9."},
+        {"R\r", TrainingMethod::Rprop, "By RPROP"},
+        {"rprop\r", TrainingMethod::Rprop, "By RPROP"},
+        {"X\rRI\rR\r", TrainingMethod::Rprop, "By RPROP"},  // asked again until it is a method
     };
     create("XOR\rXOR\r2\r1\r4\rx");
     const std::optional<use::NetworkFile> untrained = use::readNetworkFile("XOR.NET");

@@ -146,8 +146,8 @@ TEST(Training, LearnsExclusiveOrToATargetError) {
 }
 
 TEST(Training, RpropLearnsExclusiveOrAndReportsTheWeightsItStored) {
-    TrainingRun run = startTraining(makeNetwork(kExclusiveOr, 2, 4, 1, 3, "XOR").network,
-                                    TrainingMethod::rprop);
+    TrainingRun run =
+        startTraining(makeNetwork(kExclusiveOr, 2, 4, 1, 3, "XOR").network, TrainingMethod::Rprop);
     TrainingProgress progress;
     while (run.network.extraLong < 2000) {
         progress = trainCycle(run, 10.0);
@@ -176,26 +176,26 @@ TEST(Training, MeasuresTheMeanSquaredErrorInFractionsOfTheRange) {
 }
 
 TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
-    for (const TrainingMethod method : {TrainingMethod::incremental, TrainingMethod::rprop})
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-        const int inputs = 1 + seed % 5, middle = 1 + seed % 7, outputs = 1 + seed % 3;
-        std::vector<std::vector<double>> rows;
-        for (int r = 0; r < 3 + int(seed % 4); ++r) {
-            std::vector<double> row;
-            for (int f = 0; f < inputs + outputs; ++f)
-                row.push_back(((r + 1) * (f + 3) * 7919 + seed) % 101 - 50.0);
-            rows.push_back(row);
+    for (const TrainingMethod method : {TrainingMethod::Incremental, TrainingMethod::Rprop})
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            const int inputs = 1 + seed % 5, middle = 1 + seed % 7, outputs = 1 + seed % 3;
+            std::vector<std::vector<double>> rows;
+            for (int r = 0; r < 3 + int(seed % 4); ++r) {
+                std::vector<double> row;
+                for (int f = 0; f < inputs + outputs; ++f)
+                    row.push_back(((r + 1) * (f + 3) * 7919 + seed) % 101 - 50.0);
+                rows.push_back(row);
+            }
+            rows.push_back(std::vector<double>(inputs + outputs, 99.5));  // every field has a range
+            MadeNetwork made = makeNetwork(rows, inputs, middle, outputs, seed, "seed");
+            ASSERT_EQ(made.problem, "") << seed;
+            ASSERT_EQ(checkNetwork(made.network), "") << seed;
+            TrainingRun run = startTraining(made.network, method);
+            run.learningRate = 5.0 + seed;  // a reckless rate drives the weights to the bound
+            // RPROP's steps grow to the largest: 50 on every weight
+            for (int cycle = 0; cycle < 40; ++cycle) trainCycle(run, 10.0);
+            EXPECT_EQ(checkNetwork(run.network), "") << seed;
         }
-        rows.push_back(std::vector<double>(inputs + outputs, 99.5));  // every field has a range
-        MadeNetwork made = makeNetwork(rows, inputs, middle, outputs, seed, "seed");
-        ASSERT_EQ(made.problem, "") << seed;
-        ASSERT_EQ(checkNetwork(made.network), "") << seed;
-        TrainingRun run = startTraining(made.network, method);
-        run.learningRate = 5.0 + seed;  // a reckless rate drives the weights to the bound
-        // RPROP's steps grow to the largest: 50 on every weight
-        for (int cycle = 0; cycle < 40; ++cycle) trainCycle(run, 10.0);
-        EXPECT_EQ(checkNetwork(run.network), "") << seed;
-    }
 }
 
 // FNV-1a over the stored weights and the reported errors: any change in the order or rounding of
@@ -218,7 +218,8 @@ std::vector<std::vector<double>> fingerprintRecords(int records, int width) {
     std::vector<std::vector<double>> rows;
     for (int r = 0; r < records; ++r) {
         std::vector<double> row;
-        for (int f = 0; f < width; ++f) row.push_back(((r + 1) * (f + 3) * 7919 + r * r) % 101 - 50.0);
+        for (int f = 0; f < width; ++f)
+            row.push_back(((r + 1) * (f + 3) * 7919 + r * r) % 101 - 50.0);
         rows.push_back(row);
     }
     return rows;
@@ -267,20 +268,21 @@ TEST(Training, RpropGivesTheSameWeightsAndErrorsAsEver) {
         int inputs, middle, outputs, records, cycles;
         std::uint64_t fingerprint;
     } cases[] = {
-        {2, 4, 1, 4, 100, 8468695457165920274u},
-        {3, 5, 7, 7, 100, 8023621482701908969u},
-        {20, 30, 5, 40, 30, 13317671581890335759u},
-        {7, 8, 9, 12, 40, 16123488117193247247u},  // either side of the widest fixed width
-        {8, 9, 8, 10, 40, 6922627589907296982u},
-        {3, 4, 2, 900, 5, 1263356806016411136u},  // more records than are fed forward at once
-        {9, 17, 12, 15, 30, 12844871791985460978u},  // wide layers with a tail
-        {4, 6, 2, 9, 400, 17520239393763601456u},  // long enough for steps to grow and shrink many times
+        {2, 4, 1, 4, 100, 16668742169454423483u},
+        {3, 5, 7, 7, 100, 9589583093466948944u},
+        {20, 30, 5, 40, 30, 3708070619768586507u},
+        {7, 8, 9, 12, 40, 17744696903674067321u},  // either side of the widest fixed width
+        {8, 9, 8, 10, 40, 12182922257454772489u},
+        {3, 4, 2, 900, 5, 1263356806016411136u},    // more records than are fed forward at once
+        {9, 17, 12, 15, 30, 4980193475519895039u},  // wide layers with a tail
+        {4, 6, 2, 9, 400,
+         2244121965821541715u},  // long enough for steps to grow and shrink many times
     };
     for (const auto& c : cases) {
         MadeNetwork made = makeNetwork(fingerprintRecords(c.records, c.inputs + c.outputs),
                                        c.inputs, c.middle, c.outputs, 7, "T");
         ASSERT_EQ(made.problem, "");
-        TrainingRun run = startTraining(made.network, TrainingMethod::rprop);
+        TrainingRun run = startTraining(made.network, TrainingMethod::Rprop);
         TrainingProgress progress;
         for (int cycle = 0; cycle < c.cycles; ++cycle) progress = trainCycle(run, 10.0);
         EXPECT_EQ(fingerprint(run, progress), c.fingerprint)

@@ -45,14 +45,14 @@ std::optional<TrainingMethod> askMethod() {
             askFileName("Training method, I = incremental, R = RPROP (Enter = I): ");
         if (!answer) return std::nullopt;
         if (std::string_view("INCREMENTAL").starts_with(*answer))
-            return TrainingMethod::incremental;
-        if (std::string_view("RPROP").starts_with(*answer)) return TrainingMethod::rprop;
+            return TrainingMethod::Incremental;
+        if (std::string_view("RPROP").starts_with(*answer)) return TrainingMethod::Rprop;
     }
 }
 
 // The method in a sentence, with the rates it works at.
 std::string methodText(const TrainingRun& run) {
-    if (run.method == TrainingMethod::rprop)
+    if (run.method == TrainingMethod::Rprop)
         return "By RPROP: every weight moves once a cycle, by the signs of its slopes.";
     char text[96];
     std::snprintf(text, sizeof text,
