@@ -74,14 +74,19 @@ void trainEpochs(benchmark::State& state, bool logistic) {
 
 // As shipped: FANN's stepwise linear approximation of the sigmoid.
 void fannTrainingRecords(benchmark::State& state) { trainEpochs(state, false); }
-BENCHMARK(fannTrainingRecords)->Args({2, 4, 1, 4})->Args({3, 5, 7, 7})->Args({20, 30, 5, 500});
+BENCHMARK(fannTrainingRecords)
+    ->Args({2, 4, 1, 4})
+    ->Args({3, 5, 7, 7})
+    ->Args({20, 30, 5, 500})
+    ->Args({100, 100, 10, 500});
 
 // With the logistic function itself, the rule the project computes.
 void fannLogisticTrainingRecords(benchmark::State& state) { trainEpochs(state, true); }
 BENCHMARK(fannLogisticTrainingRecords)
     ->Args({2, 4, 1, 4})
     ->Args({3, 5, 7, 7})
-    ->Args({20, 30, 5, 500});
+    ->Args({20, 30, 5, 500})
+    ->Args({100, 100, 10, 500});
 
 // One record's forward pass and weight update per iteration on the colour-mixing table: the peer
 // of the demonstration's pattern step.

@@ -29,7 +29,7 @@ void addSlopes(const double* __restrict from, Rows rows, const double* __restric
 
 // The slopes of every weight over all records, and the errors of the answers on the way.
 template <typename Middle, typename Outputs>
-WITH_AVX2_CLONE TrainingProgress slopesAndErrors(TrainingRun& run, double tolerancePercent) {
+WITH_VECTOR_CLONES TrainingProgress slopesAndErrors(TrainingRun& run, double tolerancePercent) {
     const NetworkFile& n = run.network;
     const auto H = widthOf<Middle>(n.middleCount);
     const auto O = widthOf<Outputs>(n.outputCount);
@@ -90,7 +90,7 @@ void moveLayer(const double* __restrict slope, double* __restrict lastSlope,
 
 // Moves every weight by the slopes slopesAndErrors found; then stores the weights.
 template <typename Middle, typename Outputs>
-WITH_AVX2_CLONE void moveBySlopes(TrainingRun& run) {
+WITH_VECTOR_CLONES void moveBySlopes(TrainingRun& run) {
     const auto H = widthOf<Middle>(run.network.middleCount);
     const auto O = widthOf<Outputs>(run.network.outputCount);
     RpropState& state = run.rprop;

@@ -79,6 +79,7 @@ TrainingRun startTraining(const NetworkFile& network, TrainingMethod method) {
     run.outputMaster = paddedRows<double>(network.outputWeight, O);
     run.middleChange.assign(run.middleMaster.size(), 0.0);
     run.outputChange.assign(run.outputMaster.size(), 0.0);
+    run.outputReal.assign(run.outputMaster.size(), 0.0);
     run.middleDelta.assign(rowLength(H), 0.0);
     run.outputDelta.assign(rowLength(O), 0.0);
     run.middleFraction.assign(H + 1, 1.0);

@@ -60,6 +60,7 @@ struct TrainingRun {
     // The record presented next, fed forward: at the start of a cycle the first one.
     std::vector<std::int16_t> middleActivation, outputActivation;
     std::vector<double> middleDelta, outputDelta;
+    std::vector<double> outputReal;          // the output masters in real units, for the deltas
     std::vector<double> middleFraction;      // the activations / 10000, the bias neuron's too
     std::vector<std::int16_t> scaledInputs;  // every record's inputs and the bias input, I + 1 each
     std::vector<double> inputFractions;      // the same / 10000

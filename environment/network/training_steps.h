@@ -6,8 +6,8 @@
 #pragma once
 
 #include "environment/network/activation.h"
-#include "environment/network/avx2_clone.h"
 #include "environment/network/training.h"
+#include "environment/network/vector_clones.h"
 #include "use/feed_forward.h"
 
 #include <algorithm>
@@ -205,12 +205,16 @@ void deltasOf(TrainingRun& run, const double* targets, Middle middle, Outputs ou
         const double answer = kFractionOf[std::size_t(run.outputActivation[j])];
         outputDelta[j] = (targets[j] - answer) * (answer * (1 - answer) + slopeFloor);
     }
-    LayerValues<double> shares;
+    // The real weights first, all at once: divisions in a row go through the vector units
+    // together, where one at a time each waits for the last.
     const double* __restrict outputMaster = run.outputMaster.data();
+    double* __restrict outputReal = run.outputReal.data();
+    for (std::size_t k = 0; k < middle * row; ++k) outputReal[k] = outputMaster[k] / kScale;
+    LayerValues<double> shares;
     for (std::size_t h = 0; h < middle; ++h) {
         // The shares first, all at once; then their sum, in order.
         for (std::size_t j = 0; j < outputs; ++j)
-            shares[j] = outputDelta[j] * (outputMaster[h * row + j] / kScale);
+            shares[j] = outputDelta[j] * outputReal[h * row + j];
         double back = 0;
         for (std::size_t j = 0; j < outputs; ++j) back += shares[j];
         const double a = run.middleFraction[h];
@@ -319,7 +323,7 @@ void feedEveryRecord(const TrainingRun& run, Visit&& visit) {
 // Also leaves the first record's activations in the run: through the terms as they stand, the
 // very ones the next cycle starts from.
 template <typename Middle, typename Outputs>
-WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePercent) {
+WITH_VECTOR_CLONES TrainingProgress measure(TrainingRun& run, double tolerancePercent) {
     const NetworkFile& n = run.network;
     const auto H = widthOf<Middle>(n.middleCount);
     const auto O = widthOf<Outputs>(n.outputCount);
@@ -341,7 +345,7 @@ WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePerce
 
 // Presents every record once, the first fed forward already; then stores the weights.
 template <typename Middle, typename Outputs>
-WITH_AVX2_CLONE void adjustForEveryRecord(TrainingRun& run) {
+WITH_VECTOR_CLONES void adjustForEveryRecord(TrainingRun& run) {
     const auto middle = widthOf<Middle>(run.network.middleCount);
     const auto outputs = widthOf<Outputs>(run.network.outputCount);
     adjustForRecord(run, 0, middle, outputs);
