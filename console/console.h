@@ -57,6 +57,7 @@ struct ProgramOption {
     std::string help;   // one line for --help
     // Takes the value given; false when it is no value of this option.
     std::function<bool(const std::string& value)> take;
+    std::string allowed = {};  // the values it takes, named when it refuses one: "1 to 9"
 };
 
 struct ProgramInfo {

@@ -90,8 +90,9 @@ bool takeOwnOption(const ProgramOption& own, std::string value, bool valueGiven,
         valueGiven = true;
     }
     if (valueGiven && own.take(value)) return true;
-    usageError(program, valueGiven ? "invalid value '" + value + "' for " + own.name
-                                   : "option '" + own.name + "' needs a value");
+    const std::string allowed = own.allowed.empty() ? "" : " (" + own.allowed + ")";
+    usageError(program, valueGiven ? "invalid value '" + value + "' for " + own.name + allowed
+                                   : "option '" + own.name + "' needs a value" + allowed);
     return false;
 }
 

@@ -39,11 +39,28 @@ std::string& nameAt(PutrangeNames& names, int index) {
     }
 }
 
+void printFormats(std::ostream& to) {
+    to << "The allowed formats are:\n"
+       << "PUTRANGE\n"
+       << "PUTRANGE (source worksheet) (range name) (data file[.TVA]) (dest. worksheet)\n";
+}
+
 void printUsage(std::ostream& err) {
-    err << "Invalid arguments.\n"
-        << "The allowed formats are:\n"
-        << "PUTRANGE\n"
-        << "PUTRANGE (source worksheet) (range name) (data file[.TVA]) (dest. worksheet)\n";
+    err << "Invalid arguments.\n";
+    printFormats(err);
+}
+
+void printHelp(std::ostream& out) {
+    printFormats(out);
+    out << "Writes the range-data file into the named range of the 1-2-3 or Symphony source\n"
+        << "worksheet (.WKS, .WK1, .WRK or .WR1) and saves the result as the destination "
+           "worksheet\n"
+        << "(the source's extension added when it has no \".\"); the source is left as it is.\n"
+        << "Without names, asks for the four. Switches, anywhere among the names:\n"
+        << "  /N  refuse a destination that exists (the default)\n"
+        << "  /O  replace a destination that exists\n"
+        << "Exit status 0 when the destination has been written, 1 otherwise (it is then as it\n"
+        << "was).\n";
 }
 
 // A word that begins with "/" is a switch, unless it is plainly an absolute path (another "/" or
@@ -292,6 +309,10 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
 
 int runPutrange(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                 std::ostream& err) {
+    if (args.size() == 1 && args[0] == "--help") {
+        printHelp(out);
+        return 0;
+    }
     out << "\nTavola! Putrange version " << kPutrangeVersion << "\n\n";
     PutrangeNames names;
     if (args.empty()) {

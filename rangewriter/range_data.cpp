@@ -15,6 +15,7 @@ namespace {
 constexpr int kEnd = -1;   // end of the text: end of file, read error or Ctrl-Z
 constexpr int kNone = -2;  // nothing pushed back
 constexpr int kCtrlZ = 0x1A;
+constexpr int kNul = 0;  // ends a worksheet label: a label holding one would lose its rest
 constexpr const char* kOk = nullptr;
 
 // Significant mantissa digits kept for the conversion; more can't change a double's rounding.
@@ -79,8 +80,8 @@ int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 enum class SpanKind { Empty, Label, Number };
 
 // A cell that lies whole in the read buffer with its delimiter and is plainly of its kind: an
-// empty cell, a label holding no CR or Ctrl-Z, a number of the grammar. Both passes take such a
-// cell where it lies; any other cell (a special value, an error, one across the buffer's end) is
+// empty cell, a label holding no CR, Ctrl-Z or NUL, a number of the grammar. Both passes take such
+// a cell where it lies; any other cell (a special value, an error, one across the buffer's end) is
 // read character by character.
 struct CellSpan {
     SpanKind kind = SpanKind::Empty;
@@ -170,7 +171,9 @@ bool spanOfCell(const RangeDataFile& file, bool isLastCell, CellSpan& span) {
     const std::uint8_t* at = start;
     if (*at == '"') {
         const std::uint8_t* last = at + 1 + std::min<std::ptrdiff_t>(end - at - 1, kMaxLabelLength);
-        for (++at; at != last && *at != '"' && *at != '\n' && *at != '\r' && *at != kCtrlZ;) ++at;
+        for (++at; at != last && *at != '"' && *at != '\n' && *at != '\r' && *at != kCtrlZ &&
+                   *at != kNul;)
+            ++at;
         if (at == end || *at != '"') return false;
         ++at;
         span.kind = SpanKind::Label;
@@ -209,7 +212,7 @@ const char* checkLabel(RangeDataFile& file) {
     for (std::size_t length = 0;; ++length) {
         int c = nextChar(file);
         if (c == '"') return kOk;
-        if (c == '\n' || c == kEnd) return "label invalid";
+        if (c == '\n' || c == kEnd || c == kNul) return "label invalid";
         if (length == kMaxLabelLength) return "label too long";
     }
 }
@@ -307,7 +310,7 @@ bool deriveLabel(RangeDataFile& file, CellValue& value) {
     for (;;) {
         int c = nextChar(file);
         if (c == '"') break;
-        if (c == '\n' || c == kEnd || length == kMaxLabelLength) return false;
+        if (c == '\n' || c == kEnd || c == kNul || length == kMaxLabelLength) return false;
         value.body[1 + length++] = static_cast<std::uint8_t>(c);
     }
     value.body[1 + length] = 0;

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,45 @@ TEST_F(FullScreenPrograms, WithoutATerminalTheySaySoAndEnd) {
         }
     }
     if (tried == 0) GTEST_SKIP() << "no full-screen program built in " << kPrograms;
+}
+
+// ORVALE2's own options: a value it takes gets as far as the terminal check, one it refuses is
+// named with the values allowed.
+TEST_F(FullScreenPrograms, OrvaleTakesThePacesAndSeedsItNames) {
+    if (!fs::exists(kPrograms / "orvale2")) GTEST_SKIP() << "orvale2 not built";
+    const struct {
+        std::vector<std::string> arguments;
+        const char* refusal;  // nullptr: taken
+    } cases[] = {
+        {{"--pace", "0.25"}, nullptr},
+        {{"--pace", ".5"}, nullptr},
+        {{"--pace=100000"}, nullptr},
+        {{"--pace", "12.75", "--seed", "16777215"}, nullptr},
+        {{"--pace", "0"}, "invalid value '0' for --pace (0.25 to 100000)"},
+        {{"--pace", "0.2"}, "invalid value '0.2' for --pace (0.25 to 100000)"},
+        {{"--pace", "100001"}, "invalid value '100001' for --pace (0.25 to 100000)"},
+        {{"--pace", "1e3"}, "invalid value '1e3' for --pace (0.25 to 100000)"},
+        {{"--pace", "1.2.3"}, "invalid value '1.2.3' for --pace (0.25 to 100000)"},
+        {{"--pace", "-1"}, "invalid value '-1' for --pace (0.25 to 100000)"},
+        {{"--pace"}, "option '--pace' needs a value (0.25 to 100000)"},
+        {{"--seed", "16777216"}, "invalid value '16777216' for --seed (0 to 16777215)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+        Launch launch = launchOf("orvale2");
+        launch.arguments = c.arguments;
+        launch.inputFromNothing = true;
+        Session run(launch);
+        ASSERT_TRUE(run.started());
+        const int status = run.waitForExit(20.0);
+        if (c.refusal) {
+            EXPECT_EQ(status, 2);
+            EXPECT_NE(run.error().find(c.refusal), std::string::npos) << run.error();
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(run.error().find(kNeedsTerminal), std::string::npos) << run.error();
+        }
+    }
 }
 
 // The state letter of a process (R running, S sleeping, ...), from /proc.

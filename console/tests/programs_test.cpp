@@ -214,8 +214,12 @@ TEST(Start, ProgramOptions) {
     const Case cases[] = {
         {{"--level", "3"}, true, 0, "3", ""},
         {{"--level=4", "--mono"}, true, 0, "4", ""},
-        {{"--level", "x"}, false, 2, "", "test: invalid value 'x' for --level\nTry 'test --help'"},
-        {{"--level"}, false, 2, "", "test: option '--level' needs a value\n"},
+        {{"--level", "x"},
+         false,
+         2,
+         "",
+         "test: invalid value 'x' for --level (1 to 9)\nTry 'test --help'"},
+        {{"--level"}, false, 2, "", "test: option '--level' needs a value (1 to 9)\n"},
         {{"--", "--level"}, false, 2, "", "test: unexpected argument '--level'"},
         {{"--levels=3"}, false, 2, "", "test: unknown option '--levels=3'"},
     };
@@ -223,12 +227,14 @@ TEST(Start, ProgramOptions) {
         headless::reset();
         std::string taken;
         console::ProgramInfo info{"TEST", "1", "A test."};
-        info.options = {{"--level", "N", "the level, 1 to 9", [&](const std::string& value) {
+        info.options = {{"--level", "N", "the level, 1 to 9",
+                         [&](const std::string& value) {
                              if (value.size() != 1 || value[0] < '1' || value[0] > '9')
                                  return false;
                              taken = value;
                              return true;
-                         }}};
+                         },
+                         "1 to 9"}};
         testkit::CommandLine commandLine("test", c.arguments);
         int status = -1;
         ::testing::internal::CaptureStderr();

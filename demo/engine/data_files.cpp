@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/file_names.h"
+#include "demo/engine/weights_backup.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -87,10 +88,11 @@ void replaceFile(const std::string& name, const std::function<void()>& writeLine
     }
 }
 
+// A counter of STATUS from `lowest` to the top of its type.
 template <typename T>
-T readCounter(int fileNumber) {
+T readCounter(int fileNumber, long long lowest = std::numeric_limits<T>::min()) {
     long long value = console::inputInteger(fileNumber);
-    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+    if (value < lowest || value > std::numeric_limits<T>::max())
         fail(console::FailureKind::BadValue, "counter out of range");
     return static_cast<T>(value);
 }
@@ -152,14 +154,15 @@ void readStatusAndWeights(NetworkState& state) {
     NetworkState read = state;
     readFile("STATUS", [&] {
         read.currentPattern = readCounter<std::int16_t>(kFile);
-        read.trainingCycle = readCounter<std::int32_t>(kFile);
+        // No run counts a cycle or a truth cycle below 0.
+        read.trainingCycle = readCounter<std::int32_t>(kFile, 0);
         read.trueThisCycle = readCounter<std::int16_t>(kFile);
         read.trueLastCycle = readCounter<std::int16_t>(kFile);
         read.runningMaxError = console::inputSingle(kFile);
         read.maximumError = console::inputSingle(kFile);
         read.runningErrorSum = console::inputSingle(kFile);
         read.averageError = console::inputSingle(kFile);
-        read.truthCycle = readCounter<std::int32_t>(kFile);
+        read.truthCycle = readCounter<std::int32_t>(kFile, 0);
     });
     state = read;
     readWeightsFile("WEIGHTS", state);
@@ -229,6 +232,7 @@ void emptyHistoryFiles() {
 
 void rebuildDataFiles(NetworkState& state) {
     console::closeAll();
+    keepWholeWeightsAsBackup();
     randomizeWeights(state);
     // The last step's changes belong to the weights just replaced; the test screen subtracts them.
     clearWeightChanges(state);

@@ -20,8 +20,9 @@ inline constexpr const char* kHistoryFiles[6] = {"GRAPHS1", "GRAPHS2", "GRAPHS3"
 // first one missing.
 void checkDataFiles();
 // Reads the nine counters of STATUS, then the 62 weights of WEIGHTS. A value that is missing, not
-// a number, or outside its counter's range throws. Each file is taken whole or not at all: a bad
-// STATUS leaves the state as it was, a bad WEIGHTS leaves the weights (the counters are read).
+// a number, or outside its counter's range (trainingCycle and truthCycle from 0) throws. Each file
+// is taken whole or not at all: a bad STATUS leaves the state as it was, a bad WEIGHTS leaves the
+// weights (the counters are read).
 void readStatusAndWeights(NetworkState& state);
 // Writes the counters to STATUS and the weights to WEIGHTS as one change: both are written complete
 // and flushed as STATUS.TMP and WEIGHTS.TMP before WEIGHTS and then STATUS are replaced.
@@ -40,9 +41,10 @@ void writeWeightsFile(const std::string& name, const NetworkState& state);
 void readWeightsFile(const std::string& name, NetworkState& state);
 // Creates the six history files empty.
 void emptyHistoryFiles();
-// The repair of missing or unreadable data files: fresh random weights in memory and in WEIGHTS
-// (their last changes cleared) with STATUS reset, empty history files. The counters in memory are
-// not touched.
+// The repair of missing or unreadable data files: a WEIGHTS that reads whole is kept as
+// WEIGHTS.BAK (STATUS as STATUS.BAK), then fresh random weights in memory and in WEIGHTS (their
+// last changes cleared) with STATUS reset, empty history files. The counters in memory are not
+// touched.
 void rebuildDataFiles(NetworkState& state);
 
 // Opens the six history files for appending as file numbers 1-6.

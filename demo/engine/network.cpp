@@ -73,6 +73,8 @@ float transfer(float vectorSum) {
     return transferInDouble(vectorSum);
 }
 
+bool transferInDoublePrecision(float vectorSum) { return !(exponential(-vectorSum) <= FLT_MAX); }
+
 void loadPatternTable(NetworkState& state) {
     state.patternInput = {};
     state.patternTarget = {};

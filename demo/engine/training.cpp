@@ -1,9 +1,15 @@
 #include "demo/engine/training.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace demo {
+namespace {
+
+constexpr int kLastHistoryCycle = 1000;
+
+}  // namespace
 
 bool advancePattern(NetworkState& state) {
     if (state.currentPattern >= 1 && state.currentPattern < kPatterns) {
@@ -50,7 +56,11 @@ StepOutcome trainPatternStep(NetworkState& s) {
 }
 
 bool historyDue(const NetworkState& state) {
-    return state.currentPattern == 1 && state.trainingCycle <= 1000;
+    return state.currentPattern == 1 && state.trainingCycle <= kLastHistoryCycle;
+}
+
+int historyRecordsDue(const NetworkState& state) {
+    return std::clamp(state.trainingCycle, 0, kLastHistoryCycle);
 }
 
 }  // namespace demo

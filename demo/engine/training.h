@@ -30,5 +30,9 @@ bool advancePattern(NetworkState& state);
 StepOutcome trainPatternStep(NetworkState& state);
 // True when this step writes a history record: pattern 1 of cycles 1 to 1000.
 bool historyDue(const NetworkState& state);
+// The history records the counters account for: one for each cycle from 1 to 1000 whose pattern 1
+// was trained, which is every cycle up to trainingCycle (a stop comes after a pattern step, and
+// the next run of a cycle stopped at pattern 7 or reset begins the cycle after it).
+int historyRecordsDue(const NetworkState& state);
 
 }  // namespace demo

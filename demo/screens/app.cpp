@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/history_repair.h"
 #include "demo/engine/network.h"
 #include "demo/screens/analysis/analysis_screens.h"
 #include "demo/screens/frame.h"
@@ -17,7 +18,7 @@ namespace {
 struct Demonstration {
     NetworkState state;
     bool monochromeDisplay = false;
-    int pace = 0;
+    double pace = 0;
 };
 
 // Where the program goes on. Each place returns the next, so no visit grows the call stack.
@@ -33,6 +34,7 @@ Place startUp(Demonstration& app) {
     completeInterruptedSave();
     checkDataFiles();
     readStatusAndWeights(app.state);
+    cutHistoryToCounters(app.state);
     return Place::AfterFileReading;
 }
 

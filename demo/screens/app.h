@@ -7,7 +7,7 @@ namespace demo {
 
 // What the command line may change; the defaults are the program as it always was.
 struct DemonstrationOptions {
-    int pace = 0;                     // at most this many pattern steps a second; 0: no limit
+    double pace = 0;                  // at most this many pattern steps a second; 0: no limit
     std::optional<float> randomSeed;  // the seed of every randomisation; none: the clock
 };
 

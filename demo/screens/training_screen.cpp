@@ -2,8 +2,10 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/history_repair.h"
 #include "demo/engine/training.h"
 #include "demo/screens/frame.h"
+#include "demo/screens/run_keys.h"
 
 #include <charconv>
 #include <cmath>
@@ -381,61 +383,10 @@ void drawStatusScreen() {
     console::printAt(22, 67, "\xFE\xFE");
 }
 
-// Holds a run to at most `pace` pattern steps a second. The wait for the next step's moment
-// blocks on the keyboard, so a key ends it at once.
-class Pacer {
-public:
-    explicit Pacer(int pace) : period_(pace > 0 ? 1.0 / pace : 0.0) {}
-
-    // A step begins: its successor is due one period later. A run that fell behind (a pause, a
-    // slow save, the clock passing midnight) starts its schedule again instead of catching up.
-    void stepBegins() {
-        if (period_ == 0.0) return;
-        const double now = console::preciseTimer();
-        if (steps_ == 0 || now > dueAt(steps_) + period_ || now < dueAt(steps_) - period_) {
-            origin_ = now;
-            steps_ = 0;
-        }
-        ++steps_;
-    }
-
-    bool paced() const { return period_ != 0.0; }
-
-    // The key read after a step, waiting for it until the next step is due.
-    std::string keyBeforeNextStep() const {
-        for (;;) {
-            std::string key = console::readKey();
-            if (!key.empty() || period_ == 0.0) return key;
-            const double wait = dueAt(steps_) - console::preciseTimer();
-            if (wait <= 0.0 || wait > 2 * period_) return key;  // due, or the clock went back
-            console::idleFor(wait);
-        }
-    }
-
-private:
-    double dueAt(long step) const { return origin_ + static_cast<double>(step) * period_; }
-
-    double period_;
-    double origin_ = 0.0;
-    long steps_ = 0;
-};
-
-// Waits for the key that ends a pause: "" when it is "P"/"p" (training goes on), else the key.
-std::string pause() {
-    for (;;) {
-        std::string key = console::readKey();
-        if (key.empty()) {
-            console::idle();
-            continue;
-        }
-        return key == "P" || key == "p" ? std::string() : key;
-    }
-}
-
-// One pattern step with its screen and its key; returns the key that stops the run, or "".
-std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
+// One pattern step with its screen and its keys; false when a key stops the run.
+bool trainPattern(NetworkState& s, StatusPanel& panel, RunKeys& keys) {
     console::onError(kWeightSizeFailure);
-    pacer.stepBegins();
+    keys.stepBegins();
     const StepOutcome out = trainPatternStep(s);
     panel.record(out);
     if (out.truthReached) {
@@ -443,32 +394,27 @@ std::string trainPattern(NetworkState& s, StatusPanel& panel, Pacer& pacer) {
         saveTruthWeights(s);
     }
     if (historyDue(s)) appendHistoryRecord(s);
-    std::string key = pacer.keyBeforeNextStep();
-    while (key == "P" || key == "p") {
-        key = pause();
-        // A short pause must not bring the next step forward.
-        if (key.empty() && pacer.paced()) key = pacer.keyBeforeNextStep();
-    }
-    return key;
+    return keys.nextStepDue();
 }
 
 // The run from its first pattern step to the save at its stop; true when it stopped because the
 // cycle counter is at the end of its range.
-bool trainUntilStopped(NetworkState& s, bool monochromeDisplay, int pace) {
+bool trainUntilStopped(NetworkState& s, bool monochromeDisplay, double pace) {
     openHistoryFiles();
     StatusPanel panel(s, monochromeDisplay);
     // However the run ends, the panel is drawn before anything else is.
     struct DrawnAtTheEnd {
         ~DrawnAtTheEnd() { console::drawWhatIsLeft(); }
     } drawnAtTheEnd;
-    Pacer pacer(pace);
+    RunKeys keys(pace);
+    keys.drawPrompt();
     bool lastCycleReached = false;
     for (;;) {
         if (!advancePattern(s)) {
             lastCycleReached = true;
             break;
         }
-        if (!trainPattern(s, panel, pacer).empty()) break;
+        if (!trainPattern(s, panel, keys)) break;
     }
     console::onError(kUnexpectedCondition);
     closeHistoryFiles();
@@ -498,7 +444,7 @@ void showTruthMessage() {
 
 }  // namespace
 
-void runTraining(NetworkState& s, bool monochromeDisplay, int pace) {
+void runTraining(NetworkState& s, bool monochromeDisplay, double pace) {
     drawStatusScreen();
     s.truthSavedThisRun = false;
     s.awaitingTraining = false;
@@ -513,6 +459,7 @@ void runTraining(NetworkState& s, bool monochromeDisplay, int pace) {
     console::onError(kStartupRebuild);
     readStatusAndWeights(s);
     console::onError(kUnexpectedCondition);
+    cutHistoryToCounters(s);
     const HistoryLengths atStart = historyLengths();
     bool lastCycleReached = false;
     try {

@@ -77,6 +77,43 @@ TEST_F(DataFiles, ARebuildReplacesTheWeightsAndForgetsTheirLastChanges) {
     EXPECT_EQ(s.outputLayerChange, NetworkState{}.outputLayerChange);
 }
 
+// What a rebuild keeps of the files it replaces: a whole network, and the STATUS beside it.
+TEST_F(DataFiles, ARebuildKeepsAWholeNetworkAsItsBackup) {
+    struct Case {
+        const char* name;
+        const char* status;  // nullptr: no such file
+        int weightLines;     // 0: no WEIGHTS
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a whole network beside a hand-edited STATUS", "3,x\r\n", 62, true},
+        {"a whole network without STATUS", nullptr, 62, true},
+        {"weights cut short", "3,9,0,0,0,0,0,0,0\r\n", 40, false},
+        {"no WEIGHTS", "3,9,0,0,0,0,0,0,0\r\n", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeAllDataFiles();
+        writeFile("STATUS.BAK", "older status");
+        writeFile("WEIGHTS.BAK", "older weights");
+        std::filesystem::remove("STATUS");
+        if (c.status) writeFile("STATUS", c.status);
+        std::vector<std::string> lines = fileLines("WEIGHTS");
+        lines.resize(static_cast<std::size_t>(c.weightLines));
+        std::string weights;
+        for (const std::string& line : lines) weights += line + "\r\n";
+        std::filesystem::remove("WEIGHTS");
+        if (c.weightLines) writeFile("WEIGHTS", weights);
+
+        NetworkState s = standardNetwork();
+        rebuildDataFiles(s);
+        EXPECT_EQ(fileText("WEIGHTS.BAK"), c.kept ? weights : "older weights");
+        EXPECT_EQ(fileText("STATUS.BAK"), c.kept && c.status ? c.status : "older status");
+        EXPECT_EQ(fileText("STATUS"), "0,0,0,0,0,0,0,0,0\r\n");
+        EXPECT_EQ(fileLines("WEIGHTS").size(), 62u);
+    }
+}
+
 TEST_F(DataFiles, CheckFailsOnAnyMissingFile) {
     const char* names[] = {"STATUS",  "WEIGHTS", "GRAPHS1", "GRAPHS2",
                            "GRAPHS3", "GRAPHS4", "ERRFUNC", "MAXERR"};
@@ -98,6 +135,8 @@ TEST_F(DataFiles, UnreadableStatusChangesNothingInMemory) {
         "40000,1,0,0,0,0,0,0,0\r\n",        // a pattern beyond 16 bits
         "1,1,40000,0,0,0,0,0,0\r\n",        // beyond 16 bits
         "1,1,0,0,x,0,0,0,0\r\n",
+        "1,-5,0,0,0,0,0,0,0\r\n",  // no run counts a cycle below 0
+        "1,5,0,0,0,0,0,0,-1\r\n",  // nor a truth cycle
     };
     makeAllDataFiles();
     for (const char* status : statuses) {

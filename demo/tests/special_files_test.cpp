@@ -1,5 +1,6 @@
 // Data files that are no regular files, or that hold an item longer than any: start-up takes them
 // as unreadable and rebuilds the data files, at once.
+#include "demo/engine/data_files.h"
 #include "demo_fixture.h"
 
 #include <sys/stat.h>
@@ -55,6 +56,30 @@ TEST_F(SpecialFiles, StartUpRebuildsWhatItCannotRead) {
         EXPECT_EQ(fileLines("WEIGHTS").size(), 62u);
         EXPECT_EQ(fileText("GRAPHS1"), "");
     }
+}
+
+// A hand-edited STATUS costs no trained network: start-up keeps it as WEIGHTS.BAK, and copied to a
+// weights file it loads back with key 7.
+TEST_F(SpecialFiles, ARebuiltNetworkLoadsBackFromItsBackup) {
+    NetworkState trained;
+    setStandardWeights(trained);
+    writeStatusAndWeights(trained);
+    emptyHistoryFiles();
+    const std::string weights = fileText("WEIGHTS");
+    writeFile("STATUS", "3,nine\r\n");
+
+    type("v");
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(fileText("WEIGHTS.BAK"), weights);
+    EXPECT_EQ(fileText("STATUS.BAK"), "3,nine\r\n");
+    EXPECT_NE(fileText("WEIGHTS"), weights);
+
+    std::filesystem::copy_file("WEIGHTS.BAK", "WEIGHTS3");
+    headless::reset();
+    headless::setIdleLimit(5.0);
+    type("v73k");
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(fileText("WEIGHTS"), weights);
 }
 
 }  // namespace

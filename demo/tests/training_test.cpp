@@ -274,7 +274,8 @@ TEST_F(Training, AFailedRunLeavesTheHistoryAsItFoundIt) {
         SCOPED_TRACE(c.name);
         headless::reset();
         headless::setIdleLimit(5.0);
-        writeFile("STATUS", "0,0,0,0,0,0,0,0,0\r\n");
+        // Cycle 664 ended: STATUS accounts for every record the files hold, so none is cut.
+        writeFile("STATUS", "7,664,0,0,0,0,0,0,0\r\n");
         writeFile("WEIGHTS", weightsText(standardAfter(0)));
         for (const char* name : kHistoryFiles) writeFile(name, "1\r\n");
         std::string nearlyFull;

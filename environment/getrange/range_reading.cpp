@@ -26,6 +26,7 @@ namespace opcode = rangewriter::opcode;
 
 constexpr std::size_t kMaxLabel = 240;  // the longest label the range-data format carries
 constexpr std::size_t kNameField = 16;  // a NAME record's name: the characters and NUL bytes
+constexpr std::size_t kLongestRangeName = kNameField - 1;
 
 const char kUsage[] =
     "Usage: getrange WORKSHEET [RANGE OUTPUT]\n"
@@ -229,6 +230,23 @@ std::string cornersText(const rangewriter::RangeCorners& corners) {
            cellName(corners.endColumn, corners.endRow);
 }
 
+std::optional<std::string> rangeNameOf(const std::string& name) {
+    if (name.empty() || name.size() > kLongestRangeName) return std::nullopt;
+    std::string upper = name;
+    for (char& c : upper) {
+        if (c <= ' ' || c > '~') return std::nullopt;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+void printRangeNames(const std::vector<RangeName>& names, const std::string& sourceName,
+                     std::ostream& out) {
+    if (names.empty()) out << sourceName << " has no named ranges.\n";
+    for (const RangeName& name : names)
+        out << name.name << "\t" << cornersText(name.corners) << "\n";
+}
+
 std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
                                                      const std::string& sourceName,
                                                      std::ostream& err) {
@@ -308,9 +326,7 @@ bool listRanges(const std::string& path, const std::string& sourceName, std::ost
                 std::ostream& err) {
     const std::optional<std::vector<RangeName>> names = readRangeNames(path, sourceName, err);
     if (!names) return false;
-    if (names->empty()) out << sourceName << " has no named ranges.\n";
-    for (const RangeName& name : *names)
-        out << name.name << "\t" << cornersText(name.corners) << "\n";
+    printRangeNames(*names, sourceName, out);
     return true;
 }
 

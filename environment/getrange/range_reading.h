@@ -26,6 +26,10 @@ std::string cellName(unsigned column, unsigned row);
 // A range's corners as "A10..B12".
 std::string cornersText(const rangewriter::RangeCorners& corners);
 
+// A range name as a worksheet stores it, or nullopt when it can't be one: 1 to 15 printable
+// characters, no blank; letters upper-cased.
+std::optional<std::string> rangeNameOf(const std::string& name);
+
 struct RangeName {
     std::string name;  // the name field up to its NUL
     rangewriter::RangeCorners corners;
@@ -37,6 +41,11 @@ struct RangeName {
 std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
                                                      const std::string& sourceName,
                                                      std::ostream& err);
+
+// The names on out as the listing shows them: one a line, the name, a tab, the corners; a line
+// saying so when there is none.
+void printRangeNames(const std::vector<RangeName>& names, const std::string& sourceName,
+                     std::ostream& out);
 
 // The cells of one range, by (row, column) inside it; a string formula's cell holds its STRING.
 struct RangeCells {

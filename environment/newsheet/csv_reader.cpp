@@ -130,10 +130,10 @@ CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
                             cursor.position);
             CsvField& field = record.emplace_back();
             field.at = cursor.position;
-            const bool quoted = !cursor.atEnd() && cursor.peek() == '"';
+            field.quoted = !cursor.atEnd() && cursor.peek() == '"';
             if (std::optional<Problem> problem =
-                    quoted ? readQuotedField(cursor, field, limits.fieldLength)
-                           : readPlainField(cursor, field, limits.fieldLength))
+                    field.quoted ? readQuotedField(cursor, field, limits.fieldLength)
+                                 : readPlainField(cursor, field, limits.fieldLength))
                 return fail(std::move(problem->text), problem->at);
             if (cursor.atEnd()) break;
             if (cursor.atLineEnd()) {
@@ -144,7 +144,7 @@ CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
         }
     }
     while (!table.records.empty() && table.records.back().size() == 1 &&
-           table.records.back()[0].text.empty())
+           table.records.back()[0].text.empty() && !table.records.back()[0].quoted)
         table.records.pop_back();
     return table;
 }

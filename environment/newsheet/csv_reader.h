@@ -20,6 +20,7 @@ struct CsvPosition {
 struct CsvField {
     std::string text;  // quotes removed, doubled quotes made single
     CsvPosition at;
+    bool quoted = false;  // written in double quotes: text, whatever it reads as
 };
 
 // What a table may hold at most; more is a problem, so that memory stays bounded by these.
@@ -36,9 +37,10 @@ struct CsvTable {
 };
 
 // The records of text. The line end after the last record is optional and starts no record;
-// empty lines at the end are dropped, an empty line elsewhere is a record of one empty field. On a
-// problem (a quote inside an unquoted field, text after a closing quote, a quote never closed, a
-// limit passed) the records read so far are kept and problem says what is wrong at problemAt.
+// empty lines at the end are dropped (a line of "" is no empty line), an empty line elsewhere is a
+// record of one empty field. On a problem (a quote inside an unquoted field, text after a closing
+// quote, a quote never closed, a limit passed) the records read so far are kept and problem says
+// what is wrong at problemAt.
 CsvTable readCsv(std::string_view text, const CsvLimits& limits = {});
 
 // The number a field reads as: an optional sign, digits with at most one ".", at least one digit,

@@ -4,6 +4,7 @@
 #include "environment/getrange/range_reading.h"
 #include "environment/newsheet/range_sources.h"
 #include "environment/newsheet/sheet_encoding.h"
+#include "environment/newsheet/use_shapes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,17 +20,19 @@ namespace {
 
 using rangewriter::WorksheetKind;
 
-constexpr std::size_t kLongestRangeName = 15;  // a name field holds 15 characters and a NUL
-
 const char kUsage[] =
     "Usage: newsheet [--overwrite] DEST NAME=SOURCE [NAME=SOURCE ...]\n"
     "Writes a new worksheet DEST (.WKS, .WK1, .WRK or .WR1, which sets its kind) with one named\n"
     "range per NAME=SOURCE, one below the other from A1 with an empty row between. SOURCE is\n"
-    "  FILE.csv   the cells of a CSV file (numbers, labels, empty fields)\n"
+    "  FILE.csv   the cells of a CSV file (numbers, labels, empty fields; a quoted field is a\n"
+    "             label); a first row of labels over rows of numbers is refused as a heading\n"
     "  FILE.tva   the cells of a range-data file\n"
     "  RxC        an empty range of R rows and C columns, such as 7x3\n"
     "Names have at most 15 characters and are stored in upper case. Prints where each range went.\n"
+    "TESTDATA and RESULTS need as many rows, TRAINDATA as many columns as both together.\n"
     "  --overwrite  replace DEST when it exists\n"
+    "  --header     leave out the first row of each CSV file that holds only labels (a heading)\n"
+    "  --labels     keep the first row of each CSV file as it is, labels and all\n"
     "  --help       show this help and exit\n"
     "  --version    show the name and version and exit\n"
     "Exit status 0 when DEST has been written whole, 1 otherwise (DEST is then untouched).\n";
@@ -41,17 +44,6 @@ bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
             ending[i])
             return false;
     return true;
-}
-
-// The name as stored, or nullopt when it can't be one: 1 to 15 printable characters, no blank.
-std::optional<std::string> rangeNameOf(const std::string& name) {
-    if (name.empty() || name.size() > kLongestRangeName) return std::nullopt;
-    std::string upper = name;
-    for (char& c : upper) {
-        if (c <= ' ' || c > '~') return std::nullopt;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
 }
 
 bool exists(const std::string& path) {
@@ -98,8 +90,8 @@ bool writeSheet(const NewSheet& sheet, const std::string& dest, bool replace, st
 
 // The cells of one NAME=SOURCE argument, or nullopt after a message.
 std::optional<RangeContent> contentOf(const std::string& argument, const std::string& source,
-                                      std::ostream& err) {
-    if (endsWithIgnoringCase(source, ".csv")) return readCsvRange(source, err);
+                                      FirstCsvRow firstRow, std::ostream& err) {
+    if (endsWithIgnoringCase(source, ".csv")) return readCsvRange(source, firstRow, err);
     if (endsWithIgnoringCase(source, ".tva")) return readRangeDataRange(source, err);
     if (std::optional<RangeContent> empty = emptyRange(source)) return empty;
     err << "newsheet: " << argument
@@ -108,9 +100,10 @@ std::optional<RangeContent> contentOf(const std::string& argument, const std::st
     return std::nullopt;
 }
 
-// The command line without its options, and whether --overwrite was among them.
+// The command line without its options, and what the options asked for.
 struct CommandWords {
     bool replace = false;
+    FirstCsvRow firstRow = FirstCsvRow::RefuseHeading;
     std::vector<std::string> words;
 };
 
@@ -130,7 +123,15 @@ std::optional<int> readOptions(const std::vector<std::string>& arguments, Comman
         }
         if (!optionsEnded && argument == "--overwrite")
             command.replace = true;
-        else if (!optionsEnded && argument == "--")
+        else if (!optionsEnded && (argument == "--header" || argument == "--labels")) {
+            const FirstCsvRow asked =
+                argument == "--header" ? FirstCsvRow::Skip : FirstCsvRow::Keep;
+            if (command.firstRow != FirstCsvRow::RefuseHeading && command.firstRow != asked) {
+                err << "newsheet: give --header or --labels, not both\n";
+                return 1;
+            }
+            command.firstRow = asked;
+        } else if (!optionsEnded && argument == "--")
             optionsEnded = true;
         else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             err << "newsheet: unknown option '" << argument
@@ -167,11 +168,11 @@ std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string
 // Places the range of a NAME=SOURCE argument in column A from nextRow on, which then moves past it
 // and one empty row; false after a message when it is bad or does not fit the worksheet.
 bool addRange(NewSheet& sheet, const std::string& argument, const std::string& dest,
-              unsigned& nextRow, std::ostream& err) {
+              FirstCsvRow firstRow, unsigned& nextRow, std::ostream& err) {
     const std::optional<std::string> name = newRangeName(sheet, argument, err);
     if (!name) return false;
     const std::optional<RangeContent> content =
-        contentOf(argument, argument.substr(argument.find('=') + 1), err);
+        contentOf(argument, argument.substr(argument.find('=') + 1), firstRow, err);
     if (!content) return false;
     const unsigned rowsOfKind = rangewriter::lastRow(sheet.kind) + 1u;
     if (nextRow + content->rows > rowsOfKind) {
@@ -215,9 +216,15 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
 
     NewSheet sheet{*kind, {}, {}};
     unsigned nextRow = 0;
+    std::vector<RangeShape> shapes;
     for (std::size_t i = 1; i < words.size(); ++i) {
-        if (!addRange(sheet, words[i], dest, nextRow, err)) return 1;
+        if (!addRange(sheet, words[i], dest, command.firstRow, nextRow, err)) return 1;
+        const PlacedRange& placed = sheet.ranges.back();
+        shapes.push_back({placed.upperName, words[i],
+                          placed.corners.endRow - placed.corners.startRow + 1u,
+                          placed.corners.endColumn - placed.corners.startColumn + 1u});
     }
+    if (!checkUseShapes(shapes, err)) return 1;
 
     if (!writeSheet(sheet, dest, command.replace, err)) return 1;
     for (const PlacedRange& range : sheet.ranges)

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -67,16 +69,91 @@ std::string byteText(unsigned char c) {
     return text;
 }
 
+// NA, NaN and ERR as the range-data format writes them, as the worksheet stores them.
+std::optional<double> specialValue(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "NA" || upper == "NAN") return -HUGE_VAL;
+    if (upper == "ERR") return HUGE_VAL;
+    return std::nullopt;
+}
+
+// The number an unquoted field stands for: a number, or NA or ERR; nullopt for a label.
+std::optional<double> unquotedNumber(const CsvField& field) {
+    if (field.quoted) return std::nullopt;
+    if (const std::optional<double> number = csvNumber(field.text)) return number;
+    return specialValue(field.text);
+}
+
+// How many of a record's fields are labels and how many numbers (empty fields are neither).
+struct FieldKinds {
+    int labels = 0;
+    int numbers = 0;
+    bool onlyLabels() const { return labels > 0 && numbers == 0; }
+};
+
+FieldKinds kindsIn(const std::vector<CsvField>& record) {
+    FieldKinds kinds;
+    for (const CsvField& field : record) {
+        if (field.text.empty() && !field.quoted) continue;
+        ++(unquotedNumber(field) ? kinds.numbers : kinds.labels);
+    }
+    return kinds;
+}
+
+// A first row of labels over rows of numbers: what a workbook's sheet begins with.
+bool startsWithHeading(const std::vector<std::vector<CsvField>>& records) {
+    if (records.empty() || !kindsIn(records[0]).onlyLabels()) return false;
+    int numbers = 0;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const FieldKinds kinds = kindsIn(records[r]);
+        if (kinds.labels > 0) return false;
+        numbers += kinds.numbers;
+    }
+    return numbers > 0;
+}
+
+// Applies firstRow to the records: false after a message when they begin with a heading row
+// that is refused. A first row that holds a number is a record, heading or no.
+bool takeFirstRow(std::vector<std::vector<CsvField>>& records, FirstCsvRow firstRow,
+                  const std::string& path, std::ostream& err) {
+    if (firstRow == FirstCsvRow::RefuseHeading && startsWithHeading(records)) {
+        err << "newsheet: " << path
+            << ": the first row is a heading row (labels over numbers); give --header to leave "
+               "it out or --labels to keep it as it is\n";
+        return false;
+    }
+    if (firstRow == FirstCsvRow::Skip && !records.empty() && kindsIn(records[0]).onlyLabels())
+        records.erase(records.begin());
+    return true;
+}
+
+// Whether a label's text is all printable ASCII; else false after a message naming the first
+// character that is not.
+bool holdsWorksheetCharacters(const CsvField& field, const std::string& path, std::ostream& err) {
+    for (const char ch : field.text) {
+        if (!isWorksheetCharacter(static_cast<unsigned char>(ch))) {
+            printAt(err, path, field.at,
+                    "the character " + byteText(static_cast<unsigned char>(ch)) +
+                        " is not in a worksheet's character set (printable ASCII)");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-std::optional<RangeContent> readCsvRange(const std::string& path, std::ostream& err) {
+std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
+                                         std::ostream& err) {
     const std::optional<std::string> text = readRegularFile(path, err);
     if (!text) return std::nullopt;
-    const CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
+    CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
     if (!table.problem.empty()) {
         printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;
     }
+    if (!takeFirstRow(table.records, firstRow, path, err)) return std::nullopt;
     if (table.records.empty()) {
         err << "newsheet: " << path << " holds no cells\n";
         return std::nullopt;
@@ -89,21 +166,14 @@ std::optional<RangeContent> readCsvRange(const std::string& path, std::ostream& 
             range.columns = static_cast<std::uint16_t>(record.size());
         for (std::size_t c = 0; c < record.size(); ++c) {
             const CsvField& field = record[c];
-            if (field.text.empty()) continue;
+            if (field.text.empty() && !field.quoted) continue;
             RangeCell cell;
             cell.row = static_cast<std::uint16_t>(r);
             cell.column = static_cast<std::uint16_t>(c);
-            if (const std::optional<double> number = csvNumber(field.text)) {
+            if (const std::optional<double> number = unquotedNumber(field)) {
                 cell.number = *number;
             } else {
-                for (const char ch : field.text) {
-                    if (!isWorksheetCharacter(static_cast<unsigned char>(ch))) {
-                        printAt(err, path, field.at,
-                                "the character " + byteText(static_cast<unsigned char>(ch)) +
-                                    " is not in a worksheet's character set (printable ASCII)");
-                        return std::nullopt;
-                    }
-                }
+                if (!holdsWorksheetCharacters(field, path, err)) return std::nullopt;
                 cell.isLabel = true;
                 cell.label = field.text;
             }

@@ -29,10 +29,17 @@ struct RangeContent {
 constexpr std::uint16_t kMostRows = 8192;
 constexpr std::uint16_t kMostColumns = 256;
 
-// The CSV file at path as a range as wide as its longest record: a field that reads as a number
-// is a number, an empty field an empty cell, any other a label of printable ASCII characters.
-// nullopt after a message "<path>:<line>:<column>: <problem>" on err.
-std::optional<RangeContent> readCsvRange(const std::string& path, std::ostream& err);
+// What becomes of a CSV file's first row: refused when it is a heading row (labels over rows of
+// numbers), left out when it holds only labels, or kept whatever it holds.
+enum class FirstCsvRow { RefuseHeading, Skip, Keep };
+
+// The CSV file at path as a range as wide as its longest record: a quoted field is a label, an
+// unquoted field that reads as a number is a number, NA, NaN or ERR (case ignored) the special
+// value, an empty field an empty cell, any other a label; labels of printable ASCII characters.
+// nullopt after a message "<path>:<line>:<column>: <problem>" (or, for a heading row, one that
+// names --header and --labels) on err.
+std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
+                                         std::ostream& err);
 
 // The range-data file at path, checked and read by the range writer's reader with its messages;
 // nullopt after them.

@@ -485,6 +485,20 @@ TEST_P(PutrangeCommand, EndsWithItsStatusMessagesAndFiles) {
 INSTANTIATE_TEST_SUITE_P(Cases, PutrangeCommand, ::testing::ValuesIn(kCases),
                          [](const auto& testInfo) { return caseName(testInfo.param.what); });
 
+// --help alone answers with the formats and the switches on standard output, and no banner; among
+// names it is a name like any other.
+TEST(PutrangeHelp, PrintsTheFormatsAndSwitchesWithStatus0) {
+    ScratchDir dir;
+    EXPECT_EQ(runPutrangeIn(dir.path, {"--help"}, ""), 0);
+    EXPECT_EQ(fileText(dir / "stderr.txt"), "");
+    const std::string help = fileText(dir / "stdout.txt");
+    EXPECT_EQ(help.rfind(kUsage.substr(kUsage.find('\n') + 1), 0), 0u) << help;
+    EXPECT_NE(help.find("  /O  replace a destination that exists\n"), std::string::npos) << help;
+
+    EXPECT_EQ(runPutrangeIn(dir.path, {"--help", "x"}, ""), 1);
+    EXPECT_EQ(fileText(dir / "stderr.txt"), kUsage);
+}
+
 }  // namespace
 
 // Room set aside for the destination ahead of its writes (about the source's size) is given back

@@ -63,6 +63,10 @@ const CheckCase kCheckCases[] = {
     {"label running into the end of file", "1,1\n\"abc", "label invalid", 1, 1},
     {"CR LF line ends", "2,2\r\n1,2\r\n3,4\r\n", nullptr, 0, 0},
     {"lone CR inside a label", "1,1\n\"a\rb\"\n", nullptr, 0, 0},
+    // A worksheet label ends at its NUL: what followed one would be lost.
+    {"NUL inside a label", std::string("1,2\n5,\"ab\0cd\"\n", 14), "label invalid", 1, 2},
+    {"NUL in a label of the second line", std::string("2,1\n\"a\"\n\"\0\"\n", 12), "label invalid",
+     2, 1},
     {"Ctrl-Z after the last line",
      "1,1\n5\n\x1A"
      "garbage",

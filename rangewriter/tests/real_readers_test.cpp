@@ -1,5 +1,6 @@
 // Readers nobody here wrote read what putrange writes: gnumeric's ssconvert (exact values and
-// positions from its XML) and libwps's wks2csv. Both run in a scratch folder with a time limit.
+// positions from its XML) and libwps's wks2csv.
+#include "testkit/real_readers.h"
 #include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
@@ -10,100 +11,6 @@
 namespace {
 
 using namespace rwtest;
-
-using Position = std::pair<int, int>;  // row, column, from 0
-using CellMap = std::map<Position, std::string>;
-
-// Every cell of gnumeric's XML: its attributes after Col and its content.
-CellMap cellsFromGnumeric(const std::string& xml) {
-    CellMap cells;
-    const std::string open = "<gnm:Cell Row=\"";
-    for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
-        std::size_t rowEnd = xml.find('"', at + open.size());
-        int row = std::stoi(xml.substr(at + open.size(), rowEnd - at - open.size()));
-        std::size_t colStart = xml.find("Col=\"", rowEnd) + 5;
-        std::size_t colEnd = xml.find('"', colStart);
-        int column = std::stoi(xml.substr(colStart, colEnd - colStart));
-        std::size_t tagEnd = xml.find('>', colEnd);
-        std::string rest = xml.substr(colEnd + 1, tagEnd - colEnd - 1);
-        if (xml[tagEnd - 1] != '/') {
-            std::size_t close = xml.find("</gnm:Cell>", tagEnd);
-            rest += ">" + xml.substr(tagEnd + 1, close - tagEnd - 1);
-        }
-        cells[{row, column}] = rest;
-    }
-    return cells;
-}
-
-// The cells of wks2csv's output (its made-up header line dropped), empty fields left out.
-CellMap cellsFromCsv(const std::string& csv) {
-    CellMap cells;
-    int row = -1;
-    int column = 0;
-    std::string field;
-    bool quoted = false;
-    auto endField = [&] {
-        if (row >= 0 && !field.empty()) cells[{row, column}] = field;
-        field.clear();
-        ++column;
-    };
-    for (std::size_t i = 0; i < csv.size(); ++i) {
-        char c = csv[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            endField();
-        } else if (c == '\n') {
-            endField();
-            ++row;
-            column = 0;
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    return cells;
-}
-
-CellMap readWithSsconvert(const ScratchDir& dir, const std::string& path) {
-    std::string xml = dir / "sheet.xml";
-    std::remove(xml.c_str());
-    runInFolder(dir.path, "HOME=" + shellQuoted(dir.path) +
-                              " timeout 120 ssconvert -T Gnumeric_XmlIO:sax:0 " +
-                              shellQuoted(path) + " " + shellQuoted(xml) + " > ssconvert.log 2>&1");
-    std::string log = fileText(dir / "ssconvert.log");
-    EXPECT_EQ(log.find("Truncated"), std::string::npos) << log;
-    return cellsFromGnumeric(fileText(xml));
-}
-
-CellMap readWithWks2csv(const ScratchDir& dir, const std::string& path) {
-    std::string csv = dir / "sheet.csv";
-    std::remove(csv.c_str());
-    runInFolder(dir.path, "HOME=" + shellQuoted(dir.path) + " timeout 120 wks2csv -o " +
-                              shellQuoted(csv) + " " + shellQuoted(path) + " > wks2csv.log 2>&1");
-    return cellsFromCsv(fileText(csv));
-}
-
-// The cells of after that differ from before, as "row,col" -> value ("" for a cell gone).
-std::map<Position, std::string> changes(const CellMap& before, const CellMap& after) {
-    std::map<Position, std::string> changed;
-    for (const auto& [position, value] : after) {
-        auto old = before.find(position);
-        if (old == before.end() || old->second != value) changed[position] = value;
-    }
-    for (const auto& [position, value] : before) {
-        if (after.count(position) == 0) changed[position] = "";
-    }
-    return changed;
-}
 
 Sheet readersSource(WorksheetKind kind) {
     Sheet s;
@@ -140,8 +47,9 @@ TEST_P(RealReaders, ShowTheDataInItsCellsAndEveryOtherCellUnchanged) {
         << fileText(dir / "stderr.txt");
 
     if (haveTool("ssconvert")) {
-        std::map<Position, std::string> changed = changes(
-            readWithSsconvert(dir, dir / source), readWithSsconvert(dir, dir / destination));
+        std::map<Position, std::string> changed =
+            changes(readWithSsconvert(dir.path, dir / source),
+                    readWithSsconvert(dir.path, dir / destination));
         EXPECT_EQ(changed, (std::map<Position, std::string>{
                                {{1, 1}, " ValueType=\"40\">1.5"},
                                {{1, 2}, " ValueType=\"60\">txt"},
@@ -150,10 +58,10 @@ TEST_P(RealReaders, ShowTheDataInItsCellsAndEveryOtherCellUnchanged) {
                            }));
     }
     if (haveTool("wks2csv")) {
-        CellMap before = readWithWks2csv(dir, dir / source);
+        CellMap before = readWithWks2csv(dir.path, dir / source);
         EXPECT_EQ(before[Position(4, 4)], "tail");
         std::map<Position, std::string> changed =
-            changes(before, readWithWks2csv(dir, dir / destination));
+            changes(before, readWithWks2csv(dir.path, dir / destination));
         EXPECT_EQ(changed, (std::map<Position, std::string>{
                                {{1, 1}, "1.5"}, {{1, 2}, "txt"}, {{2, 1}, "-2"}, {{2, 2}, ""}}));
     }
@@ -168,7 +76,7 @@ TEST_P(RealReaders, ReadANewWorksheetWithTheDataAtA1) {
     ASSERT_EQ(runPutrangeIn(dir.path, {std::string("new.") + k.extension, "results", "d", "out"}),
               0)
         << fileText(dir / "stderr.txt");
-    CellMap cells = readWithSsconvert(dir, dir / (std::string("out.") + k.extension));
+    CellMap cells = readWithSsconvert(dir.path, dir / (std::string("out.") + k.extension));
     EXPECT_EQ(cells, (CellMap{
                          {{0, 0}, " ValueType=\"40\">1"},
                          {{0, 1}, " ValueType=\"40\">2"},
@@ -200,8 +108,8 @@ TEST(RealSamples, PeynevalGetsNewValuesInAspAndRemarksOnly) {
     ASSERT_EQ(runPutrangeIn(dir.path, {"step.WK1", "REMARKS", "remarks", "final"}), 0)
         << fileText(dir / "stderr.txt");
     if (haveTool("ssconvert")) {
-        CellMap before = readWithSsconvert(dir, sample);
-        CellMap after = readWithSsconvert(dir, dir / "final.WK1");
+        CellMap before = readWithSsconvert(dir.path, sample);
+        CellMap after = readWithSsconvert(dir.path, dir / "final.WK1");
         EXPECT_EQ(before.size(), 8245u);
         EXPECT_EQ(after.size(), 8245u);
         EXPECT_EQ(changes(before, after), (std::map<Position, std::string>{
@@ -210,9 +118,9 @@ TEST(RealSamples, PeynevalGetsNewValuesInAspAndRemarksOnly) {
                                           }));
     }
     if (haveTool("wks2csv")) {
-        CellMap before = readWithWks2csv(dir, sample);
+        CellMap before = readWithWks2csv(dir.path, sample);
         std::map<Position, std::string> changed =
-            changes(before, readWithWks2csv(dir, dir / "final.WK1"));
+            changes(before, readWithWks2csv(dir.path, dir / "final.WK1"));
         EXPECT_EQ(changed,
                   (std::map<Position, std::string>{{{1, 5}, "42.5"}, {{1, 35}, "hello there"}}));
     }

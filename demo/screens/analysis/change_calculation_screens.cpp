@@ -1,6 +1,7 @@
 #include "demo/screens/analysis/analysis_screens.h"
 
 #include "console/console.h"
+#include "demo/screens/analysis/calculations.h"
 #include "demo/screens/analysis/screen_drawing.h"
 #include "demo/screens/frame.h"
 
@@ -111,46 +112,27 @@ void drawResultFrame(const char* fromText, int from, const char* toText, int to)
 }
 
 void showOutputChange(const NetworkState& state, int m, int o) {
-    const int pattern = trainedPattern(state);
-    const float target = state.patternTarget[pattern][o];
-    const float output = state.outputTransfer[o];
-    const float middle = state.middleTransfer[m];
-    const float outputSquared = output * output;
-    float change = output - outputSquared;
-    change = change * middle;
-    change = change * (target - output);
-    change = change * 4.0f;
-
+    const OutputChange c = outputChangeCalculation(state, m, o);
     drawResultFrame("connection from middle neuron (", m, ") to output neuron (", o);
     console::printAt(14, 9, repeated(1, kDelta) + " WEIGHT =");
     console::printAt(14, 20, "(");
-    usingAt(14, 21, "#.####", target);
+    fieldAt(14, 21, 27, "#.####", c.target);
     console::printAt(14, 28, "-");
-    usingAt(14, 30, "#.####", output);
+    fieldAt(14, 30, 35, "#.####", c.output);
     console::printAt(14, 36, ") * (");
-    usingAt(14, 41, "#.####", middle);
+    fieldAt(14, 41, 46, "#.####", c.middle);
     console::printAt(14, 47, ") * (");
-    usingAt(14, 52, "#.####", output);
+    fieldAt(14, 52, 58, "#.####", c.output);
     console::printAt(14, 59, "-");
-    usingAt(14, 61, "#.####", outputSquared);
+    fieldAt(14, 61, 66, "#.####", c.outputSquared);
     console::printAt(14, 67, ") * 4");
     console::printAt(17, 18, "= (");
-    usingAt(17, 21, "+#.####", change);
+    fieldAt(17, 21, 27, "+#.####", c.change);
     console::printAt(17, 28, ")");
 }
 
 void showInputChange(const NetworkState& state, int i, int m) {
-    float sumOfChanges = 0.0f;
-    for (int o = 1; o <= kOutputs; ++o) sumOfChanges = sumOfChanges + state.outputLayerChange[m][o];
-    const float input = state.inputTransfer[i];
-    const float middle = state.middleTransfer[m];
-    const float middleSquared = middle * middle;
-    float change = middle - middleSquared;
-    change = change * input;
-    change = change * sumOfChanges;
-    change = change * 4.0f;
-    change = change / 7.0f;
-
+    const InputChange c = inputChangeCalculation(state, i, m);
     drawResultFrame("connection from input neuron (", i, ") to middle neuron (", m);
     codeAt(7, 13, 203);
     for (int row = 8; row <= 20; ++row) codeAt(row, 13, 186);
@@ -159,23 +141,22 @@ void showInputChange(const NetworkState& state, int i, int m) {
         console::printAt(row, 1, repeated(1, 199) + repeated(11, 196) + repeated(1, 182));
     console::printAt(8, 3, repeated(1, kDelta) + " WEIGHTS");
     for (int o = 1; o <= kOutputs; ++o)
-        usingAt(9 + o, 3, "+#.######", state.outputLayerChange[m][o]);
-    usingAt(18, 3, "+#.######", sumOfChanges);
+        fieldAt(9 + o, 3, 12, "+#.######", state.outputLayerChange[m][o]);
+    fieldAt(18, 3, 12, "+#.######", c.sumOfChanges);
     console::printAt(20, 6, "SUM");
 
     console::printAt(11, 22, "= (");
     console::locate(11, 25);
-    console::printUsing("+#.##########", sumOfChanges);
+    console::printUsing("+#.##########", c.sumOfChanges);
     console::printText(") * (4/7) * (");
-    console::printUsing("#.####", input);
+    console::printUsing("#.####", c.input);
     console::printText(") * (");
-    console::printUsing("#.####", middle);
+    console::printUsing("#.####", c.middle);
     console::printText(" - ");
-    console::printUsing("#.####", middleSquared);
+    console::printUsing("#.####", c.middleSquared);
     console::printText(")");
     console::printAt(13, 22, "= (");
-    usingAt(13, 25, "+#.####", change);
-    console::printText(")");
+    fieldAt(13, 25, console::kColumns - 1, "+#.####", c.change, ")");
 
     console::printAt(15, 13, repeated(1, 204) + repeated(66, 205) + repeated(1, 185));
     console::printAt(17, 27, "SUM " + repeated(1, kDelta) + " WEIGHTS is the sum of the changes");

@@ -12,6 +12,12 @@ namespace demo {
 std::string repeated(int count, unsigned char code);
 // The value through the numeric field format at (row, column).
 void usingAt(int row, int column, std::string_view format, float value);
+// The value through the numeric field format at (row, column), then the closing text, all within
+// the columns up to `lastColumn`. Where the format's overflow form would reach past it, "%" and
+// the display form stand for the value (beyond a single's range seven significant digits), with
+// fewer digits where even that is too wide.
+void fieldAt(int row, int column, int lastColumn, std::string_view format, double value,
+             std::string_view closing = "");
 // Row-wide rule: `left` at column 1, 78 x `fill`, `right` at column 80.
 void ruleRow(int row, unsigned char left, unsigned char fill, unsigned char right);
 // One character at (row, column).

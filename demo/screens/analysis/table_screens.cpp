@@ -1,6 +1,7 @@
 #include "demo/screens/analysis/analysis_screens.h"
 
 #include "console/console.h"
+#include "demo/screens/analysis/calculations.h"
 #include "demo/screens/analysis/screen_drawing.h"
 #include "demo/screens/frame.h"
 
@@ -59,6 +60,13 @@ void drawWeightGrid() {
     console::printAt(23, 1, bottom + repeated(1, 188));
 }
 
+// The value of WEIGHTj on a row of screen 2 or 3: a wide one may cover the rule on its right,
+// never the next field nor the frame.
+void weightAt(int row, int j, int columnOffset, const char* format, float value) {
+    const int lastColumn = j == kMiddleWithBias ? console::kColumns - 1 : kGridColumns[j];
+    fieldAt(row, 10 * j + columnOffset, lastColumn, format, value);
+}
+
 // The row labels and heads of screens 2 and 3, and one value per connection j -> n.
 template <typename ValueOf>
 void drawWeightTable(const char* title, int titleColumn, const char* format, int columnOffset,
@@ -77,7 +85,7 @@ void drawWeightTable(const char* title, int titleColumn, const char* format, int
         usingAt(row, 14, "#", static_cast<float>(m));
         console::printAt(row, 15, ")");
         for (int i = 1; i <= kInputs; ++i)
-            usingAt(row, 10 * i + columnOffset, format, valueOf(true, i, m));
+            weightAt(row, i, columnOffset, format, valueOf(true, i, m));
     }
     for (int o = 1; o <= kOutputs; ++o) {
         const int row = 15 + o;
@@ -85,7 +93,7 @@ void drawWeightTable(const char* title, int titleColumn, const char* format, int
         usingAt(row, 14, "#", static_cast<float>(o));
         console::printAt(row, 15, ")");
         for (int m = 1; m <= kMiddleWithBias; ++m)
-            usingAt(row, 10 * m + columnOffset, format, valueOf(false, m, o));
+            weightAt(row, m, columnOffset, format, valueOf(false, m, o));
     }
     waitForKey();
 }
@@ -129,20 +137,16 @@ void TransferValuesScreen(const NetworkState& state) {
 }
 
 void ConnectionWeightsScreen(const NetworkState& state) {
-    drawWeightTable(
-        "WEIGHTS LEADING INTO EACH NEURON", 25, "+##.###", 12,
-        [&state](bool inputLayer, int from, int to) -> float {
-            return inputLayer
-                       ? state.inputLayerWeight[from][to] - state.inputLayerChange[from][to]
-                       : state.outputLayerWeight[from][to] - state.outputLayerChange[from][to];
-        });
+    drawWeightTable("WEIGHTS LEADING INTO EACH NEURON", 25, "+##.###", 12,
+                    [&state](bool inputLayer, int from, int to) {
+                        return priorWeight(state, inputLayer, from, to);
+                    });
 }
 
 void WeightChangesScreen(const NetworkState& state) {
     drawWeightTable("CHANGES IN WEIGHTS LEADING INTO EACH NEURON", 20, "+##.####", 11,
-                    [&state](bool inputLayer, int from, int to) -> float {
-                        return inputLayer ? state.inputLayerChange[from][to]
-                                          : state.outputLayerChange[from][to];
+                    [&state](bool inputLayer, int from, int to) {
+                        return lastChange(state, inputLayer, from, to);
                     });
 }
 

@@ -1,6 +1,7 @@
 #include "demo/screens/analysis/analysis_screens.h"
 
 #include "console/console.h"
+#include "demo/screens/analysis/calculations.h"
 #include "demo/screens/analysis/screen_drawing.h"
 #include "demo/screens/frame.h"
 
@@ -40,53 +41,20 @@ constexpr CalculationLayout kOutputLayout = {"CALCULATION OF OUTPUT NEURON TRANS
                                              8,
                                              "OUTPUT NEURON ("};
 
-// The neurons below the chosen one: their transfer values and the weights into neuron n as
-// they were during the last forward pass.
-struct NeuronsBelow {
-    int count = 0;
-    float transfer[kMiddleWithBias + 1]{};
-    float weight[kMiddleWithBias + 1]{};
-};
-
-NeuronsBelow middleInputs(const NetworkState& state, int n) {
-    NeuronsBelow below;
-    below.count = kInputs;
-    for (int j = 1; j <= kInputs; ++j) {
-        below.transfer[j] = state.inputTransfer[j];
-        below.weight[j] = state.inputLayerWeight[j][n] - state.inputLayerChange[j][n];
-    }
-    return below;
-}
-
-NeuronsBelow outputInputs(const NetworkState& state, int n) {
-    NeuronsBelow below;
-    below.count = kMiddleWithBias;
-    for (int j = 1; j <= kMiddleWithBias; ++j) {
-        below.transfer[j] = state.middleTransfer[j];
-        below.weight[j] = state.outputLayerWeight[j][n] - state.outputLayerChange[j][n];
-    }
-    return below;
-}
-
-// A value of the chain stored in single precision; one that leaves its range is the failure of
-// an overflowing exponential or of a division by a vanished one.
-float single(double value) {
-    const float stored = static_cast<float>(value);
+// A value of the chain: stored in single precision, or where the run worked the neuron out in
+// double precision, in double. One that leaves its range is the failure of an overflowing
+// exponential or of a division by a vanished one.
+double chainValue(double value, bool inDouble) {
+    const double stored = inDouble ? value : static_cast<float>(value);
     if (!std::isfinite(stored))
         throw console::Failure(console::FailureKind::Arithmetic, "overflow");
     return stored;
 }
 
-// A value through its format at (row, column), then the closing text. Where the overflow form of
-// the format would run into the frame at column 80 (or past it onto the next row), "%" and the
-// display form of the value stand for it.
-void valueAt(int row, int column, std::string_view format, float value,
+// A value short of the frame at column 80.
+void valueAt(int row, int column, std::string_view format, double value,
              std::string_view closing = "") {
-    std::string shown = console::formatUsing(format, value);
-    if (column + shown.size() + closing.size() > console::kColumns)
-        shown = "%" + console::displayForm(value);
-    console::printAt(row, column, shown);
-    console::printText(closing);
+    fieldAt(row, column, console::kColumns - 1, format, value, closing);
 }
 
 void drawChoicePhase(const CalculationLayout& layout) {
@@ -106,7 +74,7 @@ void drawChoicePhase(const CalculationLayout& layout) {
     console::printAt(14, 32, layout.prompt);
 }
 
-void drawCalculation(const CalculationLayout& layout, int n, const NeuronsBelow& below) {
+void drawCalculation(const CalculationLayout& layout, int n, const TransferCalculation& below) {
     clearWorkArea();
     drawMainFrame();
     for (int row : {7, 14, 16}) ruleRow(row, 199, 196, 182);
@@ -124,11 +92,8 @@ void drawCalculation(const CalculationLayout& layout, int n, const NeuronsBelow&
     console::printAt(6, 60, "=");
     console::printAt(6, 65, "VECTOR VALUE");
 
-    float vectorSum = 0.0f;
     for (int j = 1; j <= below.count; ++j) {
         const int row = layout.firstDataRow + j - 1;
-        const float vectorValue = below.weight[j] * below.transfer[j];
-        vectorSum = vectorSum + vectorValue;
         console::printAt(row, 36, "x");
         console::printAt(row, 60, "=");
         console::printAt(row, 8, "(");
@@ -136,9 +101,10 @@ void drawCalculation(const CalculationLayout& layout, int n, const NeuronsBelow&
         console::printText(")");
         valueAt(row, 21, "#.########", below.transfer[j]);
         valueAt(row, 42, "+##.########", below.weight[j]);
-        valueAt(row, 65, "+##.########", vectorValue);
+        valueAt(row, 65, "+##.########", below.vectorValue[j]);
     }
     console::printAt(15, 51, "SUM      =");
+    const float vectorSum = below.vectorSum;
     valueAt(15, 65, "+##.########", vectorSum);
 
     console::printAt(17, 4, layout.neuronText);
@@ -147,15 +113,16 @@ void drawCalculation(const CalculationLayout& layout, int n, const NeuronsBelow&
 
     const std::string lead(24, ' ');
     const double s = vectorSum;
+    const bool inDouble = transferInDoublePrecision(vectorSum);
     console::printAt(18, 14, lead + "=  1 / ( 1 + 1 / EXP (");
     valueAt(18, 61, "+####.####", vectorSum, " ))");
     console::printAt(19, 14, lead + "=  1 / ( 1 + 1 / (");
-    valueAt(19, 58, "+#####.######", single(std::exp(s)), " ))");
+    valueAt(19, 58, "+#####.######", chainValue(std::exp(s), inDouble), " ))");
     console::printAt(20, 14, lead + "=  1 / ( 1");
     console::printAt(20, 49, "+");
-    valueAt(20, 51, "#######.######", single(1.0 / std::exp(s)), " )");
+    valueAt(20, 51, "#######.######", chainValue(1.0 / std::exp(s), inDouble), " )");
     console::printAt(21, 14, lead + "=  1 / (");
-    valueAt(21, 47, "######.######", single(std::exp(-s) + 1.0), " )");
+    valueAt(21, 47, "######.######", chainValue(std::exp(-s) + 1.0, inDouble), " )");
     console::printAt(22, 14, lead + "=");
     // The same function as the forward pass, so the result is the neuron's value of screen 1.
     valueAt(22, 41, "#.#####", transfer(vectorSum));
@@ -177,11 +144,11 @@ void transferCalculation(const NetworkState& state, const CalculationLayout& lay
 }  // namespace
 
 void MiddleTransferCalculation(const NetworkState& state) {
-    transferCalculation(state, kMiddleLayout, middleInputs);
+    transferCalculation(state, kMiddleLayout, middleTransferCalculation);
 }
 
 void OutputTransferCalculation(const NetworkState& state) {
-    transferCalculation(state, kOutputLayout, outputInputs);
+    transferCalculation(state, kOutputLayout, outputTransferCalculation);
 }
 
 void BiasNeuronNotice(const char* secondLine, int secondLineColumn) {

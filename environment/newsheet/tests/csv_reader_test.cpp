@@ -50,6 +50,28 @@ TEST(CsvReader, ReadsWhatSpreadsheetsExport) {
     }
 }
 
+// A quoted field is text whatever it reads as, so the reader says which fields were quoted.
+TEST(CsvReader, MarksQuotedFields) {
+    const struct {
+        const char* text;
+        std::vector<std::vector<bool>> quoted;
+    } cases[] = {
+        {"\"007\",7,\"\",\n", {{true, false, true, false}}},
+        {"\"a\"\"b\"\r\nx\r\n", {{true}, {false}}},
+        {"1\n\"\"\n", {{false}, {true}}},  // a last line of "" is an empty label, not an end
+        {"1\n\n", {{false}}},
+    };
+    for (const auto& c : cases) {
+        const CsvTable table = readCsv(c.text);
+        std::vector<std::vector<bool>> quoted;
+        for (const auto& record : table.records) {
+            quoted.emplace_back();
+            for (const CsvField& field : record) quoted.back().push_back(field.quoted);
+        }
+        EXPECT_EQ(quoted, c.quoted) << c.text;
+    }
+}
+
 TEST(CsvReader, RefusesBrokenTextWithItsPlace) {
     const CsvLimits small{2, 3, 4};
     const struct {

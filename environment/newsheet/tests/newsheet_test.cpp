@@ -163,6 +163,9 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
     writeFile("wide.csv", std::string(256, ',') + "\n");
     writeFile("empty.csv", "\n\n");
     writeFile("bad.tva", "2,2\n1,2\n3\n");
+    writeFile("nul.tva", std::string("1,2\n5,\"ab\0cd\"\n", 14));
+    writeFile("heading.csv", "x1,x2,\"y\"\n0,1,1\n1,,0\n");
+    writeFile("questions.csv", "0,1\n1,1\n0,0\n1,0\n");
     writeFile("none.tva", "0,2\n");
     std::string tall;
     for (int i = 0; i < 2049; ++i) tall += "1\n";
@@ -211,6 +214,21 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         {{"x.wks", "A=bad.tva"},
          "bad.tva: invalid delimiter.\nError found at (1-based) row,col = 2,1\n"},
         {{"x.wks", "A=none.tva"}, "newsheet: none.tva holds no rows\n"},
+        {{"x.wks", "A=nul.tva"},
+         "nul.tva: label invalid.\nError found at (1-based) row,col = 1,2\n"},
+        {{"x.wks", "TRAINDATA=heading.csv"},
+         "newsheet: heading.csv: the first row is a heading row (labels over numbers); give "
+         "--header to leave it out or --labels to keep it as it is\n"},
+        {{"--header", "--labels", "x.wks", "A=good.csv"},
+         "newsheet: give --header or --labels, not both\n"},
+        {{"x.wks", "TESTDATA=questions.csv", "RESULTS=3x1"},
+         "newsheet: RESULTS=3x1: 3 rows, but TESTDATA=questions.csv has 4; RESULTS needs a row "
+         "for each TESTDATA record\n"},
+        {{"x.wks", "RESULTS=5x1", "TESTDATA=questions.csv"},
+         "newsheet: RESULTS=5x1: 5 rows, but TESTDATA=questions.csv has 4"},
+        {{"--header", "x.wks", "TRAINDATA=heading.csv", "TESTDATA=questions.csv", "RESULTS=4x2"},
+         "newsheet: TRAINDATA=heading.csv: 3 columns, but TESTDATA=questions.csv's 2 inputs and "
+         "RESULTS=4x2's 2 outputs make 4\n"},
         {{"no/such/folder/x.wks", "A=1x1"},
          "newsheet: cannot write no/such/folder/x.wks: No such file or directory\n"},
     };
@@ -220,6 +238,69 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << c.message;
         EXPECT_EQ(filesHere(), inputs) << c.message;
+    }
+}
+
+// A quoted field comes back as the label it was, an unquoted one as the number or special value
+// it reads as: newsheet reads what getrange writes.
+TEST_F(Newsheet, KeepsEveryCellOfGetrangesCsv) {
+    const std::string csv = "12,\"12\",\"007\",007,NA,\"NA\",ERR,,\"\",\" x \",x\r\n";
+    writeFile("d.csv", csv);
+    ASSERT_EQ(newsheet({"a.wk1", "X=d.csv"}).status, 0);
+    std::ostringstream err;
+    const auto range = readRange("a.wk1", "a.wk1", "X", err);
+    ASSERT_TRUE(range) << err.str();
+    EXPECT_EQ(csvText(*range), "12,\"12\",\"007\",7,NA,\"NA\",ERR,,\"\",\" x \",x\r\n");
+    EXPECT_EQ(rangeDataText(*range),
+              "1,11\r\n12,\"12\",\"007\",7,NA,\"NA\",ERR,,\"\",\" x \",\"x\"\r\n");
+}
+
+// A heading row is refused (above) unless the command line says what it is.
+TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverRowsOfNumbers) {
+    const struct {
+        const char* csv;
+        bool heading;
+    } cases[] = {
+        {"x,y\n1,2\n", true},
+        {"\"x\",,\"y\"\n1,,\n\n,,2e3\n", true},
+        {"\"1\",\"2\"\n3,4\n", true},  // quoted: labels, whatever they read as
+        {"x,y\n", false},              // nothing below it
+        {"x,y\n1,b\n", false},         // a label below it
+        {"x,2\n1,2\n", false},         // a number in it
+        {"1,2\n3,4\n", false},
+        {"x,y\n,\n", false},  // no number below it
+    };
+    for (const auto& c : cases) {
+        writeFile("d.csv", c.csv);
+        const Outcome run = newsheet({"--overwrite", "s.wk1", "D=d.csv"});
+        EXPECT_EQ(run.status, c.heading ? 1 : 0) << c.csv << run.err;
+        EXPECT_EQ(run.err.find("heading row") != std::string::npos, c.heading) << c.csv;
+    }
+}
+
+TEST_F(Newsheet, LeavesOutOrKeepsAHeadingRowWhenTold) {
+    writeFile("train.csv", "x1,x2,y\r\n0,1,1\r\n1,1,0\r\n");
+    writeFile("questions.csv", "1,1\r\n0,1\r\n");  // no heading: --header keeps its first row
+    const struct {
+        const char* option;
+        const char* placed;
+        const char* train;
+    } cases[] = {
+        {"--header", "TRAINDATA A1..C2\nTESTDATA A4..B5\nRESULTS A7..A8\n", "0,1,1\r\n1,1,0\r\n"},
+        {"--labels", "TRAINDATA A1..C3\nTESTDATA A5..B6\nRESULTS A8..A9\n",
+         "x1,x2,y\r\n0,1,1\r\n1,1,0\r\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = newsheet({"--overwrite", c.option, "s.wks", "TRAINDATA=train.csv",
+                                      "TESTDATA=questions.csv", "RESULTS=2x1"});
+        ASSERT_EQ(run.status, 0) << c.option << run.err;
+        EXPECT_EQ(run.out, c.placed) << c.option;
+        std::ostringstream err;
+        const auto train = readRange("s.wks", "s.wks", "TRAINDATA", err);
+        const auto test = readRange("s.wks", "s.wks", "TESTDATA", err);
+        ASSERT_TRUE(train && test) << err.str();
+        EXPECT_EQ(csvText(*train), c.train) << c.option;
+        EXPECT_EQ(csvText(*test), "1,1\r\n0,1\r\n") << c.option;
     }
 }
 

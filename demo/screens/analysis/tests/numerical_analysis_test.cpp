@@ -4,6 +4,7 @@
 #include "demo/screens/passive/tests/screen_fixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -394,9 +395,89 @@ TEST_F(NumericalAnalysis, HugeVectorSumIsAnArithmeticFailure) {
     }
     EXPECT_EQ(console::armedHandler(), kWeightSizeFailure);
 
-    state.inputLayerWeight[4][1] = -100.0f;
+    // Beyond double precision's exponential too: the training step fails there as well.
+    state.inputLayerWeight[4][1] = -800.0f;
     headless::pushKeys("1k");
     EXPECT_THROW(MiddleTransferCalculation(state), console::Failure);
+}
+
+// A neuron the training step worked out in double precision (a vector sum below about -88.7):
+// screens 4 and 5 work it out so too and show its numbers, as screen 1 shows its value.
+TEST_F(NumericalAnalysis, ANeuronTrainedInDoublePrecisionIsShownSo) {
+    struct Case {
+        const char* what;
+        bool outputLayer;
+        int neuron;
+        float weight;  // from the bias neuron into it
+        int sumRow;
+    };
+    const Case cases[] = {
+        {"output neuron 7 with its bias weight at -500", true, 7, -500.0f, 15},
+        {"middle neuron 2 with its bias weight at -300", false, 2, -300.0f, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetworkState state;
+        loadPatternTable(state);
+        setStandardWeights(state);
+        (c.outputLayer ? state.outputLayerWeight[kMiddleWithBias][c.neuron]
+                       : state.inputLayerWeight[kInputs][c.neuron]) = c.weight;
+        feedForward(state, 1);
+        adjustWeights(state);
+        state.currentPattern = 1;
+        state.awaitingTraining = false;
+        const float sum =
+            c.outputLayer ? state.outputVectorSum[c.neuron] : state.middleVectorSum[c.neuron];
+        ASSERT_TRUE(transferInDoublePrecision(sum));
+
+        headless::pushKeys(std::to_string(c.neuron) + "k");
+        if (c.outputLayer)
+            OutputTransferCalculation(state);
+        else
+            MiddleTransferCalculation(state);
+        const double s = sum;
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%%%.7G )", 1.0 / std::exp(s));
+        EXPECT_TRUE(showsAt(20, 51, expected));
+        std::snprintf(expected, sizeof expected, "%%%.7G )", std::exp(-s) + 1.0);
+        EXPECT_TRUE(showsAt(21, 47, expected));
+        EXPECT_TRUE(showsAt(19, 58, "    +0.000000 ))"));
+        EXPECT_TRUE(showsAt(22, 41, "0.00000"));
+        EXPECT_TRUE(showsAt(17, 4, c.outputLayer ? "OUTPUT NEURON (" : "MIDDLE NEURON ("));
+        EXPECT_EQ(codeAt(21, 80), 186) << "the frame stays";
+        EXPECT_EQ(console::formatUsing("#.#####", c.outputLayer ? state.outputTransfer[c.neuron]
+                                                                : state.middleTransfer[c.neuron]),
+                  "0.00000")
+            << "screen 1's value";
+    }
+}
+
+// A weight too wide for the last column of screen 2 keeps within it: "%" and as many digits
+// as fit, the frame and the next row untouched.
+TEST_F(NumericalAnalysis, AWideWeightKeepsWithinItsColumn) {
+    struct Case {
+        float weight;  // outputLayerWeight[6][1], WEIGHT6 of OUTPUT (1) at column 72
+        const char* shown;
+    };
+    const Case cases[] = {
+        {12345.67f, "%12345.7"},
+        {-12345.67f, "%-12346 "},
+        {150.0f, "% 150    "},
+        {1e20f, "% 1E+20  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        NetworkState state = stateAfterPattern(1);
+        state.outputLayerWeight[kMiddleWithBias][1] = c.weight;
+        state.outputLayerWeight[1][1] = c.weight;  // WEIGHT1: may cover the rule at column 30
+        headless::pushKeys("k");
+        ConnectionWeightsScreen(state);
+        EXPECT_TRUE(showsAt(16, 72, std::string(c.shown).substr(0, 8)));
+        EXPECT_EQ(codeAt(16, 80), 186);
+        EXPECT_EQ(codeAt(17, 1), 186) << "nothing wraps onto the next row";
+        EXPECT_TRUE(showsAt(17, 6, "OUTPUT (2)"));
+        EXPECT_EQ(codeAt(16, 31), ' ') << "WEIGHT1 ends by the rule at the latest";
+    }
 }
 
 }  // namespace

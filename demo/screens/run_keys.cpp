@@ -1,0 +1,110 @@
+#include "demo/screens/run_keys.h"
+
+#include "console/console.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace demo {
+namespace {
+
+constexpr std::size_t kPromptLength = 49;
+
+bool isKey(const std::string& key, char upper) {
+    return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
+}
+
+// Waits for the next key of a pause.
+std::string keyWhilePaused() {
+    for (;;) {
+        std::string key = console::readKey();
+        if (!key.empty()) return key;
+        console::idle();
+    }
+}
+
+}  // namespace
+
+std::string pacedPrompt(bool paused, double pace) {
+    const std::string number = console::displayForm(static_cast<float>(pace));
+    const std::string rate = number.substr(1, number.size() - 2) + "/S";  // without its blanks
+    std::string text = paused ? "PAUSED AT " + rate + ": N ONE STEP, P GOES ON"
+                              : "AT " + rate + ": + - PACE, P PAUSE, OTHER KEY STOPS";
+    text.resize(kPromptLength, ' ');
+    return text;
+}
+
+RunKeys::RunKeys(double pace) : pace_(pace) {}
+
+void RunKeys::drawPrompt() const {
+    if (!paced()) return;
+    console::drawWhatIsLeft();
+    console::setColour(15, 0);
+    console::printAt(24, 31, pacedPrompt(paused_, pace_));
+}
+
+// A run that fell behind its schedule (a pause, a slow save, the clock passing midnight) starts
+// it again instead of catching up.
+void RunKeys::stepBegins() {
+    if (!paced()) return;
+    const double now = console::preciseTimer();
+    const double period = 1.0 / pace_;
+    if (steps_ == 0 || now > dueAt(steps_) + period || now < dueAt(steps_) - period) {
+        origin_ = now;
+        steps_ = 0;
+    }
+    ++steps_;
+}
+
+// The step in progress keeps its moment; the next one is due a new period after it.
+void RunKeys::setPace(double pace) {
+    if (steps_ > 0) {
+        origin_ = dueAt(steps_ - 1);
+        steps_ = 1;
+    }
+    pace_ = std::clamp(pace, kSlowestPace, kFastestPace);
+}
+
+std::string RunKeys::keyBeforeNextStep() const {
+    for (;;) {
+        std::string key = console::readKey();
+        if (!key.empty() || !paced()) return key;
+        const double period = 1.0 / pace_;
+        const double wait = dueAt(steps_) - console::preciseTimer();
+        if (wait <= 0.0 || wait > 2 * period) return key;  // due, or the clock went back
+        console::idleFor(wait);
+    }
+}
+
+bool RunKeys::steered(std::string key) {
+    for (;; key.clear()) {
+        if (key.empty()) key = paused_ ? keyWhilePaused() : keyBeforeNextStep();
+        if (key.empty()) return true;
+        const Answer answer = answerTo(key);
+        if (answer != Answer::ReadOn) return answer == Answer::NextStep;
+    }
+}
+
+RunKeys::Answer RunKeys::answerTo(const std::string& key) {
+    if (isKey(key, 'P')) {
+        paused_ = !paused_;
+        drawPrompt();
+        // Unpaced, the key that ends a pause counts as none; paced, a short pause must not bring
+        // the next step forward.
+        return !paused_ && !paced() ? Answer::NextStep : Answer::ReadOn;
+    }
+    if (paced() && (key == "+" || key == "-")) {
+        setPace(key == "+" ? pace_ * 2 : pace_ / 2);
+        drawPrompt();
+        return Answer::ReadOn;
+    }
+    if (paced() && isKey(key, 'N')) {
+        if (paused_) return Answer::NextStep;
+        paused_ = true;
+        drawPrompt();
+        return Answer::ReadOn;
+    }
+    return Answer::Stop;
+}
+
+}  // namespace demo
