@@ -56,37 +56,34 @@ Fann fannFor(const NetworkFile& made, fann_train_enum method = FANN_TRAIN_INCREM
 }
 
 // One training cycle over all records per iteration: the peer of environment_training_bench.
-void trainEpochs(benchmark::State& state, bool logistic) {
-    const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
-              outputs = static_cast<int>(state.range(2)),
-              records = static_cast<int>(state.range(3));
-    const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs,
-                                         middle, outputs, 5, "bench");
-    Fann f = fannFor(made.network);
+void trainEpochs(benchmark::State& state, bool logistic, fann_train_enum method) {
+    Fann f = fannFor(benchmarkNetwork(state), method);
     if (logistic) {
         fann_set_activation_function_hidden(f.network.get(), FANN_SIGMOID);
         fann_set_activation_function_output(f.network.get(), FANN_SIGMOID);
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(fann_train_epoch(f.network.get(), f.records.get()));
-    state.SetItemsProcessed(state.iterations() * records);
+    state.SetItemsProcessed(state.iterations() * f.records->num_data);
 }
 
 // As shipped: FANN's stepwise linear approximation of the sigmoid.
-void fannTrainingRecords(benchmark::State& state) { trainEpochs(state, false); }
-BENCHMARK(fannTrainingRecords)
-    ->Args({2, 4, 1, 4})
-    ->Args({3, 5, 7, 7})
-    ->Args({20, 30, 5, 500})
-    ->Args({100, 100, 10, 500});
+void fannTrainingRecords(benchmark::State& state) {
+    trainEpochs(state, false, FANN_TRAIN_INCREMENTAL);
+}
+BENCHMARK(fannTrainingRecords)->Apply(trainingShapes);
 
 // With the logistic function itself, the rule the project computes.
-void fannLogisticTrainingRecords(benchmark::State& state) { trainEpochs(state, true); }
-BENCHMARK(fannLogisticTrainingRecords)
-    ->Args({2, 4, 1, 4})
-    ->Args({3, 5, 7, 7})
-    ->Args({20, 30, 5, 500})
-    ->Args({100, 100, 10, 500});
+void fannLogisticTrainingRecords(benchmark::State& state) {
+    trainEpochs(state, true, FANN_TRAIN_INCREMENTAL);
+}
+BENCHMARK(fannLogisticTrainingRecords)->Apply(trainingShapes);
+
+// One RPROP epoch per iteration: the peer of the project's RPROP cycles.
+void fannRpropTrainingRecords(benchmark::State& state) {
+    trainEpochs(state, false, FANN_TRAIN_RPROP);
+}
+BENCHMARK(fannRpropTrainingRecords)->Apply(trainingShapes);
 
 // One record's forward pass and weight update per iteration on the colour-mixing table: the peer
 // of the demonstration's pattern step.
@@ -101,24 +98,6 @@ void fannPatternStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(fannPatternStep);
-
-// One RPROP epoch per iteration: the peer of the project's RPROP cycles.
-void fannRpropTrainingRecords(benchmark::State& state) {
-    const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
-              outputs = static_cast<int>(state.range(2)),
-              records = static_cast<int>(state.range(3));
-    const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs,
-                                         middle, outputs, 5, "bench");
-    Fann f = fannFor(made.network, FANN_TRAIN_RPROP);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fann_train_epoch(f.network.get(), f.records.get()));
-    state.SetItemsProcessed(state.iterations() * records);
-}
-BENCHMARK(fannRpropTrainingRecords)
-    ->Args({2, 4, 1, 4})
-    ->Args({3, 5, 7, 7})
-    ->Args({20, 30, 5, 500})
-    ->Args({100, 100, 10, 500});
 
 // The epochs fann_train_on_data ran, told by its callback at its last report.
 unsigned lastEpoch = 0;

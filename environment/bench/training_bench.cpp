@@ -11,30 +11,15 @@ namespace {
 using namespace environment;
 
 void trainCycles(benchmark::State& state, TrainingMethod method) {
-    const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
-              outputs = static_cast<int>(state.range(2)),
-              records = static_cast<int>(state.range(3));
-    const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs,
-                                         middle, outputs, 5, "bench");
-    TrainingRun run = startTraining(made.network, method);
+    TrainingRun run = startTraining(benchmarkNetwork(state), method);
     for (auto _ : state) benchmark::DoNotOptimize(trainCycle(run, 10.0));
-    state.SetItemsProcessed(state.iterations() * records);
+    state.SetItemsProcessed(state.iterations() * run.network.patternCount);
 }
 
 void trainingRecords(benchmark::State& state) { trainCycles(state, TrainingMethod::Incremental); }
 void rpropTrainingRecords(benchmark::State& state) { trainCycles(state, TrainingMethod::Rprop); }
-
-// Exclusive or, the colour-mixing sample, a worksheet-sized task and a wide one.
-BENCHMARK(trainingRecords)
-    ->Args({2, 4, 1, 4})
-    ->Args({3, 5, 7, 7})
-    ->Args({20, 30, 5, 500})
-    ->Args({100, 100, 10, 500});
-BENCHMARK(rpropTrainingRecords)
-    ->Args({2, 4, 1, 4})
-    ->Args({3, 5, 7, 7})
-    ->Args({20, 30, 5, 500})
-    ->Args({100, 100, 10, 500});
+BENCHMARK(trainingRecords)->Apply(trainingShapes);
+BENCHMARK(rpropTrainingRecords)->Apply(trainingShapes);
 
 // Every seed of the task trained to its target error, per iteration.
 void timeToTarget(benchmark::State& state, const TargetTask& task, TrainingMethod method) {

@@ -27,6 +27,26 @@ inline std::vector<std::vector<double>> benchmarkRecords(int count, int width,
     return rows;
 }
 
+// The network of a records/s benchmark, whose arguments are its inputs, middle neurons, outputs
+// and records (benchmarkRecords'); its weights from seed 5.
+inline NetworkFile benchmarkNetwork(const benchmark::State& state) {
+    const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
+              outputs = static_cast<int>(state.range(2)),
+              records = static_cast<int>(state.range(3));
+    return makeNetwork(benchmarkRecords(records, inputs + outputs), inputs, middle, outputs, 5,
+                       "bench")
+        .network;
+}
+
+// The shapes records/s are measured on: exclusive or, the colour-mixing sample, a worksheet-sized
+// task and a wide one.
+inline void trainingShapes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({2, 4, 1, 4})
+        ->Args({3, 5, 7, 7})
+        ->Args({20, 30, 5, 500})
+        ->Args({100, 100, 10, 500});
+}
+
 // Random inputs, each output the mean of every `outputs`-th input from its own on: a smooth
 // task a network of any middle width can learn.
 inline std::vector<std::vector<double>> learnableRecords(int count, int inputs, int outputs) {
