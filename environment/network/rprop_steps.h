@@ -10,9 +10,9 @@
 
 namespace environment::training_steps {
 
-// A saturated neuron's slope kept just above 0, so that its sign still shows the way out; any
-// more and the saturated records outweigh the rest in the sum (RPROP's steps do not shrink with
-// the slopes, so the incremental rule's floor is not needed for speed).
+// A saturated neuron's slope kept just above 0, so that its sign still shows the way out. The
+// incremental rule's larger floor also keeps its steps from vanishing, which RPROP's own step
+// sizes do; here it would let the saturated records outweigh the rest in the sum.
 inline constexpr double kRpropSlopeFloor = 0.001;
 
 // Adds one record's slopes of a layer, every activation fraction of `from` times every delta (0 in

@@ -19,12 +19,6 @@ struct TrainingProgress {
     int recordCount = 0;
 };
 
-// The run: the network, whose stored weights are the rounded master weights after every cycle;
-// the master weights (in stored units) that the small steps accumulate in and their last changes;
-// and the rounded masters divided by 10000 cut toward zero, the terms USE's feed-forward
-// multiplies, kept up to date after every record. A layer wider than 8 neurons has its rows of
-// masters, changes and terms (and its deltas) padded with zeros to a multiple of 8, which the
-// network's stored weights leave out.
 enum class TrainingMethod {
     // After every record: step x delta + momentum x the last change.
     Incremental,
@@ -33,7 +27,7 @@ enum class TrainingMethod {
     Rprop,
 };
 
-// RPROP's step sizes, in real weight units.
+// RPROP's step sizes, in real weight units, and the factors a step grows and shrinks by.
 inline constexpr double kRpropFirstStep = 0.1;
 inline constexpr double kRpropLargestStep = 50.0;
 inline constexpr double kRpropSmallestStep = 1e-6;
@@ -49,6 +43,12 @@ struct RpropState {
     std::vector<double> middleStep, outputStep;
 };
 
+// The run: the network, whose stored weights are the rounded master weights after every cycle;
+// the master weights (in stored units) that the small steps accumulate in and their last changes;
+// and the rounded masters divided by 10000 cut toward zero, the terms USE's feed-forward
+// multiplies, kept up to date after every record. A layer wider than 8 neurons has its rows of
+// masters, changes and terms (and its deltas) padded with zeros to a multiple of 8, which the
+// network's stored weights leave out.
 struct TrainingRun {
     NetworkFile network;
     TrainingMethod method = TrainingMethod::Incremental;
