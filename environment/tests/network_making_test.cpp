@@ -180,12 +180,12 @@ TEST_F(NetworkMaking, TrainAsksForTheMethodAndTrainsByIt) {
         const char* shown;
     } cases[] = {
         {"\r", TrainingMethod::Incremental,
-         "By the incremental rule: after every record, rate 0.5, momentum 0.9."},
+         "by the incremental rule: after every record, rate 0.5, momentum 0.9"},
         {"i\r", TrainingMethod::Incremental,
-         "By the incremental rule: after every record, rate 0.5, momentum 0.9."},
-        {"R\r", TrainingMethod::Rprop, "By RPROP"},
-        {"rprop\r", TrainingMethod::Rprop, "By RPROP"},
-        {"X\rRI\rR\r", TrainingMethod::Rprop, "By RPROP"},  // asked again until it is a method
+         "by the incremental rule: after every record, rate 0.5, momentum 0.9"},
+        {"R\r", TrainingMethod::Rprop, "by RPROP"},
+        {"rprop\r", TrainingMethod::Rprop, "by RPROP"},
+        {"X\rRI\rR\r", TrainingMethod::Rprop, "by RPROP"},  // asked again until it is a method
     };
     create("XOR\rXOR\r2\r1\r4\rx");
     const std::optional<use::NetworkFile> untrained = use::readNetworkFile("XOR.NET");
@@ -196,8 +196,8 @@ TEST_F(NetworkMaking, TrainAsksForTheMethodAndTrainsByIt) {
         headless::setIdleLimit(60);
         headless::pushKeys(std::string("XOR\r1\r5\r") + c.keys);
         EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
-        EXPECT_NE(headless::rowText(18).find(c.shown), std::string::npos)
-            << c.keys << ": " << headless::rowText(18);
+        EXPECT_NE(headless::rowText(6).find(c.shown), std::string::npos)
+            << c.keys << ": " << headless::rowText(6);
         // The very weights the method gives in as many cycles.
         const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
         ASSERT_TRUE(trained);

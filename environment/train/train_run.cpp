@@ -50,13 +50,13 @@ std::optional<TrainingMethod> askMethod() {
     }
 }
 
-// The method in a sentence, with the rates it works at.
+// The method, under the line that names the network, with the rates it works at.
 std::string methodText(const TrainingRun& run) {
     if (run.method == TrainingMethod::Rprop)
-        return "By RPROP: every weight moves once a cycle, by the signs of its slopes.";
+        return "by RPROP: every weight moves once a cycle, by the signs of its slopes";
     char text[96];
     std::snprintf(text, sizeof text,
-                  "By the incremental rule: after every record, rate %.2g, momentum %.2g.",
+                  "by the incremental rule: after every record, rate %.2g, momentum %.2g",
                   run.learningRate, run.momentum);
     return text;
 }
@@ -88,7 +88,7 @@ void drawProgressLabels(const std::string& networkName, const TrainingRun& run, 
     console::printAt(9, 4, "Maximum error");
     console::printAt(10, 4, "Records within " + percentText(tolerance));
     console::printAt(12, 4, "Target average error " + percentText(target));
-    console::printAt(18, 4, methodText(run));
+    console::printAt(6, 4, methodText(run));
     console::printAt(14, 4, "Average error, as a share of the error at the start:");
     console::setColour(14, 3);
     console::printAt(20, 4, "Press any key to stop training and save the network.");
