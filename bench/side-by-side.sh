@@ -18,7 +18,7 @@ plain_loop_filter=${PLAIN_LOOP_FILTER:-PlainLoop}
 
 bash "$top/scripts/install-deps"
 needed=()
-for p in libfann-dev jq; do
+for p in libfann-dev jq gnumeric time; do
   dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q 'install ok installed' || needed+=("$p")
 done
 if [ ${#needed[@]} -gt 0 ]; then
@@ -46,7 +46,8 @@ export ORVALE_BREAST_CANCER_CSV=$cancer
 
 log=$build/side-by-side-build.log
 if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF &&
-       cmake --build "$build" -j8 --target demo_bench environment_training_bench bench_fann rangewriter_bench putrange; } \
+       cmake --build "$build" -j8 --target demo_bench environment_training_bench bench_fann rangewriter_bench putrange \
+         environment_getrange_bench getrange; } \
      > "$log" 2>&1; then
   cat "$log" >&2
   exit 1
@@ -71,7 +72,15 @@ for ((round = 1; round <= rounds; ++round)); do
   run_once bench_fann .
   run_once environment_training_bench .
   run_once rangewriter_bench 'BM_CopyWithCp|BM_PutrangeProgram'
+  run_once environment_getrange_bench 'BM_GetrangeCsv|BM_ToCharsOnly|BM_SsconvertCsv'
+  # Again with the files in memory, without the disk's syncs that a safe replacement waits for.
+  if [ -d /dev/shm ]; then
+    TMPDIR=/dev/shm run_once environment_getrange_bench BM_GetrangeCsv | sed 's/^BM_/InMemory/'
+  fi
 done > "$runs"
+# getrange's peak memory, once: "name kB".
+memory=$(taskset -c "$core" "$bin/environment_getrange_bench" --benchmark_filter=BM_GetrangePeakMemory \
+           --benchmark_format=json 2> /dev/null | jq -r '.benchmarks[] | [.run_name, .peak_rss_kB, .worksheet_MB] | @tsv')
 
 # The median over the rounds of column 2 or 3 of every benchmark's lines: "name median".
 median_of() {
@@ -135,6 +144,17 @@ echo "| the same, FANN with the logistic function instead of its stepwise one | 
      "$(join "${logistic[@]}") | $(join "${logistic_ratios[@]}") |"
 echo "| PUTRANGE 8192 x 8 into 8192 x 64 WK1 | $(printf '%.1f' "$putrange") ms |" \
      "\`cp\` of the source $(printf '%.1f' "$cp_time") ms | $(ratio "$putrange" "$cp_time") |"
+for values in 0:whole 1:random; do
+  getrange=$(get ms "BM_GetrangeCsv/${values%%:*}") in_memory=$(get ms "InMemoryGetrangeCsv/${values%%:*}")
+  to_chars=$(get ms "BM_ToCharsOnly/${values%%:*}") ssconvert=$(get ms "BM_SsconvertCsv/${values%%:*}")
+  echo "| getrange of 8192 x 64 WK1 to CSV (${values#*:} numbers), on disk and in memory (tmpfs) |" \
+       "$(printf '%.1f' "$getrange") ms, $(printf '%.1f' "$in_memory") ms |" \
+       "to_chars of its doubles alone $(printf '%.1f' "$to_chars") ms; ssconvert $(printf '%.0f' "$ssconvert") ms |" \
+       "$(ratio "$getrange" "$to_chars"), $(ratio "$in_memory" "$to_chars"); 1/$(ratio "$ssconvert" "$getrange") |"
+done
+kilobytes() { awk -v name="$1" '$1 ~ name { printf "%.1f MB (%.0f MB worksheet)", $2 / 1e3, $3 }' <<< "$memory"; }
+echo "| getrange peak memory, whole worksheet to CSV | $(kilobytes '/8/'), $(kilobytes '/256/') | |" \
+     "$(awk '{ v[NR] = $2 } END { if (NR == 2) printf "%.2f", v[2] / v[1] }' <<< "$memory") |"
 
 # RPROP epochs (cycles) a second against FANN's on the same records and starting weights.
 epochs() { awk -v v="$1" -v n="$2" 'BEGIN { printf "%.0f", v / n }'; }

@@ -192,8 +192,10 @@ using Value = std::variant<long long, float, std::string>;
 
 // Opens a file relative to the current directory. Input of a missing file throws
 // Failure(FileNotFound); a name missing under its exact case is found in another case when
-// exactly one such file exists. Never waits: input of anything but a regular file, and output to
-// a FIFO, throw Failure(FileIo).
+// exactly one such file exists. Never waits: input of anything but a regular file, output to
+// anything but a regular file (a symlink to one is written through) and appending to a FIFO throw
+// Failure(FileIo). A file opened for output replaces the old one only when it is closed, whole:
+// until then, after a failed write and when the program is killed, the old file stays as it was.
 void open(const std::string& name, FileMode mode, int fileNumber);
 void close(int fileNumber);
 void closeAll();

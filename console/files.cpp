@@ -3,6 +3,7 @@
 #include "console/detail.h"
 #include "console/file_names.h"
 #include "console/list_input.h"
+#include "filelib/replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,9 +20,13 @@ namespace {
 constexpr int kFiles = 15;
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// A file opened for output is a replacement of the file of its name, which keeps its old contents
+// until the file is closed.
 struct OpenFile {
     int descriptor = -1;
     FileMode mode = FileMode::Input;
+    filelib::Replacement replacement;  // output: the new contents, put in place at the close
+    bool failed = false;               // output: a write failed, so the close keeps the old file
     std::string name;
     std::string buffer;  // input: bytes read and not yet used; output: bytes not yet written
     std::size_t at = 0;  // input: next byte of the buffer
@@ -57,6 +62,7 @@ void writeOut(OpenFile& file) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             file.buffer.clear();
+            file.failed = true;
             throw Failure(FailureKind::FileIo, "Disk full or write error (" + file.name + ")");
         }
         done += static_cast<std::size_t>(n);
@@ -145,7 +151,16 @@ void closeFile(OpenFile& file) {
             failed = true;
         }
     }
-    if (::close(file.descriptor) != 0 && file.mode != FileMode::Input) failed = true;
+    if (file.mode == FileMode::Output) {
+        if (failed || file.failed) {
+            filelib::abandonReplacement(file.replacement);
+            failed = true;
+        } else {
+            failed = filelib::commitReplacement(file.replacement, true) != filelib::Outcome::Done;
+        }
+    } else if (::close(file.descriptor) != 0 && file.mode != FileMode::Input) {
+        failed = true;
+    }
     std::string name = file.name;
     file = OpenFile{};
     if (failed) throw Failure(FailureKind::FileIo, "Disk full or write error (" + name + ")");
@@ -164,14 +179,17 @@ void open(const std::string& name, FileMode mode, int fileNumber) {
     if (name.empty()) throw Failure(FailureKind::FileNotFound, "Bad file name");
     std::string path = resolveFileName(name);
     int descriptor = -1;
+    filelib::Replacement replacement;
     if (mode == FileMode::Input) {
         // A FIFO or a device would hold the program for ever or feed it without end.
         descriptor = openRegularFile(path, O_RDONLY);
+    } else if (mode == FileMode::Output) {
+        filelib::Outcome begun = filelib::beginReplacement(replacement, path, true);
+        if (begun == filelib::Outcome::NotAFile) errno = EINVAL;
+        descriptor = replacement.fd;
     } else {
-        descriptor = ::open(path.c_str(),
-                            O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC |
-                                (mode == FileMode::Output ? O_TRUNC : O_APPEND),
-                            0666);
+        descriptor =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_APPEND, 0666);
         // A device such as /dev/null may be written to; a FIFO would wait for a reader.
         struct stat info;
         if (descriptor >= 0 && (::fstat(descriptor, &info) != 0 || S_ISFIFO(info.st_mode))) {
@@ -189,6 +207,7 @@ void open(const std::string& name, FileMode mode, int fileNumber) {
     OpenFile& file = files[fileNumber];
     file = OpenFile{};
     file.descriptor = descriptor;
+    file.replacement = std::move(replacement);
     file.mode = mode;
     file.name = name;
 }

@@ -73,7 +73,9 @@ void unlistTemporary(const std::string& path) {
     }
 }
 
-extern "C" void removeTemporariesAndEnd(int signal) {
+// A C name is one name in the whole program, whatever namespace it stands in: this one is the
+// library's own.
+extern "C" void filelibRemoveTemporariesAndEnd(int signal) {
     for (OpenTemporary& slot : openTemporaries) {
         if (slot.used) ::unlink(slot.path);
     }
@@ -113,8 +115,20 @@ bool ownerIsGone(const std::string& program, pid_t pid) {
     return running != program.substr(0, kLongestProcessName);
 }
 
-// Creates the temporary's name with link(), replacing a leftover of a dead process that had this
-// process's number.
+// rename() that fails (EEXIST) where to stands; ENOSYS where the system has no such rename.
+bool renameWithoutReplacing(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+#else
+    (void)from;
+    (void)to;
+    errno = ENOSYS;
+    return false;
+#endif
+}
+
+// Makes the temporary's name (makeName fails with EEXIST where it stands), replacing a leftover of
+// a dead process that had this process's number.
 template <typename MakeName>
 bool makeNameReplacingLeftover(const std::string& path, MakeName makeName) {
     if (makeName()) return true;
@@ -130,6 +144,12 @@ std::string temporaryNameFor(const std::string& destination) {
     std::string temporary = "." + name + kMarker + programName() + "-" + std::to_string(::getpid());
     std::string folder = folderOf(destination);
     return destination.find('/') == std::string::npos ? temporary : folder + "/" + temporary;
+}
+
+bool isTemporaryName(const std::string& name) {
+    std::string program;
+    pid_t pid = 0;
+    return ownerOf(name, program, pid);
 }
 
 void removeStaleTemporaries(const std::string& folder) {
@@ -190,7 +210,7 @@ bool moveTemporary(std::string& path, const std::string& to, bool replace) {
     bool moved = false;
     if (replace) {
         moved = ::rename(from, to.c_str()) == 0;
-    } else if (::renameat2(AT_FDCWD, from, AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    } else if (renameWithoutReplacing(from, to.c_str())) {
         moved = true;
     } else if (errno == EINVAL || errno == ENOSYS) {
         // A file system without the flag: a second name that can't clash, then the first goes.
@@ -221,7 +241,7 @@ void removeTemporaryFilesOnSignals() {
         struct sigaction before;
         if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
         struct sigaction action = {};
-        action.sa_handler = removeTemporariesAndEnd;
+        action.sa_handler = filelibRemoveTemporariesAndEnd;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND | SA_NODEFER;
         ::sigaction(signal, &action, nullptr);

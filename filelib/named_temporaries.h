@@ -10,6 +10,9 @@ namespace filelib {
 // The temporary name for a destination, in its folder: ".NAME.being-written-by-PROGRAM-PID".
 std::string temporaryNameFor(const std::string& destination);
 
+// Whether name (without its folder) is a temporary file's, of any program and process.
+bool isTemporaryName(const std::string& name);
+
 // Removes from folder the temporary files of processes that are gone (or whose process number
 // another program now has). A folder that can't be read is left alone.
 void removeStaleTemporaries(const std::string& folder);

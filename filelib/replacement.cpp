@@ -151,6 +151,24 @@ void abandonReplacement(Replacement& replacement) {
     removeTemporary(replacement.temporaryPath);
 }
 
+std::string replacedPath(const std::string& path) {
+    std::string target;
+    return followLinks(path, target) ? target : path;
+}
+
+Outcome renameOver(const std::string& staged, const std::string& path) {
+    std::string target;
+    if (!followLinks(path, target)) return Outcome::Failed;
+    mode_t permissions = 0;
+    Standing standing = standingAt(target, permissions);
+    if (standing == Standing::Other) return Outcome::NotAFile;
+    if (standing == Standing::Unknown || ::rename(staged.c_str(), target.c_str()) != 0) {
+        return Outcome::Failed;
+    }
+    syncFolder(folderOf(target));
+    return Outcome::Done;
+}
+
 Outcome replaceFile(const std::string& path, std::string_view contents, bool replace) {
     Replacement replacement;
     Outcome begun = beginReplacement(replacement, path, replace);

@@ -62,6 +62,18 @@ void abandonReplacement(Replacement& replacement);
 // The whole of a replacement for contents held in memory.
 Outcome replaceFile(const std::string& path, std::string_view contents, bool replace = true);
 
+// Files that must change together are each replaced in two steps: first under a staging name of
+// its own in the folder of the file it replaces (the file replacedPath names), then, once all are
+// staged, each renamed over its file. A restart that finds staging files can tell how far the
+// change got.
+//
+// The path a replacement of path writes: path with the symlinks at its end followed.
+std::string replacedPath(const std::string& path);
+// Renames staged, a complete file in the folder of replacedPath(path), over that file by the rule
+// above (a folder, a FIFO, a device there: NotAFile) and syncs the folder. Failed leaves both as
+// they were.
+Outcome renameOver(const std::string& staged, const std::string& path);
+
 // From now on SIGINT, SIGTERM and SIGHUP remove the named temporary files still open before they
 // end the program as they would have (a signal the program ignores stays ignored). Unnamed ones
 // need nothing: they vanish with the process.

@@ -1,8 +1,7 @@
 #include "rangewriter/new_worksheet.h"
 
-#include "rangewriter/file_replacement.h"
+#include "rangewriter/replacement_writer.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -173,20 +172,19 @@ bool encodeNewWorksheet(ByteWriter& out, WorksheetKind kind, std::string_view up
 
 bool writeNewWorksheet(const std::string& path, WorksheetKind kind, std::string_view upperName,
                        const RangeDataSummary& summary, std::ostream& err) {
-    struct stat info;
-    bool exists = ::lstat(path.c_str(), &info) == 0;
-    if (exists) errno = EEXIST;
-    FileReplacement file;
+    filelib::Replacement file;
     ByteWriter out;
-    if (exists || !beginReplacement(file, out, path)) {
+    filelib::Outcome begun = beginReplacementWriter(file, out, path, false);
+    if (begun != filelib::Outcome::Done) {
+        if (begun == filelib::Outcome::Exists) errno = EEXIST;
         err << "creation failed: " << std::strerror(errno) << "\n";
         return false;
     }
     if (!encodeNewWorksheet(out, kind, upperName, summary)) {
-        abandonReplacement(file, out);
+        abandonReplacementWriter(file, out);
         return false;
     }
-    return commitReplacement(file, out, false);
+    return commitReplacementWriter(file, out, false) == filelib::Outcome::Done;
 }
 
 }  // namespace rangewriter

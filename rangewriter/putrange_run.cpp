@@ -1,15 +1,14 @@
 #include "rangewriter/putrange_run.h"
 
 #include "console/file_names.h"
-#include "rangewriter/file_replacement.h"
 #include "rangewriter/merge.h"
 #include "rangewriter/new_worksheet.h"
 #include "rangewriter/range_data.h"
+#include "rangewriter/replacement_writer.h"
 #include "rangewriter/worksheet.h"
 
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <istream>
@@ -182,21 +181,13 @@ bool canOpenForReading(const std::string& path) {
     return true;
 }
 
-// Whether a destination may be written: nothing stands under its name, or a regular file that
-// could be opened for writing (a FIFO, a device or a folder can't be).
-bool canReplace(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
-    return S_ISREG(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
-}
-
 // The files of a run, closed whichever way it ends. The destination is written as a temporary
 // file that replaces the destination only when the run succeeds.
 struct RunFiles {
     RangeDataFile data;
     WorksheetReader source;
     ByteWriter destination;
-    FileReplacement destinationFile;
+    filelib::Replacement destinationFile;
 };
 
 int failBeforeSource(RunFiles& files, std::ostream& out) {
@@ -208,9 +199,41 @@ int failBeforeSource(RunFiles& files, std::ostream& out) {
 int failAfterSource(RunFiles& files, std::ostream& out) {
     closeRangeData(files.data);
     closeWorksheet(files.source);
-    abandonReplacement(files.destinationFile, files.destination);
+    abandonReplacementWriter(files.destinationFile, files.destination);
     out << "\n";
     return 1;
+}
+
+// Begins the destination's replacement; false after the message when it can't be written.
+bool beginDestination(RunFiles& files, const std::string& destination, bool noOverwrite,
+                      std::ostream& err) {
+    if (noOverwrite && canOpenForReading(destination)) {
+        err << "Error: " << destination << ": already exists.\n";
+        return false;
+    }
+    // Only a file that can't be read (its name seen, its contents not) can be found here.
+    filelib::Outcome begun =
+        beginReplacementWriter(files.destinationFile, files.destination, destination, !noOverwrite);
+    if (begun == filelib::Outcome::Exists) {
+        err << "Error: " << destination << ": already exists.\n";
+    } else if (begun != filelib::Outcome::Done) {
+        err << "Error: " << destination << ": cannot create.\n";
+    }
+    return begun == filelib::Outcome::Done;
+}
+
+// Puts the merged destination under its name; false after the message when it can't be.
+bool commitDestination(RunFiles& files, const std::string& destination, const PutrangeNames& names,
+                       std::ostream& err) {
+    filelib::Outcome committed =
+        commitReplacementWriter(files.destinationFile, files.destination, !names.noOverwrite);
+    // Only a file that appeared under the destination's name during the run clashes here.
+    if (committed == filelib::Outcome::Exists) {
+        err << "Error: " << destination << ": already exists.\n";
+    } else if (committed != filelib::Outcome::Done) {
+        reportMergeDiskError(err, names.sourceName);
+    }
+    return committed == filelib::Outcome::Done;
 }
 
 // Opens the source, writing a new worksheet first when no file of its name exists in any case.
@@ -267,13 +290,7 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         return failBeforeSource(files, out);
     }
 
-    if (names.noOverwrite && canOpenForReading(destination)) {
-        err << "Error: " << destination << ": already exists.\n";
-        return failBeforeSource(files, out);
-    }
-    if (!canReplace(destination) ||
-        !beginReplacement(files.destinationFile, files.destination, destination)) {
-        err << "Error: " << destination << ": cannot create.\n";
+    if (!beginDestination(files, destination, names.noOverwrite, err)) {
         return failBeforeSource(files, out);
     }
 
@@ -287,20 +304,12 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
                  prepareMerge(summary, range, plan, err);
     // The destination is about the source's size: its cells replaced, a few perhaps added.
     if (ready) {
-        reserveReplacementRoom(files.destinationFile, files.destination, files.source.in.fileSize);
+        filelib::reserveReplacementRoom(files.destinationFile, files.source.in.fileSize);
     }
-    bool merged = ready && mergeRange(files.source, *kind, files.data, summary, plan,
-                                      files.destination, names.sourceName, err);
-    if (merged &&
-        !commitReplacement(files.destinationFile, files.destination, !names.noOverwrite)) {
-        // Only a file that appeared under the destination's name during the run clashes here.
-        if (errno == EEXIST) {
-            err << "Error: " << destination << ": already exists.\n";
-        } else {
-            reportMergeDiskError(err, names.sourceName);
-        }
-        merged = false;
-    }
+    bool merged = ready &&
+                  mergeRange(files.source, *kind, files.data, summary, plan, files.destination,
+                             names.sourceName, err) &&
+                  commitDestination(files, destination, names, err);
     if (!merged) return failAfterSource(files, out);
     closeRangeData(files.data);
     closeWorksheet(files.source);

@@ -1,6 +1,7 @@
 #include "rangewriter/worksheet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <ostream>
 
@@ -206,8 +207,11 @@ bool readRecordBytes(WorksheetReader& reader, std::uint8_t* out, std::size_t cou
 }
 
 bool readCellContent(WorksheetReader& reader, CellContent& content) {
-    content = CellContent{};
+    // Field by field: a range reader calls this for every cell and keeps the text's storage.
     content.opcode = reader.currentOpcode;
+    content.number = 0.0;
+    content.prefix = 0;
+    content.text.clear();
     std::uint8_t bytes[8];
     switch (reader.currentOpcode) {
     case opcode::kBlank: return true;
@@ -219,7 +223,11 @@ bool readCellContent(WorksheetReader& reader, CellContent& content) {
     case opcode::kFormula: {
         if (!readRecordBytes(reader, bytes, 8)) return false;
         std::uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&bits, bytes, sizeof bits);
+        } else {
+            for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
+        }
         std::memcpy(&content.number, &bits, sizeof bits);
         return true;
     }

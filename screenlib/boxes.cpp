@@ -80,7 +80,7 @@ void clearWorkspace() {
     console::locate(4, 1);
 }
 
-void showMessage(std::string_view text) {
+void showMessage(std::string_view text, EarlyKeys early) {
     std::vector<std::string> lines = messageLines(text);
     std::size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, line.size());
@@ -90,6 +90,7 @@ void showMessage(std::string_view text) {
         console::locate(kTextRow + static_cast<int>(k), boxLeftColumn(width) + 4);
         console::printText(lines[k] + " ");
     }
+    if (early == EarlyKeys::Discarded) console::flushKeys();
     console::waitKey();
     eraseBox(width);
 }

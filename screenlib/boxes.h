@@ -30,9 +30,13 @@ void eraseBox(int width);
 // Rows 4-22 blank in white on cyan; the cursor at (4, 1), where a command's output starts.
 void clearWorkspace();
 
-// The message in a box, until a key (one already waiting counts); then the box is blanked. A
-// message longer than kLongestMessageLine is broken at a blank into two lines, rows 13 and 14.
-void showMessage(std::string_view text);
+// Whether a key typed before a message is shown dismisses it.
+enum class EarlyKeys { Count, Discarded };
+
+// The message in a box, until a key (with EarlyKeys::Count one already waiting counts; with
+// Discarded only one typed after the box is shown); then the box is blanked. A message longer
+// than kLongestMessageLine is broken at a blank into two lines, rows 13 and 14.
+void showMessage(std::string_view text, EarlyKeys early = EarlyKeys::Count);
 
 // The prompt in a box, followed by the answer being typed (at most 8 characters: "/", digits,
 // letters as upper case, and "[\]^_`"; Backspace drops the last) and a blinking cursor; Enter

@@ -1,7 +1,18 @@
 #include "console/console.h"
 #include "use/use_run.h"
+#ifdef ORVALE_USE_COMMAND_LINE
+#include "environment/command_line/arguments.h"
+#include "use/use_command.h"
+
+#include <iostream>
+#endif
 
 int main(int argc, char** argv) {
+#ifdef ORVALE_USE_COMMAND_LINE
+    if (environment::isCommandLine(argc, argv))
+        return use::runUseCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                  std::cerr);
+#endif
     int status = 0;
     if (!console::start(argc, argv,
                         {"USE", "1.0",

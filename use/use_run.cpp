@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "console/file_names.h"
 #include "screenlib/boxes.h"
-#include "use/feed_forward.h"
+#include "use/answers.h"
 #include "use/input_file.h"
 #include "use/network_file.h"
 #include "use/test_data.h"
@@ -35,8 +35,8 @@ struct UseRun {
     RangeCounts test;
     RangeCounts results;
     NetworkFile network;
-    std::ifstream networkStream;            // open between the two stages of the network read
-    std::vector<std::int16_t> scaledInput;  // test records x (I + 1), the bias input last
+    std::ifstream networkStream;  // open between the two stages of the network read
+    ScaledRecords scaled;
 };
 
 constexpr int kFileNumber = 1;
@@ -56,35 +56,6 @@ RangeCounts rangeCountsOf(const std::string& name) {
     RangeCounts counts;
     require(openInputFile(in, name) && readRangeCounts(in, counts));
     return counts;
-}
-
-// Runs fn(answers) for every test record in order; false at the first record whose arithmetic
-// fails.
-template <typename Fn>
-bool forEachAnswer(const UseRun& run, Fn&& fn) {
-    std::size_t width = static_cast<std::size_t>(run.network.inputCount) + 1;
-    std::vector<std::int16_t> middleActivation, scaledOutput;
-    std::vector<float> answers;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(run.test.recordCount); ++k) {
-        std::span<const std::int16_t> record(run.scaledInput.data() + k * width, width);
-        if (!answersOf(run.network, record, middleActivation, scaledOutput, answers)) return false;
-        fn(answers);
-    }
-    return true;
-}
-
-// "results.tva": the record count and O, then one line of answers per record, in the written
-// form. The answers are computed again here rather than kept, so memory stays with the inputs.
-void writeResults(const UseRun& run) {
-    console::open("results.tva", console::FileMode::Output, kFileNumber);
-    console::writeValues(kFileNumber, {static_cast<long long>(run.test.recordCount),
-                                       static_cast<long long>(run.network.outputCount)});
-    std::vector<console::Value> line;
-    forEachAnswer(run, [&line](const std::vector<float>& answers) {
-        line.assign(answers.begin(), answers.end());
-        console::writeValues(kFileNumber, line);
-    });
-    console::close(kFileNumber);
 }
 
 // The steps of a pass. One that returns false has ended the pass: the user left with Esc, or its
@@ -165,17 +136,18 @@ void computeAnswers(UseRun& run) {
     run.guardMessage = "testdatamistake";
     std::ifstream testData;
     require(openInputFile(testData, "testdata.tva") &&
-            readScaledTestData(testData, run.network, run.scaledInput));
+            readScaledTestData(testData, run.network, run.scaled.values));
     testData.close();
+    run.scaled.recordCount = run.test.recordCount;
 
     run.guardMessage = "denormalizemistake";
-    require(forEachAnswer(run, [](const std::vector<float>&) {}));
+    require(firstFailingRecord(run.network, run.scaled) == 0);
 }
 
 // PUTRANGE writes the answers into the worksheet's RESULTS range as "results.wks".
 void storeAnswers(UseRun& run) {
     run.guardMessage = "resultsmistake";
-    writeResults(run);
+    writeAnswers("results.tva", run.network, run.scaled);
     console::open("results.wks", console::FileMode::Output, kFileNumber);
     console::close(kFileNumber);
     clearWorkspace();

@@ -45,7 +45,9 @@ def data_files(folder):
     return files
 
 
-class PageTest(unittest.TestCase):
+class PageCase(unittest.TestCase):
+    """The page served for the case's class, and a browser of its own for each case."""
+
     @classmethod
     def setUpClass(cls):
         if not os.path.isfile(os.path.join(PAGE_FOLDER, "orvale2.html")):
@@ -77,6 +79,8 @@ class PageTest(unittest.TestCase):
         screen.stop_training()
         return screen.wait_until_stored("STATUS", lambda status: status != before and page.steps_in(status) > 0)
 
+
+class PageTest(PageCase):
     def test_loads_to_the_version_screen_then_the_main_menu(self):
         screen = self.open()
         rows = screen.wait_for_text(9, "Version 2.0")
@@ -171,13 +175,16 @@ class PageTest(unittest.TestCase):
                 self.session.command("Emulation.setDeviceMetricsOverride", session=True, width=width,
                                      height=height, deviceScaleFactor=1, mobile=False)
                 time.sleep(0.2)
+                # The screen, with the network beside it where the window is wide.
                 box = self.session.evaluate(
                     "(() => { const r = document.getElementById('rows').getBoundingClientRect();"
-                    " return [r.width, r.height, innerWidth, innerHeight]; })()")
-                shown_width, shown_height, window_width, window_height = box
+                    " const c = document.getElementById('classroom').getBoundingClientRect();"
+                    " return [r.width, r.height, Math.max(r.right, c.right) - Math.min(r.left, c.left),"
+                    " innerWidth, innerHeight]; })()")
+                shown_width, shown_height, classroom_width, window_width, window_height = box
                 self.assertLessEqual(shown_width, window_width)
                 self.assertLessEqual(shown_height, window_height)
-                self.assertGreater(max(shown_width / window_width, shown_height / window_height), 0.85)
+                self.assertGreater(max(classroom_width / window_width, shown_height / window_height), 0.85)
 
     def test_files_upload_into_the_storage_and_download_as_kept(self):
         screen = self.open()

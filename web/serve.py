@@ -1,4 +1,5 @@
-"""Serves a page built by scripts/build-web: only its .html, .js and .wasm, the page at "/".
+"""Serves a page built by scripts/build-web: only its .html, .js and .wasm, the page at "/", and
+the repository's manual, which the page links, under "/manual/".
 
     serve.py FOLDER [PORT]    (default port 8000, on this machine only)
 """
@@ -8,16 +9,34 @@ import os
 import sys
 
 PAGE = "orvale2"
+MANUAL = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "manual")
 SERVED = {"/": PAGE + ".html", "/" + PAGE + ".html": PAGE + ".html",
           "/" + PAGE + ".js": PAGE + ".js", "/" + PAGE + ".wasm": PAGE + ".wasm"}
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8"}
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
+                      ".md": "text/plain; charset=utf-8", ".svg": "image/svg+xml"}
+
+    def translate_path(self, path):
+        manual = self.manual_file(path)
+        return manual if manual else super().translate_path(path)
+
+    @staticmethod
+    def manual_file(path):
+        """The manual's file a path names, or None."""
+        path = path.split("?", 1)[0].split("#", 1)[0]
+        if not path.startswith("/manual/"):
+            return None
+        file = os.path.normpath(os.path.join(MANUAL, *path[len("/manual/"):].split("/")))
+        inside = os.path.commonpath([file, MANUAL]) == MANUAL
+        return file if inside and os.path.isfile(file) else None
 
     def send_head(self):
         path = self.path.split("?", 1)[0].split("#", 1)[0]
+        if self.manual_file(path):
+            return super().send_head()
         if path not in SERVED:
             self.send_error(404, "Not part of the page")
             return None
@@ -27,6 +46,9 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # A rebuilt page is fetched again, never taken from the cache.
         self.send_header("Cache-Control", "no-store")
+        # Cross-origin isolation, without which the page and the program's worker share no memory.
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         super().end_headers()
 
 

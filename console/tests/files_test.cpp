@@ -35,6 +35,20 @@ protected:
         ADD_FAILURE() << "no failure";
         return FailureKind::FileIo;
     }
+    // The failure of action on a disk with room for files of `bytes` bytes (a file size limit,
+    // SIGXFSZ ignored, so that a write beyond it fails).
+    static FailureKind failureWithRoomFor(rlim_t bytes, auto&& action) {
+        rlimit before{};
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const FailureKind failure = failureOf(action);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+        return failure;
+    }
 };
 
 TEST_F(Files, WrittenLinesInTheWrittenForm) {
@@ -125,18 +139,35 @@ TEST_F(Files, OpeningAndFileNumbers) {
 TEST_F(Files, OnlyRegularFilesAreOpened) {
     ASSERT_EQ(::mkfifo("FIFO", 0600), 0);
     fs::create_symlink("/dev/zero", "ZERO");
+    fs::create_directory("FOLDER");
     // A FIFO would wait for a writer or a reader for ever, a device would feed the reading without
-    // end.
-    for (const char* name : {"FIFO", "ZERO"}) {
+    // end; neither is replaced by a file of output.
+    for (const char* name : {"FIFO", "ZERO", "FOLDER"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(failureOf([name] { console::open(name, FileMode::Input, 1); }),
                   FailureKind::FileIo);
+        EXPECT_EQ(failureOf([name] { console::open(name, FileMode::Output, 1); }),
+                  FailureKind::FileIo);
     }
-    for (FileMode mode : {FileMode::Output, FileMode::Append})
-        EXPECT_EQ(failureOf([mode] { console::open("FIFO", mode, 1); }), FailureKind::FileIo);
+    EXPECT_EQ(failureOf([] { console::open("FIFO", FileMode::Append, 1); }), FailureKind::FileIo);
+    EXPECT_TRUE(fs::is_fifo("FIFO"));
+    EXPECT_TRUE(fs::is_symlink("ZERO"));
+    EXPECT_TRUE(fs::is_directory("FOLDER"));
     // The number is still free.
-    console::open("ZERO", FileMode::Output, 1);
+    console::open("OUT", FileMode::Output, 1);
     console::close(1);
+}
+
+TEST_F(Files, OutputReplacesTheFileOnlyWhenItIsClosed) {
+    writeFile("TARGET", "old\r\n");
+    fs::create_symlink("TARGET", "LINK");
+    console::open("LINK", FileMode::Output, 1);
+    console::writeValues(1, {1LL});
+    EXPECT_EQ(fileText("TARGET"), "old\r\n");
+    console::close(1);
+    EXPECT_EQ(fileText("TARGET"), "1\r\n");
+    EXPECT_TRUE(fs::is_symlink("LINK")) << "the link is written through, not replaced";
+    EXPECT_EQ(testkit::filesIn("."), (std::vector<std::string>{"LINK", "TARGET"}));
 }
 
 TEST_F(Files, AnItemLongerThanAnyIsABadValue) {
@@ -180,11 +211,15 @@ TEST_F(Files, NamesIgnoreCaseWhenOneFileMatches) {
               FailureKind::FileNotFound);
 }
 
-TEST_F(Files, AFullDiskIsAFailure) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    console::open("/dev/full", FileMode::Output, 1);
-    console::writeValues(1, {1LL});
-    EXPECT_EQ(failureOf([] { console::close(1); }), FailureKind::FileIo);
+// A file size limit stands for a full disk.
+TEST_F(Files, AFullDiskIsAFailureThatKeepsTheOldFile) {
+    writeFile("OLD", "the old contents\r\n");
+    console::open("OLD", FileMode::Output, 1);
+    console::writeValues(1, {123456LL});
+    // Room for 4 of the 8 bytes written at the close.
+    EXPECT_EQ(failureWithRoomFor(4, [] { console::close(1); }), FailureKind::FileIo);
+    EXPECT_EQ(fileText("OLD"), "the old contents\r\n");
+    EXPECT_EQ(testkit::filesIn("."), std::vector<std::string>{"OLD"});
     // The number is free again after the failure.
     console::open("OK", FileMode::Output, 1);
     console::close(1);
@@ -198,17 +233,9 @@ TEST_F(Files, AnAppendedLineIsWrittenWholeOrNotAtAll) {
     // Each line is on the disk once it is written, not at the close.
     EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n");
 
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 12;  // room for 3 of the 8 bytes of the next line
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FailureKind failure = failureOf([] { console::writeValues(1, {123456LL}); });
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_EQ(failure, FailureKind::FileIo);
+    // Room for 3 of the 8 bytes of the next line.
+    EXPECT_EQ(failureWithRoomFor(12, [] { console::writeValues(1, {123456LL}); }),
+              FailureKind::FileIo);
     EXPECT_EQ(fileText("HISTORY"), "1\r\n2\r\n3\r\n");
     console::writeValues(1, {4LL});
     console::close(1);

@@ -1,6 +1,7 @@
 // Compares the network's exponential with the C library's expf, bit for bit, over every float
-// (or every STRIDE-th one), and the eight-lane version with the single-value one where the machine
-// has AVX2 and FMA. Prints the inputs that differ and a summary line; exits 1 when any differs.
+// (or every STRIDE-th one), the version without fused multiply-adds with it, and the eight-lane
+// version with the single-value one where the machine has AVX2 and FMA. Prints the inputs that
+// differ and a summary line; exits 1 when any differs.
 //   demo_exponential_check [STRIDE [THREADS]]
 #include "demo/engine/exponential.h"
 
@@ -17,7 +18,7 @@
 namespace {
 
 struct Counts {
-    std::atomic<std::uint64_t> checked{0}, libraryDiffers{0}, lanesDiffer{0};
+    std::atomic<std::uint64_t> checked{0}, libraryDiffers{0}, unfusedDiffers{0}, lanesDiffer{0};
 };
 
 std::mutex printing;
@@ -61,6 +62,11 @@ void checkPart(std::uint64_t stride, unsigned part, unsigned parts, bool lanes, 
                 ++counts.libraryDiffers;
                 report("expf", x[n], library, single[n]);
             }
+            const float unfused = demo::exponentialUnfused(x[n]);
+            if (std::bit_cast<std::uint32_t>(unfused) != std::bit_cast<std::uint32_t>(single[n])) {
+                ++counts.unfusedDiffers;
+                report("unfused", x[n], single[n], unfused);
+            }
         }
         if (lanes) checkLanes(x, single, counts);
         checked += 8;
@@ -90,12 +96,14 @@ int main(int argc, char** argv) {
         workers.emplace_back(checkPart, stride, part, threads, lanes, std::ref(counts));
     for (std::thread& worker : workers) worker.join();
     std::printf(
-        "%llu inputs (stride %llu): %llu differ from expf, %llu lanes differ from the single "
-        "value%s\n",
+        "%llu inputs (stride %llu): %llu differ from expf, %llu without fused multiply-adds, %llu "
+        "lanes differ from the single value%s\n",
         static_cast<unsigned long long>(counts.checked.load()),
         static_cast<unsigned long long>(stride),
         static_cast<unsigned long long>(counts.libraryDiffers.load()),
+        static_cast<unsigned long long>(counts.unfusedDiffers.load()),
         static_cast<unsigned long long>(counts.lanesDiffer.load()),
         lanes ? "" : " (no AVX2/FMA: not checked)");
-    return counts.libraryDiffers == 0 && counts.lanesDiffer == 0 ? 0 : 1;
+    return counts.libraryDiffers == 0 && counts.unfusedDiffers == 0 && counts.lanesDiffer == 0 ? 0
+                                                                                               : 1;
 }

@@ -3,9 +3,9 @@
 #include "console/console.h"
 #include "console/file_names.h"
 #include "demo/engine/weights_backup.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "filelib/destination.h"
+#include "filelib/named_temporaries.h"
+#include "filelib/replacement.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,70 +22,64 @@ constexpr int kFile = 1;
     throw console::Failure(kind, what);
 }
 
-// Flushes a finished file to the disk so that the rename below never exposes an empty one.
-void syncFile(const std::string& name) {
-    int fd = ::open(name.c_str(), O_RDONLY);
-    if (fd < 0) fail(console::FailureKind::FileIo, "cannot reopen " + name);
-    int synced = ::fsync(fd);
-    ::close(fd);
-    if (synced != 0) fail(console::FailureKind::FileIo, "cannot write " + name);
+// The staging name of a file in a save of STATUS and WEIGHTS together: beside the file the name
+// stands for (a symlink's target), so that it can be renamed over it.
+std::string temporaryOf(const std::string& name) {
+    return filelib::replacedPath(console::resolveFileName(name)) + ".TMP";
 }
-
-// Makes the renames done so far last before the next one; a folder that cannot be flushed (some
-// file systems refuse) still keeps the order of renames on a running system.
-void syncFolder() {
-    int fd = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    if (::fsync(fd) != 0) {
-        // Nothing more to do: the renames are made all the same.
-    }
-    ::close(fd);
-}
-
-std::string temporaryOf(const std::string& name) { return name + ".TMP"; }
 
 void removeFile(const std::string& name) {
     std::error_code ignored;
     std::filesystem::remove(console::resolveFileName(name), ignored);
 }
 
-// Writes the file complete under its temporary name in the same folder and flushes it; the file
-// itself is not touched yet. On a failure the temporary file is removed again.
-void writeTemporary(const std::string& name, const std::function<void()>& writeLines) {
-    const std::string temporary = temporaryOf(name);
+// Writes the file complete: the console replaces the old one only once the new one is whole and
+// synced, and not at all after a failed write.
+void writeWholeFile(const std::string& name, const std::function<void()>& writeLines) {
     try {
-        console::open(temporary, console::FileMode::Output, kFile);
+        console::open(name, console::FileMode::Output, kFile);
         writeLines();
         console::close(kFile);
-        syncFile(temporary);
     } catch (const console::Failure&) {
         try {
             console::close(kFile);
         } catch (const console::Failure&) {
             // Already closed, or the close failed as the write did: either way nothing to keep.
         }
-        removeFile(temporary);
         throw;
     }
 }
 
-// Renames the finished temporary file over the file (the file as the PC finds it, case ignored).
+// Writes the file complete under its staging name; the file itself is not touched yet.
+void writeTemporary(const std::string& name, const std::function<void()>& writeLines) {
+    writeWholeFile(temporaryOf(name), writeLines);
+}
+
+// Fails when a folder, a FIFO or a device stands in the file's place (a symlink's target).
+void refuseAnythingButAFile(const std::string& name) {
+    mode_t permissions = 0;
+    const std::string path = filelib::replacedPath(console::resolveFileName(name));
+    if (filelib::standingAt(path, permissions) == filelib::Standing::Other)
+        fail(console::FailureKind::FileIo, "cannot replace " + name);
+}
+
+// Renames the staged file over the file (the file as the PC finds it, case ignored).
 void replaceByTemporary(const std::string& name) {
-    std::error_code error;
-    std::filesystem::rename(temporaryOf(name), console::resolveFileName(name), error);
-    if (error) fail(console::FailureKind::FileIo, "cannot replace " + name);
+    if (filelib::renameOver(temporaryOf(name), console::resolveFileName(name)) !=
+        filelib::Outcome::Done)
+        fail(console::FailureKind::FileIo, "cannot replace " + name);
 }
 
-// Writes a file under a temporary name and renames it over the old one, so that an interrupted
-// write never leaves the old file half-replaced.
-void replaceFile(const std::string& name, const std::function<void()>& writeLines) {
-    writeTemporary(name, writeLines);
-    try {
-        replaceByTemporary(name);
-    } catch (const console::Failure&) {
-        removeFile(temporaryOf(name));
-        throw;
-    }
+// A data file's name freed of a FIFO, a device or a symlink to one, which a file is never written
+// into and which hold nothing of the user's; a folder, a file or nothing stays.
+void clearSpecialFile(const std::string& name) {
+    const std::string path = console::resolveFileName(name);
+    std::error_code error;
+    const std::filesystem::file_status standing = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(standing) || std::filesystem::is_regular_file(standing) ||
+        std::filesystem::is_directory(standing))
+        return;
+    std::filesystem::remove(path, error);
 }
 
 // A counter of STATUS from `lowest` to the top of its type.
@@ -169,6 +163,9 @@ void readStatusAndWeights(NetworkState& state) {
 }
 
 void writeStatusAndWeights(const NetworkState& state) {
+    // Neither is replaced unless both can be.
+    refuseAnythingButAFile("WEIGHTS");
+    refuseAnythingButAFile("STATUS");
     writeTemporary("WEIGHTS", [&] { writeWeights(kFile, state); });
     try {
         writeTemporary("STATUS", [&] { writeCounters(kFile, state); });
@@ -184,7 +181,6 @@ void writeStatusAndWeights(const NetworkState& state) {
         removeFile(temporaryOf("STATUS"));
         throw;
     }
-    syncFolder();
     replaceByTemporary("STATUS");
 }
 
@@ -204,16 +200,15 @@ void completeInterruptedSave() {
         removeFile(temporaryOf("WEIGHTS"));
         removeFile(temporaryOf("STATUS"));
     } else if (present(temporaryOf("STATUS"))) {
-        std::error_code ignored;
-        std::filesystem::rename(console::resolveFileName(temporaryOf("STATUS")),
-                                console::resolveFileName("STATUS"), ignored);
+        filelib::renameOver(temporaryOf("STATUS"), console::resolveFileName("STATUS"));
     }
     for (char digit = '0'; digit <= '9'; ++digit)
         removeFile(temporaryOf(std::string("WEIGHTS") + digit));
+    filelib::removeStaleTemporaries(".");
 }
 
 void writeWeightsFile(const std::string& name, const NetworkState& state) {
-    replaceFile(name, [&] { writeWeights(kFile, state); });
+    writeWholeFile(name, [&] { writeWeights(kFile, state); });
 }
 
 void readWeightsFile(const std::string& name, NetworkState& state) {
@@ -233,6 +228,9 @@ void emptyHistoryFiles() {
 void rebuildDataFiles(NetworkState& state) {
     console::closeAll();
     keepWholeWeightsAsBackup();
+    clearSpecialFile("STATUS");
+    clearSpecialFile("WEIGHTS");
+    for (const char* name : kHistoryFiles) clearSpecialFile(name);
     randomizeWeights(state);
     // The last step's changes belong to the weights just replaced; the test screen subtracts them.
     clearWeightChanges(state);

@@ -25,14 +25,16 @@ void checkDataFiles();
 // weights (the counters are read).
 void readStatusAndWeights(NetworkState& state);
 // Writes the counters to STATUS and the weights to WEIGHTS as one change: both are written complete
-// and flushed as STATUS.TMP and WEIGHTS.TMP before WEIGHTS and then STATUS are replaced.
+// and flushed as STATUS.TMP and WEIGHTS.TMP (beside the files a symlink names) before WEIGHTS and
+// then STATUS are replaced. Neither is when a folder, a FIFO or a device stands in either's place.
 void writeStatusAndWeights(const NetworkState& state);
 // Writes STATUS in its reset form (nine zeros) and the state's weights to WEIGHTS, as one change.
 void resetCountersAndWriteWeights(const NetworkState& state);
 // Finishes or undoes a save of STATUS and WEIGHTS that was cut off (the program killed): a
 // WEIGHTS.TMP means neither file was replaced yet, and both temporary files are removed; a
 // STATUS.TMP alone is the rest of a save whose WEIGHTS is in place, and replaces STATUS. Left-over
-// temporary files of WEIGHTS0-WEIGHTS9 are removed.
+// temporary files of WEIGHTS0-WEIGHTS9, and those of the file library's writers that died, are
+// removed.
 void completeInterruptedSave();
 // Writes the 62 weights to the named file (input layer then output layer, one per line), replacing
 // the old file only once the new one is complete.
@@ -43,8 +45,8 @@ void readWeightsFile(const std::string& name, NetworkState& state);
 void emptyHistoryFiles();
 // The repair of missing or unreadable data files: a WEIGHTS that reads whole is kept as
 // WEIGHTS.BAK (STATUS as STATUS.BAK), then fresh random weights in memory and in WEIGHTS (their
-// last changes cleared) with STATUS reset, empty history files. The counters in memory are not
-// touched.
+// last changes cleared) with STATUS reset, empty history files. A FIFO, a device or a symlink to
+// one standing in a data file's place is removed first. The counters in memory are not touched.
 void rebuildDataFiles(NetworkState& state);
 
 // Opens the six history files for appending as file numbers 1-6.

@@ -81,11 +81,49 @@ inline float large(float x) {
     return common(x);
 }
 
+// The common method with plain multiplications and additions. Their results lie within 2^-45 of
+// the fused ones (relative to y), so they give the same float unless x * 32 / ln 2 is that near
+// a half-integer (where k could differ) or y that near a rounding boundary of a float: there the
+// fused method decides.
+inline float commonUnfused(float x) {
+    const double xd = x;
+    const double product = kScaledInverseLn2 * xd;
+    const double shifted = product + kRoundingShift;
+    const double kd = shifted - kRoundingShift;
+    const double r = product - kd;
+    if (std::fabs(std::fabs(r) - 0.5) < 0x1p-30) return common(x);
+    const std::uint64_t k = bitsAs<std::uint64_t>(shifted);
+    const double scale = bitsAs<double>(kPowers[k % 32] + (k << 47));
+    const double z = kC0 * r + kC1;
+    const double r2 = r * r;
+    double y = kC2 * r + 1.0;
+    y = z * r2 + y;
+    y = y * scale;
+    const float rounded = static_cast<float>(y);
+    constexpr double kMargin = 0x1p-40;
+    if (static_cast<float>(y * (1 + kMargin)) != rounded ||
+        static_cast<float>(y * (1 - kMargin)) != rounded)
+        return common(x);
+    return rounded;
+}
+
 }  // namespace exponential_detail
 
+// The bits of exponential() without fused multiply-adds, for machines without them (WebAssembly,
+// whose std::fma is worked out in integers, many times slower). demo_exponential_check compares
+// the two over every float.
+inline float exponentialUnfused(float x) {
+    using namespace exponential_detail;
+    return absoluteTop(x) >= kLargeTop ? large(x) : commonUnfused(x);
+}
+
 inline float exponential(float x) {
+#if defined(__wasm__)
+    return exponentialUnfused(x);
+#else
     using namespace exponential_detail;
     return absoluteTop(x) >= kLargeTop ? large(x) : common(x);
+#endif
 }
 
 #if defined(__x86_64__)

@@ -137,10 +137,16 @@ void leave(const Demonstration& app) {
     console::clearScreen();
 }
 
+// The network of the run in progress, for runningNetwork.
+const NetworkState* running = nullptr;
+
 }  // namespace
+
+const NetworkState* runningNetwork() { return running; }
 
 void runDemonstration(const DemonstrationOptions& options) {
     Demonstration app;
+    running = &app.state;
     app.pace = options.pace;
     app.state.randomSeed = options.randomSeed;
     // The adapter is read first, so that the paths that skip the rest of start-up know it too.
@@ -166,6 +172,7 @@ void runDemonstration(const DemonstrationOptions& options) {
             next = Place::Failure;
         }
     }
+    running = nullptr;
 }
 
 }  // namespace demo

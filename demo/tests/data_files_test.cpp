@@ -1,6 +1,7 @@
 #include "demo/engine/data_files.h"
 
 #include "demo_fixture.h"
+#include "testkit/destination_kinds.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -249,8 +250,8 @@ TEST_F(DataFiles, AKilledSaveLeavesAPairOfOneMoment) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself, status " << status;
 
         completeInterruptedSave();
-        EXPECT_FALSE(exists("STATUS.TMP")) << "run " << run;
-        EXPECT_FALSE(exists("WEIGHTS.TMP")) << "run " << run;
+        for (const std::string& name : testkit::filesIn("."))
+            EXPECT_TRUE(name == "STATUS" || name == "WEIGHTS") << "run " << run << " left " << name;
         if (!exists("STATUS")) continue;  // killed before its first save
         NetworkState s;
         ASSERT_NO_THROW(readStatusAndWeights(s)) << "run " << run;
@@ -259,6 +260,35 @@ TEST_F(DataFiles, AKilledSaveLeavesAPairOfOneMoment) {
         ++pairs;
     }
     EXPECT_GT(pairs, 0);
+}
+
+// STATUS and WEIGHTS saved together, a weight file alone, the history files emptied and
+// USE's answers: every file the console writes keeps the one rule for what stands in its place.
+TEST_F(DataFiles, EveryWriterKeepsTheOneRuleForWhatStandsInItsPlace) {
+    auto succeeds = [](auto&& write) {
+        try {
+            write();
+            return true;
+        } catch (const console::Failure&) {
+            return false;
+        }
+    };
+    const NetworkState s = standardNetwork();
+    auto saveBoth = [&] { return succeeds([&] { writeStatusAndWeights(s); }); };
+    testkit::expectTheDestinationRule(
+        {"WEIGHTS", [] { writeFile("STATUS", "old\r\n"); }, saveBoth});
+    testkit::expectTheDestinationRule(
+        {"STATUS", [] { writeFile("WEIGHTS", "old\r\n"); }, saveBoth});
+    testkit::expectTheDestinationRule(
+        {"WEIGHTS3", {}, [&] { return succeeds([&] { writeWeightsFile("WEIGHTS3", s); }); }});
+    testkit::expectTheDestinationRule({"results.tva", {}, [&] {
+                                           return succeeds([] {
+                                               console::open("results.tva",
+                                                             console::FileMode::Output, 1);
+                                               console::writeValues(1, {1LL, 2LL});
+                                               console::close(1);
+                                           });
+                                       }});
 }
 
 TEST_F(DataFiles, ReplacingTheWeightsResetsTheCountersInTheSameSave) {

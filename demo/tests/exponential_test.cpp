@@ -48,6 +48,17 @@ TEST(Exponential, IsTheLibrarysExpfBitForBit) {
     EXPECT_EQ(differ, 0);
 }
 
+// demo_exponential_check compares them over every float.
+TEST(Exponential, WithoutFusedMultiplyAddsGivesTheSameBits) {
+    int differ = 0;
+    for (float x : sampleInputs()) {
+        if (bitsOf(exponentialUnfused(x)) != bitsOf(exponential(x)) && ++differ <= 10)
+            ADD_FAILURE() << std::hexfloat << x << ": " << exponentialUnfused(x) << " against "
+                          << exponential(x);
+    }
+    EXPECT_EQ(differ, 0);
+}
+
 #if defined(__x86_64__)
 
 __attribute__((target("avx2,fma"))) int lanesThatDiffer(const std::vector<float>& inputs) {

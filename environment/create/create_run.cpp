@@ -2,10 +2,14 @@
 
 #include "console/console.h"
 #include "console/file_names.h"
+#include "environment/command_line/file_words.h"
+#include "environment/command_line/reader_message.h"
+#include "environment/create/network_from_sheet.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
 #include "screenlib/boxes.h"
 #include "screenlib/frame.h"
+#include "screenlib/number_prompt.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,35 +23,34 @@ namespace environment {
 namespace {
 
 constexpr const char* kRangeFile = "traindata.tva";
-constexpr const char* kWorksheetExtensions[] = {".WKS", ".WK1", ".WRK", ".WR1"};
-
-// The worksheet the typed name stands for: the first of its four kinds that exists.
-std::optional<std::string> worksheetFor(const std::string& name) {
-    for (const char* extension : kWorksheetExtensions)
-        if (findFileIgnoringCase(name + extension)) return name + extension;
-    return std::nullopt;
-}
-
-// What a program printed, as one line for a message box: line ends and runs of blanks become
-// one blank.
-std::string asOneLine(const std::string& printed) {
-    std::string line;
-    for (char c : printed) {
-        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-        if (!blank)
-            line += c;
-        else if (!line.empty() && line.back() != ' ')
-            line += ' ';
-    }
-    if (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
-
-// A count typed at a prompt, or nullopt (Esc); an empty or zero answer gives 0.
-std::optional<int> askCount(std::string_view prompt) {
-    const std::optional<std::string> answer = askNumber(prompt, 3, false);
+// A count typed at a prompt, asked again until it lies between low and high; nullopt on Esc.
+std::optional<int> askCount(const std::string& prompt, std::string_view what, int low, int high) {
+    const std::string shown =
+        low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high);
+    const std::optional<double> answer =
+        askNumberIn(prompt + " (" + shown + "): ", what, {double(low), double(high), false, {}});
     if (!answer) return std::nullopt;
-    return answer->empty() ? 0 : std::stoi(*answer);
+    return static_cast<int>(*answer);
+}
+
+// The three counts, each checked as it is typed against the fields TRAINDATA has; nullopt on Esc.
+std::optional<NetworkShape> askShape(int fields) {
+    NetworkShape shape;
+    const std::optional<int> inputs =
+        askCount("Enter number of input fields", "The number of input fields", 1,
+                 std::min(fields - 1, kMaxLayerSize));
+    if (!inputs) return std::nullopt;
+    shape.inputs = *inputs;
+    const std::optional<int> outputs =
+        askCount("Enter number of output fields", "The number of output fields",
+                 fields - shape.inputs, fields - shape.inputs);
+    if (!outputs) return std::nullopt;
+    shape.outputs = *outputs;
+    const std::optional<int> middle = askCount("Enter number of middle neurons",
+                                               "The number of middle neurons", 1, kMaxLayerSize);
+    if (!middle) return std::nullopt;
+    shape.middle = *middle;
+    return shape;
 }
 
 std::optional<std::string> readWholeFile(const std::string& name) {
@@ -68,7 +71,7 @@ std::optional<std::string> readWholeFile(const std::string& name) {
 std::optional<std::vector<std::vector<double>>> extractTrainingRecords(
     const std::string& worksheet) {
     if (console::findProgram("getrange").empty()) {
-        showMessage("GETRANGE program not found.");
+        showMessage("GETRANGE program not found.", EarlyKeys::Discarded);
         return std::nullopt;
     }
     // A file left by an earlier run must not pass for this worksheet's range.
@@ -79,19 +82,28 @@ std::optional<std::vector<std::vector<double>>> extractTrainingRecords(
     try {
         printed = console::runCommand("getrange " + worksheet + " traindata traindata");
     } catch (const console::Failure&) {
-        showMessage("GETRANGE could not be started.");
+        showMessage("GETRANGE could not be started.", EarlyKeys::Discarded);
         return std::nullopt;
     }
     clearWorkspace();
     const std::optional<std::string> text = readWholeFile(kRangeFile);
     if (!text) {
         const std::string said = asOneLine(printed);
-        showMessage(said.empty() ? worksheet + " file has no TRAINDATA range." : said);
+        showMessage(said.empty() ? worksheet + " file has no TRAINDATA range." : said,
+                    EarlyKeys::Discarded);
         return std::nullopt;
     }
     NumberTable table = readNumberTable(*text);
     if (!table.problem.empty()) {
-        showMessage("TRAINDATA: " + table.problem);
+        showMessage("TRAINDATA: " + table.problem, EarlyKeys::Discarded);
+        return std::nullopt;
+    }
+    // The counts are asked against the fields of the first record: it needs an input and an
+    // output.
+    if (table.rows.empty() || table.rows[0].size() < 2) {
+        showMessage(table.rows.empty() ? "TRAINDATA holds no records."
+                                       : "TRAINDATA needs a column of inputs and one of outputs.",
+                    EarlyKeys::Discarded);
         return std::nullopt;
     }
     return std::move(table.rows);
@@ -112,7 +124,7 @@ void createNetworkFile() {
         askFileName("Enter name of the new network file (no extension): ");
     if (!name) return;
     if (name->empty()) {
-        showMessage("A network file needs a name.");
+        showMessage("A network file needs a name.", EarlyKeys::Discarded);
         return;
     }
     const std::string networkName = *name + ".NET";
@@ -126,34 +138,31 @@ void createNetworkFile() {
     if (!sheet) return;
     const std::optional<std::string> worksheet = worksheetFor(*sheet);
     if (!worksheet) {
-        showMessage("No worksheet " + *sheet + ".WKS, .WK1, .WRK or .WR1 found.");
+        showMessage("No worksheet " + *sheet + ".WKS, .WK1, .WRK or .WR1 found.",
+                    EarlyKeys::Discarded);
         return;
     }
     // The worksheet and its range are read before the counts are asked.
     const std::optional<std::vector<std::vector<double>>> records =
         extractTrainingRecords(*worksheet);
     if (!records) return;
-    const std::optional<int> inputs = askCount("Enter number of input fields: ");
-    if (!inputs) return;
-    const std::optional<int> outputs = askCount("Enter number of output fields: ");
-    if (!outputs) return;
-    const std::optional<int> middle = askCount("Enter number of middle neurons: ");
-    if (!middle) return;
+    const std::optional<NetworkShape> shape = askShape(static_cast<int>((*records)[0].size()));
+    if (!shape) return;
 
-    const MadeNetwork made = makeNetwork(*records, *inputs, *middle, *outputs, seedFromClock(),
-                                         *name + " made from " + *worksheet);
+    const MadeNetwork made = networkFromSheet(*records, *shape, *name, *worksheet, seedFromClock());
     if (!made.problem.empty()) {
-        showMessage(made.problem);
+        showMessage(made.problem, EarlyKeys::Discarded);
         return;
     }
     const std::string problem =
         saveNetworkFile(findFileIgnoringCase(networkName).value_or(networkName), made.network);
     if (!problem.empty()) {
-        showMessage(networkName + " not written: " + problem + ".");
+        showMessage(networkName + " not written: " + problem + ".", EarlyKeys::Discarded);
         return;
     }
     showMessage(networkName + " created with " + std::to_string(made.network.patternCount) +
-                " records. Train it next.");
+                    " records. Train it next.",
+                EarlyKeys::Discarded);
 }
 
 int runCreate() {

@@ -1,7 +1,14 @@
 #include "console/console.h"
+#include "environment/command_line/arguments.h"
+#include "environment/create/create_command.h"
 #include "environment/create/create_run.h"
 
+#include <iostream>
+
 int main(int argc, char** argv) {
+    if (environment::isCommandLine(argc, argv))
+        return environment::runCreateCommand(std::vector<std::string>(argv + 1, argv + argc),
+                                             std::cout, std::cerr);
     int status = 0;
     if (!console::start(
             argc, argv,

@@ -1,7 +1,7 @@
 // getrange's reading of a worksheet: any bytes, under each of the four kinds, must end in text or
 // in a message, never in a crash.
 #include "environment/fuzz/sheet_name.h"
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/range_output.h"
 
 #include <unistd.h>
 #include <cstdint>
@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     std::ostringstream err;
-    environment::readRangeAsText(path, environment_fuzz::sheetNameFor(data, size), "DATA", err);
+    for (const auto form : {environment::RangeTextForm::RangeData, environment::RangeTextForm::Csv})
+        environment::readRangeText(path, environment_fuzz::sheetNameFor(data, size), "DATA", form,
+                                   err);
     std::remove(path.c_str());
     return 0;
 }

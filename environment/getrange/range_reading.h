@@ -1,7 +1,6 @@
-// GETRANGE's work: the named ranges of a 1-2-3 or Symphony worksheet (WKS, WK1, WRK, WR1), and
-// one range's cells as range-data text ("rows,columns", then one line per row, numbers in the
-// shortest written form, labels in double quotes without their alignment prefix, empty cells
-// empty, NA and ERR as such) or as CSV.
+// GETRANGE's reading: the named ranges of a 1-2-3 or Symphony worksheet (WKS, WK1, WRK, WR1), and
+// one range's cells, in file order or all at once; and what the other programs take of getrange:
+// a range's text, and the program itself (range_output.cpp and getrange_run.cpp).
 #pragma once
 
 #include "rangewriter/range_data.h"
@@ -36,8 +35,8 @@ struct RangeName {
 };
 
 // The names a range can be looked up by, in file order: the one run of NAME or NNAME records
-// before the first cell record; nullopt after a message on err when the file can't be read or is
-// not a worksheet of the kind sourceName's extension names.
+// before the first cell record; nullopt after a one-line message on err when the file can't be
+// read or is not a worksheet of the kind sourceName's extension names.
 std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
                                                      const std::string& sourceName,
                                                      std::ostream& err);
@@ -47,34 +46,63 @@ std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
 void printRangeNames(const std::vector<RangeName>& names, const std::string& sourceName,
                      std::ostream& out);
 
-// The cells of one range, by (row, column) inside it; a string formula's cell holds its STRING.
+// A worksheet open at one of its named ranges, its kind checked: the reader closes the file when
+// it goes.
+struct OpenRange {
+    rangewriter::WorksheetReader reader;
+    rangewriter::RangeCorners corners;
+    int rows = 0;
+    int columns = 0;
+    std::pair<int, int> lastFormula{-1, -1};  // the formula cell a STRING record would be for
+};
+
+// Opens the worksheet at path, whose kind comes from sourceName's extension, at the range named
+// rangeName (case ignored); false after a one-line message on err when the file can't be read,
+// is no worksheet of its kind, is password-protected, or has no such range.
+bool openRange(OpenRange& range, const std::string& path, const std::string& sourceName,
+               std::string_view rangeName, std::ostream& err);
+
+// Goes back to the worksheet's start to read the range's cells with nextRangeCell; false after a
+// message when the file can't be read.
+bool startRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err);
+
+enum class NextCell : unsigned char { Cell, End, Failed };
+
+// The next cell record of the range in file order, with its row and column inside the range; a
+// formula's cell holds its stored value, and a string formula's STRING record, which follows it,
+// comes next for the same cell. End at the end of the worksheet; Failed after a message when the
+// file is damaged or can't be read.
+NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err, int& row,
+                       int& column, rangewriter::CellContent& cell);
+
+// The cells of one range, by (row, column) inside it; a cell given twice holds the later record.
 struct RangeCells {
     int rows = 0;
     int columns = 0;
     std::map<std::pair<int, int>, rangewriter::CellContent> cells;
 };
 
-// The range named rangeName (case ignored) of the worksheet at path, whose kind comes from
-// sourceName's extension; nullopt after a message on err when the file can't be read, is not a
-// worksheet of its kind, is password-protected, or has no such range.
+// All the cells of the open range, each as its last record gives it; false after a message when
+// the file is damaged or can't be read.
+bool gatherRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err,
+                      RangeCells& cells);
+// openRange and all its cells; nullopt after its message.
 std::optional<RangeCells> readRange(const std::string& path, const std::string& sourceName,
                                     std::string_view rangeName, std::ostream& err);
 
-// The range as range-data text, CR LF line ends.
+// Cells already read, as range-data text and as CSV (range_text.h has the forms).
 std::string rangeDataText(const RangeCells& range);
-// The range as CSV (RFC 4180): CR LF line ends, no count line, numbers in the shortest form that
-// reads back to the same double, NA and ERR as such, labels in double quotes when they hold a
-// comma, a quote, a line end or blanks at either end, or when they would read as a number.
 std::string csvText(const RangeCells& range);
 
-// readRange as range-data text.
+// The range named rangeName of the worksheet at path as range-data text; nullopt after a message.
 std::optional<std::string> readRangeAsText(const std::string& path, const std::string& sourceName,
                                            std::string_view rangeName, std::ostream& err);
 
 // The whole program on its arguments: WORKSHEET lists the ranges on out; WORKSHEET RANGE BASE
 // writes BASE.tva (".tva" added when BASE has no extension), or CSV when BASE ends in ".csv",
-// through a temporary file renamed at the end, and returns 0; or returns 1 after its message on
-// err, with any file already under the output's name untouched. --help and --version print on out,
+// through the file library (nothing is under the name until all of it is on the disk), and returns
+// 0, saying on err what the range-data form changed; or returns 1 after a one-line message on err,
+// with any file already under the output's name untouched. --help and --version print on out,
 // return 0.
 int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -1,8 +1,8 @@
 #include "environment/network/network_data.h"
 
-#include <unistd.h>
+#include "filelib/replacement.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -46,27 +46,11 @@ std::string checkNetwork(const NetworkFile& n) {
 std::string saveNetworkFile(const std::string& path, const NetworkFile& network) {
     const std::string problem = checkNetwork(network);
     if (!problem.empty()) return "the network is not sound: " + problem;
-    const std::string text = use::networkFileText(network);
-    const std::string temporary = path + ".new";
-    // Whatever an earlier save left under that name goes first: a FIFO would hold this one for
-    // ever.
-    std::remove(temporary.c_str());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return "cannot create " + temporary + ": " + std::strerror(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                         std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        const std::string reason = std::strerror(written ? errno : writeErrno);
-        std::remove(temporary.c_str());
-        return "cannot write " + temporary + ": " + reason;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return "cannot replace " + path + ": " + reason;
-    }
+    const filelib::Outcome saved = filelib::replaceFile(path, use::networkFileText(network));
+    if (saved == filelib::Outcome::NotAFile)
+        return "cannot replace " + path + ": not a regular file";
+    if (saved != filelib::Outcome::Done)
+        return "cannot replace " + path + ": " + std::strerror(errno);
     return "";
 }
 

@@ -1,16 +1,14 @@
 #include "environment/newsheet/newsheet_run.h"
 
-#include "environment/getrange/output_file.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/newsheet/range_sources.h"
 #include "environment/newsheet/sheet_encoding.h"
 #include "environment/newsheet/use_shapes.h"
+#include "rangewriter/replacement_writer.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -46,46 +44,34 @@ bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
     return true;
 }
 
+// Whether a file stands at path, a symlink's target for a symlink (a dangling one is written
+// through).
 bool exists(const std::string& path) {
     struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
+    return ::stat(path.c_str(), &info) == 0;
 }
 
-// Writes the sheet to a new file beside dest and puts it under dest's name (replacing dest only
-// when replace); false after a message, with dest untouched and no file left behind.
+// Writes the sheet through the file library under dest's name (replacing dest only when
+// replace); false after a message, with dest untouched and no file left behind.
 bool writeSheet(const NewSheet& sheet, const std::string& dest, bool replace, std::ostream& err) {
-    std::string temporary;
+    filelib::Replacement file;
     rangewriter::ByteWriter out;
-    if (!openTemporaryBeside(dest, out, temporary)) {
+    filelib::Outcome written = rangewriter::beginReplacementWriter(file, out, dest, replace);
+    if (written == filelib::Outcome::Done && !encodeSheet(out, sheet)) {
+        rangewriter::abandonReplacementWriter(file, out);
+        written = filelib::Outcome::Failed;
+    }
+    if (written == filelib::Outcome::Done) {
+        written = rangewriter::commitReplacementWriter(file, out, replace);
+    }
+    if (written == filelib::Outcome::Exists) {
+        err << "newsheet: " << dest << " exists; give --overwrite to replace it\n";
+    } else if (written == filelib::Outcome::NotAFile) {
+        err << "newsheet: cannot write " << dest << ": not a regular file\n";
+    } else if (written != filelib::Outcome::Done) {
         err << "newsheet: cannot write " << dest << ": " << std::strerror(errno) << "\n";
-        return false;
     }
-    if (!encodeSheet(out, sheet) || !finishTemporary(out)) {
-        const int error = errno;
-        rangewriter::closeWriter(out);
-        ::unlink(temporary.c_str());
-        err << "newsheet: cannot write " << dest << ": " << std::strerror(error) << "\n";
-        return false;
-    }
-    // Without replace, a link refuses a dest that appeared meanwhile; where links can't be made,
-    // the rename follows a last look.
-    bool placed = false;
-    if (!replace) {
-        placed = ::link(temporary.c_str(), dest.c_str()) == 0;
-        if (!placed && (errno == EEXIST || exists(dest))) {
-            ::unlink(temporary.c_str());
-            err << "newsheet: " << dest << " exists; give --overwrite to replace it\n";
-            return false;
-        }
-        if (placed) ::unlink(temporary.c_str());
-    }
-    if (!placed && std::rename(temporary.c_str(), dest.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        err << "newsheet: cannot write " << dest << ": " << std::strerror(renameError) << "\n";
-        return false;
-    }
-    return true;
+    return written == filelib::Outcome::Done;
 }
 
 // The cells of one NAME=SOURCE argument, or nullopt after a message.

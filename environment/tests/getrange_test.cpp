@@ -86,7 +86,9 @@ TEST(Getrange, ReadsTheRangeFromEachKindOfWorksheet) {
         const char* argv[] = {"getrange", sheet.c_str(), "data", base.c_str()};
         EXPECT_EQ(runGetrange(4, argv, out, err), 0) << k.name << err.str();
         EXPECT_EQ(fileText(base + ".tva"), kFixtureText) << k.name;
-        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(err.str(), "getrange: " + base +
+                                 ".tva: 1 label changed (1 with double quotes written as "
+                                 "apostrophes).\n");
     }
 }
 
@@ -144,16 +146,15 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{in("GOOD.WK1"), "NOPE"}, "The range NOPE was not found in the\n"},
+        {{in("GOOD.WK1"), "NOPE"}, "The range NOPE was not found in the file "},
         {{in("MISSING.WK1"), "DATA"}, "MISSING.WK1 not found.\n"},
         {{in("FIFO.WK1"), "DATA"}, "FIFO.WK1 not found.\n"},
         {{in("ZERO.WK1"), "DATA"}, "ZERO.WK1 not found.\n"},
         {{in("KIND.WK1"), "DATA"}, "does not match its filename extension.\n"},
-        {{in("LOCKED.WK1"), "DATA"}, "been saved with the password option."},
+        {{in("LOCKED.WK1"), "DATA"}, "was saved with the password option; resave it"},
         {{in("CUT.WK1"), "DATA"}, "CUT.WK1"},
         {{in("BACK.WKS"), "BACK"}, "has impossible corners.\n"},
         {{in("TEXT.TXT"), "DATA"}, "is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n"},
-        {{in("GOOD.WK1"), "DATA", "two", "outputs"}, "Usage: getrange WORKSHEET [RANGE OUTPUT]\n"},
     };
     const std::string base = (folder.path / "result").string();
     for (const auto& c : cases) {
@@ -293,6 +294,9 @@ TEST(Getrange, CsvQuotesLabelsThatNeedItAndKeepsEveryDigitOfNumbers) {
         {number(0.1), "0.1"},
         {number(1.0 / 3), "0.3333333333333333"},
         {number(-0.5), "-0.5"},
+        {number(1e-4), "0.0001"},
+        {number(123456.25), "123456.25"},
+        {number(1e15), "1e+15"},
         {number(1e21), "1e+21"},
         {number(5e-324), "5e-324"},
         {number(123456789012), "123456789012"},
@@ -343,6 +347,150 @@ TEST(Getrange, TouchesTheOutputOnlyOnceTheRangeHasBeenRead) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(fileText(in("notes.txt")), kFixtureText);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+}
+
+// A wrong command line, or a file that is no worksheet, is said in one line naming the program
+// (and the file), not with the whole usage.
+TEST(Getrange, SaysInOneLineWhatIsWrong) {
+    Folder folder;
+    const auto in = [&](const char* name) { return (folder.path / name).string(); };
+    std::ofstream(in("notes.wks")) << "Shopping: milk, eggs\n";
+    std::ofstream(in("empty.wk1"));
+    WorksheetBytes later;  // a worksheet of a later release, which getrange does not read
+    appendRecord(later, opcode::kBof, {0x00, 0x10});
+    appendRecord(later, opcode::kEof, {});
+    ASSERT_TRUE(saveWorksheet(in("LATER.WK1"), later));
+    const std::string usage =
+        " (usage: getrange WORKSHEET [RANGE OUTPUT]; getrange --help says more)\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{}, "getrange: no WORKSHEET given" + usage},
+        {{"MINE.WKS", "TESTDATA"},
+         "getrange: no OUTPUT given to write the range TESTDATA into" + usage},
+        {{"MINE.WKS", "TESTDATA", "out", "more"}, "getrange: too many arguments" + usage},
+        {{"--list"}, "getrange: unknown option --list" + usage},
+        {{"MINE.WKS", "--csv", "out"}, "getrange: unknown option --csv" + usage},
+        {{in("notes.wks")},
+         "getrange: " + in("notes.wks") +
+             " is not a worksheet (no 1-2-3 or Symphony beginning record).\n"},
+        {{in("notes.wks"), "DATA", in("out.csv")},
+         "getrange: " + in("notes.wks") +
+             " is not a worksheet (no 1-2-3 or Symphony beginning record).\n"},
+        {{in("empty.wk1")},
+         "getrange: " + in("empty.wk1") +
+             " is not a worksheet (no 1-2-3 or Symphony beginning record).\n"},
+        {{in("LATER.WK1")},
+         "getrange: " + in("LATER.WK1") +
+             " is not a worksheet (no 1-2-3 or Symphony beginning record).\n"},
+        {{in("nothing.wks")}, "getrange: " + in("nothing.wks") + " not found.\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = getrange(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(in("out.csv")));
+}
+
+// Labels the range-data format cannot carry are changed as before, and said once; CSV carries
+// them all.
+TEST(Getrange, SaysWhatTheRangeDataFormChanged) {
+    Folder folder;
+    const std::string sheet = (folder.path / "LABELS.WK1").string();
+    const std::string longLabel(300, 'x');
+    ASSERT_TRUE(saveWorksheet(
+        sheet,
+        worksheetBytes(WorksheetKind::Wk1, {{"DATA", {0, 0, 6, 0}}},
+                       {labelCell(0, 0, "say \"hi\""), labelCell(1, 0, "two\nlines"),
+                        labelCell(2, 0, longLabel), labelCell(3, 0, "\"q\"\r\n"),
+                        labelCell(4, 0, "plain"), numberCell(5, 0, -0.0), numberCell(6, 0, 0.0)})));
+    const std::string tva = (folder.path / "out.tva").string();
+    const Outcome data = getrange({sheet, "DATA", tva});
+    EXPECT_EQ(data.status, 0);
+    EXPECT_EQ(fileText(tva), "1,7\r\n\"say 'hi'\",\"two lines\",\"" + longLabel.substr(0, 240) +
+                                 "\",\"'q'  \",\"plain\",0,0\r\n");
+    EXPECT_EQ(data.err, "getrange: " + tva +
+                            ": 4 labels changed (2 with double quotes written as apostrophes, 2 "
+                            "with line ends written as blanks, 1 cut to 240 characters); 1 "
+                            "number -0 written as 0.\n");
+
+    const std::string csv = (folder.path / "out.csv").string();
+    const Outcome table = getrange({sheet, "DATA", csv});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(fileText(csv), "\"say \"\"hi\"\"\",\"two\nlines\"," + longLabel +
+                                 ",\"\"\"q\"\"\r\n\",plain,-0,0\r\n");
+    EXPECT_EQ(table.err, "");
+}
+
+// The cells come out the same whatever the order of their records: in row order they are written
+// as they are read, otherwise gathered first; a later record of a cell replaces the earlier.
+TEST(Getrange, WritesTheSameTextWhateverTheOrderOfTheCellRecords) {
+    const auto number = [](std::uint16_t column, std::uint16_t row, double value) {
+        return Record{opcode::kNumber, cellBody(column, row, doubleBytes(value))};
+    };
+    const auto text = [](std::uint16_t code, std::uint16_t column, std::uint16_t row,
+                         const std::string& characters) {
+        Bytes rest;
+        if (code == opcode::kLabel) rest.push_back('\'');
+        for (char c : characters) rest.push_back(static_cast<std::uint8_t>(c));
+        rest.push_back(0);
+        return Record{code, cellBody(column, row, rest)};
+    };
+    Bytes formulaRest = doubleBytes(2.5);
+    formulaRest.insert(formulaRest.end(), {1, 0, 3});
+    const Record one = number(0, 0, 1), a = text(opcode::kLabel, 1, 0, "a"),
+                 formula{opcode::kFormula, cellBody(2, 0, formulaRest)},
+                 string = text(opcode::kString, 2, 0, "s"), quarter = number(1, 1, -0.25),
+                 z = text(opcode::kLabel, 2, 1, "z"), outside = number(9, 9, 7),
+                 stale = number(0, 0, 99);
+    const struct {
+        const char* order;
+        std::vector<Record> records;
+    } cases[] = {
+        {"rows", {one, a, formula, string, outside, quarter, z}},
+        {"reversed", {z, quarter, formula, string, a, one}},
+        {"a cell given twice in a row", {stale, one, a, formula, string, quarter, z}},
+        {"a cell given again at the end", {stale, a, formula, string, quarter, z, one}},
+        {"a string before its formula", {one, a, string, formula, string, quarter, z}},
+    };
+    Folder folder;
+    const std::string sheet = (folder.path / "ORDER.WKS").string();
+    for (const auto& c : cases) {
+        WorksheetBytes bytes = worksheetBytes(WorksheetKind::Wks, {{"DATA", {0, 0, 2, 1}}}, {});
+        bytes.erase(bytes.end() - 4, bytes.end());  // EOF comes again last
+        for (const Record& record : c.records) appendRecord(bytes, record.code, record.body);
+        appendRecord(bytes, opcode::kEof, {});
+        ASSERT_TRUE(saveWorksheet(sheet, bytes));
+        const std::string tva = (folder.path / "out.tva").string(),
+                          csv = (folder.path / "out.csv").string();
+        EXPECT_EQ(getrange({sheet, "DATA", tva}).status, 0) << c.order;
+        EXPECT_EQ(fileText(tva), "2,3\r\n1,\"a\",\"s\"\r\n,-.25,\"z\"\r\n") << c.order;
+        EXPECT_EQ(getrange({sheet, "DATA", csv}).status, 0) << c.order;
+        EXPECT_EQ(fileText(csv), "1,a,s\r\n,-0.25,z\r\n") << c.order;
+        EXPECT_EQ(filesIn(folder.path).size(), 3u) << c.order;  // no temporary file left behind
+    }
+}
+
+// The output goes through the file library: a FIFO at its name is refused untouched, a symlink
+// written through.
+TEST(Getrange, WritesTheOutputAsTheFileLibraryDoes) {
+    Folder folder;
+    const auto in = [&](const char* name) { return (folder.path / name).string(); };
+    ASSERT_TRUE(saveWorksheet(in("COLOURS.WKS"), fixture(WorksheetKind::Wks)));
+    ASSERT_EQ(::mkfifo(in("pipe.csv").c_str(), 0600), 0);
+    const Outcome piped = getrange({in("COLOURS.WKS"), "DATA", in("pipe.csv")});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.err, "getrange: cannot write " + in("pipe.csv") + ": not a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(in("pipe.csv")));
+
+    std::ofstream(in("answers.tva")) << "old";
+    fs::create_symlink("answers.tva", in("link.tva"));
+    EXPECT_EQ(getrange({in("COLOURS.WKS"), "DATA", in("link.tva")}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(in("link.tva")));
+    EXPECT_EQ(fileText(in("answers.tva")), kFixtureText);
 }
 
 TEST(Getrange, AnswersHelpAndVersion) {

@@ -5,17 +5,17 @@
 #include "environment/network/making.h"
 #include "environment/network/training.h"
 #include "environment/train/train_run.h"
+#include "filelib/named_temporaries.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
 #include "use/network_file.h"
 #ifdef ORVALE_HAVE_USE_RUN
-#include "use/use_run.h"
+#include "full_screen_use.h"
 #endif
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +67,13 @@ protected:
         headless::pushKeys(keys);
         createNetworkFile();
     }
+    // train on the keys; its closing message waits until the script ends.
+    static void train(const std::string& keys) {
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(keys);
+        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << keys;
+    }
 };
 
 TEST_F(NetworkMaking, CreateWritesANetworkOfTheTrainingRecords) {
@@ -108,8 +115,14 @@ TEST_F(NetworkMaking, CreateRefusesWhatMakesNoNetworkAndWritesNothing) {
         {"BAD\rNORANGE\r", "The range TRAINDATA was not found in the file NORANGE.WKS"},
         {"BAD\rFLAT\r2\r1\r4\r", "Input field 1 has the same value in every TRAINDATA record."},
         {"BAD\rLABEL\r", "TRAINDATA: Label where a number belongs at row 2, column 1."},
-        {"BAD\rXOR\r2\r2\r4\r", "TRAINDATA has 3 fields, but 2 inputs and 2 outputs need 4."},
+        // A count is checked as it is typed, against the 3 fields of XOR's TRAINDATA.
+        {"BAD\rXOR\r\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r0\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r3\r", "The number of input fields must lie between 1 and 2."},
+        {"BAD\rXOR\r2\r2\r", "The number of output fields must be 1."},
+        {"BAD\rXOR\r1\r1\r", "The number of output fields must be 2."},
         {"BAD\rXOR\r2\r1\r\r", "The number of middle neurons must lie between 1 and 256."},
+        {"BAD\rXOR\r2\r1\r0\r", "The number of middle neurons must lie between 1 and 256."},
         {"BAD\rXOR\r2\r1\r999\r", "The number of middle neurons must lie between 1 and 256."},
         {"\r", "A network file needs a name."},
     };
@@ -170,7 +183,88 @@ TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
         << messageShown();
     EXPECT_NE(headless::rowText(7).find(std::to_string(trained->extraLong)), std::string::npos)
         << headless::rowText(7);
-    EXPECT_NE(headless::rowText(20).find("Press any key to stop training"), std::string::npos);
+    // The run is over: the line on stopping it has gone, and the screen says why it ended.
+    EXPECT_EQ(headless::rowText(20).find("Press any key"), std::string::npos)
+        << headless::rowText(20);
+    EXPECT_NE(headless::rowText(18).find("Stopped before the target was reached."),
+              std::string::npos)
+        << headless::rowText(18);
+}
+
+TEST_F(NetworkMaking, CreateAsksACountAgainAtOnceNamingItsRange) {
+    EXPECT_THROW(create("BAD\rXOR\r"), headless::ScriptEnded);
+    EXPECT_NE(headless::rowText(13).find("Enter number of input fields (1 to 2): "),
+              std::string::npos)
+        << headless::rowText(13);
+    // After each message the same prompt comes again, and the right answers make the network.
+    create("BAD\rXOR\r3\rx2\r2\rx1\r0\rx4\rx");
+    const std::optional<use::NetworkFile> made = use::readNetworkFile("BAD.NET");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->inputCount, 2);
+    EXPECT_EQ(made->outputCount, 1);
+    EXPECT_EQ(made->middleCount, 4);
+    EXPECT_EQ(trainingFirstRow(*made), 2);  // TRAINDATA starts below the headings
+}
+
+TEST_F(NetworkMaking, CreateAndTrainMessagesWaitForAKeyTypedAfterThem) {
+    // A key typed before the message appears is not taken as its answer: the message stays.
+    const char* scripts[] = {"BAD\rXOR\r3\r", "BAD\rNONE\r"};
+    for (const char* keys : scripts) {
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(keys);
+        headless::typeAhead("2");
+        EXPECT_THROW(createNetworkFile(), headless::ScriptEnded) << keys;
+        EXPECT_EQ(messageShown().find("Enter number"), std::string::npos) << messageShown();
+        EXPECT_TRUE(messageShown().find("must lie between") != std::string::npos ||
+                    messageShown().find("No worksheet NONE.WKS") != std::string::npos)
+            << messageShown();
+    }
+    headless::reset();
+    headless::setIdleLimit(60);
+    headless::pushKeys("NONE\r");
+    headless::typeAhead("x");
+    EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
+    EXPECT_NE(messageShown().find("NONE.NET file not found."), std::string::npos) << messageShown();
+}
+
+TEST_F(NetworkMaking, TrainAsksAPercentageAgainAtOnceNamingItsRange) {
+    create("XOR\rXOR\r2\r1\r4\rx");
+    const struct {
+        const char* keys;
+        const char* message;
+    } cases[] = {
+        {"XOR\r150\r", "The target average error must lie between 0 and 100."},
+        {"XOR\r\r100.5\r", "The tolerance must lie between 0 and 100."},
+    };
+    for (const auto& c : cases) {
+        train(c.keys);
+        EXPECT_NE(messageShown().find(c.message), std::string::npos)
+            << c.keys << ": " << messageShown();
+    }
+    train("XOR\r150\rx0.5\r5\r\r");
+    EXPECT_NE(messageShown().find("XOR.NET saved after cycle"), std::string::npos)
+        << messageShown();
+    EXPECT_EQ(use::readNetworkFile("XOR.NET")->extraReal[2], 0.5f);
+}
+
+TEST_F(NetworkMaking, TrainGoesOnUntilEveryRecordIsWithinTheTolerance) {
+    create("XOR\rXOR\r2\r1\r4\rx");
+    // A target of 100 % holds from the start: the tolerance alone decides.
+    train("XOR\r100\r5\r\r");
+    const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
+    ASSERT_TRUE(trained);
+    EXPECT_GT(trained->extraLong, 0);
+    EXPECT_EQ(measureNetwork(*trained, 5.0).withinTolerance, 4);
+    EXPECT_NE(headless::rowText(18).find(
+                  "Target reached: average error at most 100.00 %, every record within 5.00 %."),
+              std::string::npos)
+        << headless::rowText(18);
+    EXPECT_NE(headless::rowText(19).find("4 of 4 records within 5.00 %."), std::string::npos)
+        << headless::rowText(19);
+    EXPECT_NE(headless::rowText(5).find("2 inputs, 4 middle neurons, 1 output, 4 records"),
+              std::string::npos)
+        << headless::rowText(5);
 }
 
 TEST_F(NetworkMaking, TrainAsksForTheMethodAndTrainsByIt) {
@@ -243,10 +337,7 @@ TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {
         {"HEAVY\r", "HEAVY.NET cannot be trained: the weights into a neuron are too large"},
     };
     for (const auto& c : cases) {
-        headless::reset();
-        headless::setIdleLimit(60);
-        headless::pushKeys(c.keys);
-        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
+        train(c.keys);
         EXPECT_NE(messageShown().find(c.message), std::string::npos)
             << c.keys << ": " << messageShown();
     }
@@ -274,7 +365,9 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
         messageShown().find("XOR.NET saved after cycle " + std::to_string(trained->extraLong)),
         std::string::npos)
         << messageShown();
-    EXPECT_FALSE(fs::exists("XOR.NET.new"));
+    for (const auto& entry : fs::directory_iterator(".")) {
+        EXPECT_FALSE(filelib::isTemporaryName(entry.path().filename().string())) << entry.path();
+    }
 
 #ifndef ORVALE_HAVE_USE_RUN
     GTEST_SKIP() << "USE is not part of this build";
@@ -283,20 +376,7 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
         GTEST_SKIP() << "getrange or putrange is not built";
     if (std::system("command -v ssconvert > /dev/null") != 0)
         GTEST_SKIP() << "ssconvert is not installed";
-    // USE ends by starting center: here a stand-in that only ends.
-    { std::ofstream("center") << "#!/bin/sh\nexit 0\n"; }
-    fs::permissions("center", fs::perms::owner_all);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        headless::reset();
-        headless::setIdleLimit(60);
-        headless::pushKeys("XOR\rXOR\rx");
-        use::runUse();
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(environment_test::useOnTheScreen("XOR\rXOR\rx"));
     ASSERT_TRUE(fs::exists("results.wks"));
     ASSERT_EQ(
         std::system("ssconvert -T Gnumeric_stf:stf_csv results.wks results.csv > /dev/null 2>&1"),

@@ -1,6 +1,7 @@
 #include "environment/network/making.h"
 #include "environment/network/network_data.h"
 #include "environment/network/training.h"
+#include "filelib/named_temporaries.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
 
@@ -123,11 +124,16 @@ TEST(NetworkFileText, SavesWholeOrNotAtAll) {
     EXPECT_EQ(fileText(path), "earlier");
 
     const NetworkFile sound = makeNetwork(kExclusiveOr, 2, 3, 1, 5, "XOR").network;
-    ASSERT_EQ(::mkfifo((folder / "XOR.NET.new").c_str(), 0600),
-              0);  // left under the temporary name
+    // A FIFO under the temporary name, as a dead process with this one's number could leave.
+    const std::string temporary = filelib::temporaryNameFor(path.string());
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
     EXPECT_EQ(saveNetworkFile(path.string(), sound), "");
     EXPECT_EQ(fileText(path), use::networkFileText(sound));
-    EXPECT_FALSE(std::filesystem::exists(folder / "XOR.NET.new"));
+    EXPECT_EQ(testkit::filesIn(folder), std::vector<std::string>{"XOR.NET"});
+    // A FIFO under the name would hold the writer for ever: it is refused, and stays.
+    ASSERT_EQ(::mkfifo((folder / "FIFO.NET").c_str(), 0600), 0);
+    EXPECT_NE(saveNetworkFile((folder / "FIFO.NET").string(), sound), "");
+    EXPECT_EQ(testkit::filesIn(folder), (std::vector<std::string>{"FIFO.NET", "XOR.NET"}));
     EXPECT_NE(saveNetworkFile((folder / "no such folder" / "X.NET").string(), sound), "");
 }
 

@@ -5,12 +5,11 @@
 #include "environment/create/create_run.h"
 #include "environment/getrange/range_reading.h"
 #include "environment/train/train_run.h"
-#include "use/use_run.h"
+
+#include "full_screen_use.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,18 +38,7 @@ void expectTheAnswersOfXor() {
     EXPECT_THROW(environment::trainNetworkFile(), headless::ScriptEnded);
     ASSERT_TRUE(fs::exists("XOR.NET"));
 
-    // USE ends by starting center: here a stand-in that only ends.
-    std::ofstream("center") << "#!/bin/sh\nexit 0\n";
-    fs::permissions("center", fs::perms::owner_all);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        startScript("XOR\rXOR\rx");
-        use::runUse();
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(environment_test::useOnTheScreen("XOR\rXOR\rx"));
 
     const char* argv[] = {"getrange", "results.wks", "RESULTS", "out.csv"};
     std::ostringstream out, err;

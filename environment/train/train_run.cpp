@@ -1,15 +1,16 @@
 #include "environment/train/train_run.h"
 
 #include "console/console.h"
-#include "environment/getrange/range_reading.h"
+#include "environment/network/stop_rule.h"
 #include "environment/network/training.h"
+#include "environment/train/network_to_train.h"
 #include "screenlib/box_characters.h"
 #include "screenlib/boxes.h"
 #include "screenlib/frame.h"
+#include "screenlib/number_prompt.h"
 #include "use/number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,21 +21,18 @@
 namespace environment {
 namespace {
 
-constexpr double kDefaultTarget = 1.0;
-constexpr double kDefaultTolerance = 10.0;
 constexpr int kBarColumn = 4;
 constexpr int kBarWidth = 70;
 // About this many weight updates between two redraws of the progress, so drawing stays cheap.
 constexpr long kUpdatesPerRedraw = 200000;
 
-// A percentage typed at a prompt: the default for an empty answer, nullopt for Esc.
-std::optional<double> askPercent(const std::string& prompt, double fallback) {
-    const std::optional<std::string> answer = askNumber(prompt, 5, true);
-    if (!answer) return std::nullopt;
-    double value = fallback;
-    if (!answer->empty() && *answer != ".")
-        std::from_chars(answer->data(), answer->data() + answer->size(), value);
-    return value;
+constexpr int kStopKeyRow = 20;
+
+// A percentage typed at a prompt, from 0 to 100, the default for an empty answer; nullopt for
+// Esc.
+std::optional<double> askPercent(const std::string& prompt, std::string_view what,
+                                 double fallback) {
+    return askNumberIn(prompt, what, {0, 100, true, fallback});
 }
 
 // The training method, today's rule for an empty answer, nullopt for Esc; the question is asked
@@ -61,37 +59,36 @@ std::string methodText(const TrainingRun& run) {
     return text;
 }
 
-// A percentage in a column of figures, and in a sentence.
+// "1 output", "4 outputs".
+std::string countOf(int count, const std::string& thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// A percentage in a column of figures.
 std::string percentField(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%8.2f %%", value);
     return text;
 }
-std::string percentText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f %%", value);
-    return text;
-}
-
 void drawProgressLabels(const std::string& networkName, const TrainingRun& run, double target,
                         double tolerance) {
     const NetworkFile& n = run.network;
     clearWorkspace();
     console::setColour(15, 3);
     console::printAt(5, 4,
-                     "Training " + networkName + ": " + std::to_string(n.inputCount) + " inputs, " +
-                         std::to_string(n.middleCount) + " middle neurons, " +
-                         std::to_string(n.outputCount) + " outputs, " +
-                         std::to_string(n.patternCount) + " records");
+                     "Training " + networkName + ": " + countOf(n.inputCount, "input") + ", " +
+                         countOf(n.middleCount, "middle neuron") + ", " +
+                         countOf(n.outputCount, "output") + ", " +
+                         countOf(n.patternCount, "record"));
+    console::printAt(6, 4, methodText(run));
     console::printAt(7, 4, "Cycle");
     console::printAt(8, 4, "Average error");
     console::printAt(9, 4, "Maximum error");
     console::printAt(10, 4, "Records within " + percentText(tolerance));
     console::printAt(12, 4, "Target average error " + percentText(target));
-    console::printAt(6, 4, methodText(run));
     console::printAt(14, 4, "Average error, as a share of the error at the start:");
     console::setColour(14, 3);
-    console::printAt(20, 4, "Press any key to stop training and save the network.");
+    console::printAt(kStopKeyRow, 4, "Press any key to stop training and save the network.");
 }
 
 void drawProgress(const TrainingProgress& progress, double startError) {
@@ -111,32 +108,27 @@ void drawProgress(const TrainingProgress& progress, double startError) {
     console::printAt(16, kBarColumn + filled, box::cells(kBarWidth - filled, box::kLightShade));
 }
 
+// Where the run ended and why, in place of the line on stopping it: it is over.
+void drawOutcome(StopReason reason, const TrainingRun& run, const TrainingProgress& progress,
+                 const StopRule& rule) {
+    console::setColour(15, 3);
+    console::printAt(kStopKeyRow, 1, box::blanks(80));
+    console::printAt(18, 4, stopReasonText(reason, rule));
+    console::printAt(19, 4, withinText(progress, rule.tolerancePercent));
+    console::printAt(20, 4, outsideText(run.network, progress, rule.tolerancePercent));
+}
+
 // The network named at the prompt, read and checked, or nullopt after a message (or Esc).
-std::optional<std::pair<std::string, NetworkFile>> networkToTrain() {
+std::optional<NetworkToTrain> networkToTrainAsked() {
     const std::optional<std::string> name =
         askFileName("Enter name of network file to be trained (no extension): ");
     if (!name) return std::nullopt;
-    const std::string networkName = *name + ".NET";
-    const std::optional<std::string> path = findFileIgnoringCase(networkName);
-    if (!path) {
-        showMessage(networkName + " file not found.  You must CREATE it first.");
+    NetworkToTrain chosen = networkToTrain(*name + ".NET");
+    if (!chosen.problem.empty()) {
+        showMessage(chosen.problem, EarlyKeys::Discarded);
         return std::nullopt;
     }
-    std::optional<NetworkFile> network = use::readNetworkFile(*path);
-    if (!network) {
-        showMessage(networkName + " is not a readable network file.");
-        return std::nullopt;
-    }
-    const std::string problem = checkNetwork(*network);
-    if (!problem.empty()) {
-        showMessage(networkName + " cannot be trained: " + problem + ".");
-        return std::nullopt;
-    }
-    if (network->patternCount == 0) {
-        showMessage(networkName + " holds no records to train on.");
-        return std::nullopt;
-    }
-    return std::pair{*path, std::move(*network)};
+    return chosen;
 }
 
 }  // namespace
@@ -145,26 +137,27 @@ void trainNetworkFile() {
     if (!menuFrameIsDrawn()) drawMenuFrame();
     showStatus("<< TRAIN A NETWORK FILE ON THE RECORDS IT HOLDS >>");
     clearWorkspace();
-    std::optional<std::pair<std::string, NetworkFile>> chosen = networkToTrain();
+    std::optional<NetworkToTrain> chosen = networkToTrainAsked();
     if (!chosen) return;
-    auto& [path, network] = *chosen;
-    const double storedTarget = network.extraReal[2] > 0 ? network.extraReal[2] : kDefaultTarget;
-    const std::optional<double> target =
-        askPercent("Enter target average error in % (Enter = " +
-                       use::shortestWrittenForm(static_cast<float>(storedTarget)) + "): ",
-                   storedTarget);
-    if (!target) return;
+    const double target = storedTarget(chosen->network);
+    const std::optional<double> targetAnswer =
+        askPercent("Enter target average error, 0-100 % (Enter = " +
+                       use::shortestWrittenForm(static_cast<float>(target)) + "): ",
+                   "The target average error", target);
+    if (!targetAnswer) return;
     const std::optional<double> tolerance =
-        askPercent("Enter tolerance per answer in % (Enter = 10): ", kDefaultTolerance);
+        askPercent("Enter tolerance per answer, 0-100 % (Enter = 10): ", "The tolerance",
+                   kDefaultStopRule.tolerancePercent);
     if (!tolerance) return;
     const std::optional<TrainingMethod> method = askMethod();
     if (!method) return;
+    const StopRule rule{*targetAnswer, *tolerance};
 
-    const std::string shownName = std::filesystem::path(path).filename().string();
-    TrainingRun run = startTraining(network, *method);
-    run.network.extraReal[2] = static_cast<float>(*target);
-    drawProgressLabels(shownName, run, *target, *tolerance);
-    TrainingProgress progress = measureNetwork(run.network, *tolerance);
+    const std::string shownName = std::filesystem::path(chosen->path).filename().string();
+    TrainingRun run = startTraining(chosen->network, *method);
+    run.network.extraReal[2] = static_cast<float>(rule.targetPercent);
+    drawProgressLabels(shownName, run, rule.targetPercent, rule.tolerancePercent);
+    TrainingProgress progress = measureNetwork(run.network, rule.tolerancePercent);
     const double startError = progress.averageError;
     drawProgress(progress, startError);
     const long updatesPerCycle =
@@ -173,22 +166,28 @@ void trainNetworkFile() {
     const long cyclesPerRedraw = std::max(1L, kUpdatesPerRedraw / std::max(1L, updatesPerCycle));
     console::flushKeys();
     long cyclesSinceRedraw = 0;
-    while (progress.averageError > *target) {
-        progress = trainCycle(run, *tolerance);
+    StopReason reason = StopReason::Reached;
+    while (!stopReached(progress, rule)) {
+        progress = trainCycle(run, rule.tolerancePercent);
         if (++cyclesSinceRedraw < cyclesPerRedraw) continue;
         cyclesSinceRedraw = 0;
         drawProgress(progress, startError);
-        if (!console::readKey().empty()) break;
+        if (!console::readKey().empty()) {
+            reason = StopReason::StoppedByUser;
+            break;
+        }
     }
     drawProgress(progress, startError);
+    drawOutcome(reason, run, progress, rule);
 
-    const std::string problem = saveNetworkFile(path, run.network);
+    const std::string problem = saveNetworkFile(chosen->path, run.network);
     if (!problem.empty()) {
-        showMessage(shownName + " not saved: " + problem + ".");
+        showMessage(shownName + " not saved: " + problem + ".", EarlyKeys::Discarded);
         return;
     }
     showMessage(shownName + " saved after cycle " + std::to_string(progress.cycle) +
-                ", average error " + percentText(progress.averageError) + ".");
+                    ", average error " + percentText(progress.averageError) + ".",
+                EarlyKeys::Discarded);
 }
 
 int runTrain() {

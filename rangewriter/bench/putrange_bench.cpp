@@ -1,12 +1,11 @@
-// The merge against copying the same worksheet once with cp, and the program's peak memory for
+// The merge against copying the same worksheet once with cp, and against a safe copy (cp to a
+// temporary file, synced or not, then mv over the copy), and the program's peak memory for
 // worksheets of about 1 MB and 50 MB. Worksheets are written once into a scratch folder.
 #include "rangewriter/putrange_run.h"
+#include "testkit/programs.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -107,24 +104,6 @@ std::string makeRangeData(int rows = kRows) {
     return path;
 }
 
-// Runs a program with its output dropped; its exit status.
-int spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int status = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        waitpid(pid, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 const std::string& largeSource() {
     static const std::string kPath = makeWorksheet("rows8192x64.wk1", kRows, 64, 0);
     return kPath;
@@ -134,18 +113,39 @@ void BM_CopyWithCp(benchmark::State& state) {
     const std::string& source = largeSource();
     std::string copy = folder() + "/copy.wk1";
     for (auto _ : state) {
-        if (spawn({"cp", source, copy}) != 0) state.SkipWithError("cp failed");
+        if (testkit::runQuietly({"cp", source, copy}) != 0) state.SkipWithError("cp failed");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(source));
 }
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A copy that replaces the old one only once whole, as PUTRANGE replaces its destination; with
+// range(0) the copy is synced to the disk before mv, as PUTRANGE syncs.
+void BM_SafeCopyWithCpAndMv(benchmark::State& state) {
+    const std::string& source = largeSource();
+    std::string temporary = folder() + "/copy.wk1.tmp";
+    std::string copy = folder() + "/copy.wk1";
+    for (auto _ : state) {
+        bool copied = testkit::runQuietly({"cp", source, temporary}) == 0 &&
+                      (state.range(0) == 0 || testkit::runQuietly({"sync", temporary}) == 0) &&
+                      testkit::runQuietly({"mv", temporary, copy}) == 0;
+        if (!copied) state.SkipWithError("cp, sync or mv failed");
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(source));
+}
+BENCHMARK(BM_SafeCopyWithCpAndMv)
+    ->ArgName("synced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PutrangeProgram(benchmark::State& state) {
     const std::string& source = largeSource();
     std::string data = makeRangeData();
     std::string destination = folder() + "/merged.wk1";
     for (auto _ : state) {
-        if (spawn({PUTRANGE_BINARY, "/o", source, "data", data, destination}) != 0) {
+        if (testkit::runQuietly({PUTRANGE_BINARY, "/o", source, "data", data, destination}) != 0) {
             state.SkipWithError("putrange failed");
         }
     }
@@ -178,8 +178,8 @@ void BM_PeakMemory(benchmark::State& state) {
     std::string destination = folder() + "/peak.wk1";
     std::string report = folder() + "/time.txt";
     for (auto _ : state) {
-        if (spawn({"/usr/bin/time", "-f", "%M", "-o", report, PUTRANGE_BINARY, "/o", source, "data",
-                   data, destination}) != 0) {
+        if (testkit::runQuietly({"/usr/bin/time", "-f", "%M", "-o", report, PUTRANGE_BINARY, "/o",
+                                 source, "data", data, destination}) != 0) {
             state.SkipWithError("/usr/bin/time or putrange failed");
         }
     }

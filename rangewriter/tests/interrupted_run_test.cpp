@@ -1,6 +1,7 @@
 // The real putrange program ended by signals at random moments, and running out of room: under the
 // destination's name there is afterwards the old file (or none) or the complete new one, never a
 // part of it, and a run that could tidy up leaves no temporary file behind.
+#include "filelib/named_temporaries.h"
 #include "rangewriter/tests/putrange_runs.h"
 #include "testkit/command_line.h"
 
@@ -129,6 +130,26 @@ const KillCase kKillCases[] = {
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.what; }
 
+// Only a kill between the two steps that put the new file in place (a name, then the rename) can
+// leave a temporary file, which the next run removes; the ending signals leave none.
+void expectNothingLeftBeside(const RunFolder& folder, int signal,
+                             const std::vector<std::string>& args, int run) {
+    std::set<std::string> expected = folder.fixtureNames;
+    expected.insert({"out.wk1", "new.wk1"});
+    bool temporaryLeft = false;
+    for (const std::string& name : folder.names()) {
+        const bool temporary = filelib::isTemporaryName(name);
+        temporaryLeft = temporaryLeft || temporary;
+        EXPECT_TRUE(expected.count(name) || (signal == SIGKILL && temporary))
+            << "run " << run << " left " << name;
+    }
+    if (!temporaryLeft) return;
+    waitFor(startPutrange(args));
+    for (const std::string& name : folder.names()) {
+        EXPECT_TRUE(expected.count(name)) << "the run after run " << run << " left " << name;
+    }
+}
+
 class KilledRun : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledRun, LeavesTheOldDestinationOrTheWholeNewOne) {
@@ -148,7 +169,7 @@ TEST_P(KilledRun, LeavesTheOldDestinationOrTheWholeNewOne) {
     std::uniform_int_distribution<long> moment(0, runLength.count() * 6 / 5);
 
     int endedBySignal = 0;
-    for (int run = 0; run < 60; ++run) {
+    for (int run = 0; run < (c.signal == SIGKILL ? 150 : 60); ++run) {
         for (const std::string& name : folder.names()) {
             if (!folder.fixtureNames.count(name)) std::filesystem::remove(folder.path(name));
         }
@@ -168,13 +189,7 @@ TEST_P(KilledRun, LeavesTheOldDestinationOrTheWholeNewOne) {
         if (c.sourceMissing && std::filesystem::exists(source)) {
             EXPECT_EQ(fileBytes(source), folder.newSource) << "run " << run << ": new source";
         }
-        if (c.signal != SIGKILL) {
-            std::set<std::string> expected = folder.fixtureNames;
-            expected.insert({"out.wk1", "new.wk1"});
-            for (const std::string& name : folder.names()) {
-                EXPECT_TRUE(expected.count(name)) << "run " << run << " left " << name;
-            }
-        }
+        expectNothingLeftBeside(folder, c.signal, args, run);
         if (HasFailure()) break;
     }
     EXPECT_GT(endedBySignal, 0) << "no run was ended by the signal: the loop tested nothing";

@@ -1,6 +1,7 @@
 // The real putrange program, run in a scratch folder: arguments, standard input, exit status,
 // standard error and output, and the files that exist afterwards.
 #include "rangewriter/tests/putrange_runs.h"
+#include "testkit/destination_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -523,4 +524,19 @@ TEST(PutrangeDestination, HoldsNoMoreRoomThanItsBytesNeed) {
     constexpr long kBlock = 4096;
     EXPECT_LE(long{info.st_blocks} * 512, (info.st_size + kBlock - 1) / kBlock * kBlock + kBlock)
         << "the room set aside beyond the destination's end is still held";
+}
+
+// With /o, the one rule of every writer for what stands at the destination; the old messages stay
+// ("cannot create" for a FIFO, a device or a folder).
+TEST(PutrangeDestination, KeepsTheOneRuleForWhatStandsThere) {
+    testkit::expectTheDestinationRule(
+        {"dest.wk1",
+         [] {
+             writeFile("src.wk1", sourceSheet(WorksheetKind::Wk1, 0, 0, 1, 2).bytes);
+             writeFile("d.tva", "3,2\n1,2\n3,4\n5,6\n");
+             for (const char* name : {"stdin.txt", "stdout.txt", "stderr.txt"}) writeFile(name, "");
+         },
+         [] {
+             return runPutrangeIn(".", {"/o", "src.wk1", "results", "d", "dest.wk1"}) == 0;
+         }});
 }

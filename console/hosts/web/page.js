@@ -1,20 +1,18 @@
 // The page of a full-screen program of the suite: the text screen as text (25 rows of 80 cells),
-// the graphics page on a canvas under it, the PC's keys, and the program's files kept in the
-// browser's IndexedDB. The program's side is web.cpp (through library.js); the markup is
-// page.html.
+// the graphics page on a canvas under it, the PC's keys (from the keyboard or the touch keys),
+// and the program's files kept in the browser's IndexedDB. The program runs in a Web Worker
+// (worker.js, web.cpp) and shares a channel with the page (channel.js); the markup is page.html.
 var WebPage = (function () {
   'use strict';
 
   var kRows = 25;
   var kColumns = 80;
   var kCellBytes = 2;  // character, attribute
+  var kFullBlock = 219;
+  var kHorizontalLines = [196, 205];  // single and double
   var kPageWidth = 640;
   var kPageHeight = 200;
-  var kKeyRing = 256;
-  var kFolder = '/files';
   var kStore = 'files';
-  var kLookInterval = 250;  // milliseconds between looks for files the program changed
-  var kLargestUpload = 1 << 20;
 
   // The PC's extended keys: a 0, then the scan code.
   var kExtended = {
@@ -37,19 +35,20 @@ var WebPage = (function () {
   var image = null;
   var glyphs = [];
   var classOfAttribute = [];
+  var solidClassOfAttribute = [];  // for the full block, its cell filled in its colour
   var cp437Of = new Map();
-  var keyBytes = 0, keyEnds = 0;
+  var cellEms = 0.6, rowEms = 1.165;
+  var lineStyle = null;
   var running = false;
-
-  var resumeChannel = new MessageChannel();
-  var resumeQueue = [];
-  var waitingForKey = null;
+  var worker = null;
+  var channel = null;
+  var listeners = { screen: [] };
 
   var database = null;
   var stored = new Map();  // name -> bytes, as the database holds them
-  var writing = false;
-  var lookAgain = false;
-  var lastLook = 0;
+  var writes = Promise.resolve();
+  var uploads = [];
+  var uploadResults = { taken: [], refused: [] };
 
   function element(id) { return document.getElementById(id); }
 
@@ -70,21 +69,84 @@ var WebPage = (function () {
       rows.push(row);
     }
     screen.classList.toggle('mono', monochrome);
+    measureFont();
     window.addEventListener('resize', fitToWindow);
-    fitToWindow();
     screen.focus();
   }
 
-  // The font size at which 80 x 25 cells fill the window's width or its height.
+  // The font's advance and the height of its block characters, in ems.
+  function measureFont() {
+    var probe = document.createElement('span');
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px;line-height:normal';
+    probe.textContent = '\u2588'.repeat(kColumns);
+    screen.appendChild(probe);
+    var box = probe.getBoundingClientRect();
+    probe.remove();
+    if (box.width > 0) cellEms = box.width / kColumns / 100;
+    if (box.height > 0) rowEms = box.height / 100;
+  }
+
+  // The largest cells for which 80 x 25 fit the window's width, or its height where the window is
+  // wide, each cell a whole number of the screen's pixels wide and its row a whole number high
+  // (a little lower than the glyphs, which the row cuts off): block and line characters meet
+  // with no seam between them.
   function fitToWindow() {
-    var size = parseFloat(getComputedStyle(screen).fontSize);
-    var box = rowBox.getBoundingClientRect();
-    var controls = element('controls').getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
     var width = document.documentElement.clientWidth - 16;
-    var height = window.innerHeight - controls.height - 16;
-    if (box.width <= 0 || box.height <= 0 || width <= 0 || height <= 0) return;
-    var scale = Math.min(width / box.width, height / box.height);
-    screen.style.fontSize = Math.max(4, size * scale) + 'px';
+    var besideWidth = element('beside').getBoundingClientRect().width + 16;
+    var others = 0;
+    Array.from(document.body.children).forEach(function (child) {
+      if (child.id !== 'classroom' && child.tagName !== 'SCRIPT') others += child.offsetHeight;
+    });
+    var height = window.innerHeight - others - 16;
+    var wide = width - besideWidth >= kColumns * 8;
+    if (wide) width -= besideWidth;
+    var cellWidth = width / kColumns;
+    if (wide || window.innerWidth > window.innerHeight) cellWidth = Math.min(cellWidth, height / kRows / rowEms * cellEms);
+    var cellPixels = Math.max(3, Math.floor(cellWidth * ratio));
+    var fontSize = cellPixels / ratio / cellEms;
+    var rowHeight = Math.floor(fontSize * rowEms * ratio) / ratio;
+    screen.style.fontSize = fontSize + 'px';
+    drawHorizontalLines(cellPixels, Math.floor(fontSize * rowEms * ratio), fontSize * ratio, ratio);
+    rowBox.style.width = kColumns * cellPixels / ratio + 'px';
+    rows.forEach(function (row) {
+      row.style.height = rowHeight + 'px';
+      row.style.lineHeight = rowHeight + 'px';
+    });
+  }
+
+  // The rules that draw the horizontal lines as backgrounds: the rows of pixels where the font
+  // draws the glyph in a cell, found by drawing it as the row places it (its baseline below
+  // half the leading and the font's rounded ascent).
+  function drawHorizontalLines(cellPixels, rowPixels, fontPixels, ratio) {
+    var board = document.createElement('canvas');
+    board.width = cellPixels;
+    board.height = rowPixels;
+    var context = board.getContext('2d', { willReadFrequently: true });
+    context.font = fontPixels + 'px ' + getComputedStyle(screen).fontFamily;
+    var rules = kHorizontalLines.map(function (code) {
+      var glyph = String.fromCodePoint(code === 196 ? 0x2500 : 0x2550);
+      var metrics = context.measureText(glyph);
+      var ascent = Math.round(metrics.fontBoundingBoxAscent), descent = Math.round(metrics.fontBoundingBoxDescent);
+      context.clearRect(0, 0, cellPixels, rowPixels);
+      context.fillText(glyph, 0, ascent + Math.floor((rowPixels - ascent - descent) / 2));
+      var column = context.getImageData(Math.floor(cellPixels / 2), 0, 1, rowPixels).data;
+      var stops = [];
+      for (var y = 0; y < rowPixels; ++y) {
+        var inside = column[y * 4 + 3] >= 128, before = y > 0 && column[(y - 1) * 4 + 3] >= 128;
+        if (inside === before) continue;
+        var at = y / ratio + 'px';
+        stops.push(inside ? 'transparent ' + at + ',currentColor ' + at : 'currentColor ' + at + ',transparent ' + at);
+      }
+      if (stops.length % 2 === 1) stops.push('currentColor ' + rowPixels / ratio + 'px,transparent ' + rowPixels / ratio + 'px');
+      return '.h' + code + '{-webkit-text-fill-color:transparent;background-image:linear-gradient(to bottom,' +
+             (stops.length ? stops.join(',') : 'transparent,transparent') + ')}';
+    });
+    if (!lineStyle) {
+      lineStyle = document.createElement('style');
+      document.head.appendChild(lineStyle);
+    }
+    lineStyle.textContent = rules.join('\n');
   }
 
   // The monochrome adapter shows light on dark, bright for the bright colours, reverse where
@@ -101,11 +163,13 @@ var WebPage = (function () {
     for (var a = 0; a < 256; ++a) {
       var shown = attributeShown(a);
       classOfAttribute.push('f' + (shown & 0x0F) + ' b' + ((shown >> 4) & 0x07) + (shown & 0x80 ? ' k' : ''));
+      solidClassOfAttribute.push(classOfAttribute[a] + ' s' + (shown & 0x0F));
     }
     var style = document.createElement('style');
     var rules = [];
     for (var c = 0; c < 16; ++c) rules.push('.f' + c + '{color:' + kPalette[c] + '}');
     for (var b = 0; b < 8; ++b) rules.push('.b' + b + '{background-color:' + kPalette[b] + '}');
+    for (var f = 0; f < 16; ++f) rules.push('.s' + f + '{background-color:' + kPalette[f] + ';color:transparent}');
     style.textContent = rules.join('\n');
     document.head.appendChild(style);
   }
@@ -117,8 +181,14 @@ var WebPage = (function () {
     var text = '', kind = null;
     for (var c = 0; c < kColumns; ++c) {
       var at = base + c * kCellBytes;
+      var character = heap[at];
       // Text on the graphics page is drawn in the page's colour over its pixels.
-      var k = graphics ? 'g' : classOfAttribute[heap[at + 1]];
+      // A run of full blocks is its background in their colour, the glyphs (kept for copying)
+      // not drawn: glyphs side by side leave faint seams.
+      var k = graphics ? 'g' : (character === kFullBlock ? solidClassOfAttribute : classOfAttribute)[heap[at + 1]];
+      // A run of horizontal lines is drawn as its background, in the rows of pixels the font
+      // draws them in (fitToWindow): glyphs side by side leave seams there too.
+      if (!graphics && kHorizontalLines.indexOf(character) >= 0) k += ' h' + character;
       if (k !== kind) {
         if (kind !== null) {
           kinds.push(kind);
@@ -127,7 +197,7 @@ var WebPage = (function () {
         kind = k;
         text = '';
       }
-      text += glyphs[heap[at]];
+      text += glyphs[character];
     }
     kinds.push(kind);
     texts.push(text);
@@ -149,16 +219,19 @@ var WebPage = (function () {
     return s;
   }
 
-  function drawPage(heap, pixels) {
+  function drawPage(pixels) {
     if (!image) image = canvas.getContext('2d').createImageData(kPageWidth, kPageHeight);
     var words = new Uint32Array(image.data.buffer);
-    for (var i = 0; i < kPageWidth * kPageHeight; ++i) words[i] = heap[pixels + i] ? 0xFFFFFFFF : 0xFF000000;
+    for (var i = 0; i < kPageWidth * kPageHeight; ++i) words[i] = pixels[i] ? 0xFFFFFFFF : 0xFF000000;
     canvas.getContext('2d').putImageData(image, 0, 0);
   }
 
-  function show(cells, mode, pixels, cursorRow, cursorColumn) {
-    var heap = HEAPU8;
-    var graphics = mode === 2;
+
+  function rowText(r) { return rows[r - 1].textContent; }
+
+  function show(frame) {
+    var cells = frame.cells;
+    var graphics = frame.mode === 2;
     if (graphics !== shownGraphics) {
       screen.classList.toggle('graphics', graphics);
       // The text screen has no page: the next page starts blank, as the model's does.
@@ -168,18 +241,19 @@ var WebPage = (function () {
     }
     var rowBytes = kColumns * kCellBytes;
     for (var r = 0; r < kRows; ++r) {
-      var base = cells + r * rowBytes, mine = r * rowBytes;
+      var base = r * rowBytes;
       var same = shownValid;
-      for (var i = 0; same && i < rowBytes; ++i) same = heap[base + i] === shownCells[mine + i];
+      for (var i = 0; same && i < rowBytes; ++i) same = cells[base + i] === shownCells[base + i];
       if (same) continue;
-      shownCells.set(heap.subarray(base, base + rowBytes), mine);
-      renderRow(r, heap, base, graphics);
+      shownCells.set(cells.subarray(base, base + rowBytes), base);
+      renderRow(r, cells, base, graphics);
     }
     shownValid = true;
-    if (graphics && pixels) drawPage(heap, pixels);
+    if (graphics && frame.pixels) drawPage(frame.pixels);
     // The PC keeps its cursor off while a program runs (the programs draw their own); the page
     // says where it is.
-    screen.dataset.cursor = cursorRow + ',' + cursorColumn;
+    screen.dataset.cursor = frame.cursorRow + ',' + frame.cursorColumn;
+    listeners.screen.forEach(function (listener) { listener(frame); });
   }
 
   // ----- Keys ------------------------------------------------------------------------------
@@ -188,9 +262,14 @@ var WebPage = (function () {
   function pcKey(event) {
     if (event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return null;
     if (event.key === 'Tab' && event.shiftKey) return [0, 15];
-    if (kPlain[event.key] !== undefined) return [kPlain[event.key]];
-    if (kExtended[event.key] !== undefined) return [0, kExtended[event.key]];
-    var characters = Array.from(event.key);
+    return bytesOfKey(event.key);
+  }
+
+  // The bytes of a key named as KeyboardEvent.key names it ("Enter", "F1", "x"), or null.
+  function bytesOfKey(key) {
+    if (kPlain[key] !== undefined) return [kPlain[key]];
+    if (kExtended[key] !== undefined) return [0, kExtended[key]];
+    var characters = Array.from(key);
     if (characters.length !== 1) return null;
     var code = characters[0].codePointAt(0);
     if (code >= 32 && code < 127) return [code];
@@ -198,69 +277,39 @@ var WebPage = (function () {
     return pc === undefined ? null : [pc];
   }
 
+  // Types the bytes of a key into the channel and wakes the program; false when the program is
+  // not running or its keys are not taken (the PC beeps at a full buffer).
+  function type(bytes) {
+    if (!running || !bytes) return false;
+    var words = channel.words;
+    var written = Atomics.load(words, channel.kKeysWritten) >>> 0;
+    for (var i = 0; i < bytes.length; ++i) channel.keys[(written + i) % channel.kKeyRing] = bytes[i];
+    Atomics.store(words, channel.kKeysWritten, (written + bytes.length) | 0);
+    ring();
+    return true;
+  }
+
+  function ring() {
+    Atomics.add(channel.words, channel.kBell, 1);
+    Atomics.notify(channel.words, channel.kBell);
+  }
+
   function onKeyDown(event) {
-    if (event.target.closest && event.target.closest('#controls')) return;
+    if (event.target.closest && event.target.closest('.controls')) return;
     var bytes = pcKey(event);
     if (!bytes) return;
     event.preventDefault();
-    if (!running) return;
-    var ends = HEAPU32.subarray(keyEnds >> 2, (keyEnds >> 2) + 2);
-    if (((ends[1] - ends[0]) >>> 0) + bytes.length > kKeyRing) return;  // the PC beeps
-    for (var i = 0; i < bytes.length; ++i) {
-      HEAPU8[keyBytes + (ends[1] % kKeyRing)] = bytes[i];
-      ends[1] = (ends[1] + 1) >>> 0;
-    }
-    if (waitingForKey) waitingForKey();
+    type(bytes);
   }
 
-  // ----- The program's turns ---------------------------------------------------------------
+  // ----- The program -----------------------------------------------------------------------
 
-  // Resumes the program in a task of its own, after the browser has handled what is waiting.
-  resumeChannel.port1.onmessage = function () {
-    var resume = resumeQueue.shift();
-    if (resume) resume();
-  };
-
-  function resumeSoon(resume) {
-    resumeQueue.push(resume);
-    resumeChannel.port2.postMessage(0);
-  }
-
-  function yieldThen(wakeUp) {
-    lookForChangedFilesWhenDue();
-    resumeSoon(wakeUp);
-  }
-
-  function waitThen(milliseconds, wakeUp) {
-    lookForChangedFilesWhenDue();
-    var done = false;
-    var timer = 0;
-    var finish = function () {
-      if (done) return;
-      done = true;
-      clearTimeout(timer);
-      waitingForKey = null;
-      resumeSoon(wakeUp);
-    };
-    timer = setTimeout(finish, milliseconds);
-    waitingForKey = finish;
-  }
-
-  function midnightAtTimeOrigin() {
-    var now = new Date();
-    var seconds = now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() + now.getMilliseconds() / 1000;
-    return seconds - performance.now() / 1000;
-  }
-
-  function begin(mono, bytes, ends, unicode) {
-    monochrome = mono;
-    keyBytes = bytes;
-    keyEnds = ends;
-    for (var code = 0; code < 256; ++code) {
-      var character = HEAPU32[(unicode >> 2) + code];
+  function begin(message) {
+    monochrome = message.monochrome;
+    message.unicode.forEach(function (character, code) {
       glyphs.push(String.fromCodePoint(character));
       if (code > 0 && !cp437Of.has(character)) cp437Of.set(character, code);
-    }
+    });
     screen.classList.toggle('mono', monochrome);
     makeClasses();
     running = true;
@@ -269,9 +318,40 @@ var WebPage = (function () {
 
   function end() {
     running = false;
-    lookForChangedFiles();
     screen.dataset.state = 'ended';
     notice(document.title + ' has ended. Reload the page to start it again.');
+  }
+
+  function onMessage(event) {
+    var message = event.data;
+    if (message.type === 'screen') show(message);
+    else if (message.type === 'files') keepFiles(message.puts, message.deletes);
+    else if (message.type === 'uploaded') uploaded(message);
+    else if (message.type === 'begin') begin(message);
+    else if (message.type === 'end') end();
+    else if (message.type === 'abort') {
+      running = false;
+      notice('The program stopped: ' + message.what);
+    }
+  }
+
+  // The program (its script, built for a worker) with the files the browser kept, the page's
+  // monochrome switch and the given arguments.
+  function startProgram(programScript, programArguments) {
+    programArguments = (monochrome ? ['--mono'] : []).concat(programArguments || []);
+    if (!self.crossOriginIsolated) {
+      notice('The program needs a page served with cross-origin isolation (bash scripts/serve-web serves it so).');
+      return;
+    }
+    channel = WebChannel();
+    readFiles().then(function (files) {
+      worker = new Worker(programScript + '#' + encodeURIComponent(JSON.stringify(programArguments)));
+      worker.onmessage = onMessage;
+      worker.onerror = function (event) { notice('The program stopped: ' + event.message); };
+      var list = [];
+      files.forEach(function (bytes, name) { list.push([name, bytes]); });
+      worker.postMessage({ channel: channel.buffer, files: list });
+    });
   }
 
   // ----- Files -----------------------------------------------------------------------------
@@ -310,95 +390,51 @@ var WebPage = (function () {
     });
   }
 
-  // The program's folder, with the files the browser kept, before the program starts.
-  function loadFiles() {
-    FS.mkdir(kFolder);
-    FS.chdir(kFolder);
-    addRunDependency('stored files');
-    openDatabase()
+  // The files the browser kept, for the program's folder.
+  function readFiles() {
+    return openDatabase()
       .then(function (db) {
         database = db;
         if (!db) notice('This browser keeps no files: they last until the page is closed.');
         return db ? readStoredFiles(db) : new Map();
       })
       .then(function (files) {
-        files.forEach(function (bytes, name) {
-          FS.writeFile(kFolder + '/' + name, bytes);
-          stored.set(name, bytes);
-        });
+        stored = files;
+        return files;
       })
-      .catch(function (error) { notice('The files kept in this browser cannot be read: ' + error); })
-      .finally(function () {
-        listFiles();
-        removeRunDependency('stored files');
+      .catch(function (error) {
+        notice('The files kept in this browser cannot be read: ' + error);
+        return new Map();
+      })
+      .finally(function () { listFiles(); });
+  }
+
+  // Keeps the files the program changed, all in one transaction, so that files written together
+  // (STATUS and WEIGHTS) are kept together; transactions follow each other in the program's order.
+  function keepFiles(puts, deletes) {
+    puts.forEach(function (put) { stored.set(put[0], put[1]); });
+    deletes.forEach(function (name) { stored.delete(name); });
+    listFiles();
+    if (!database) return;
+    writes = writes.then(function () {
+      return new Promise(function (resolve) {
+        var transaction = database.transaction(kStore, 'readwrite');
+        var store = transaction.objectStore(kStore);
+        puts.forEach(function (put) { store.put(put[1], put[0]); });
+        deletes.forEach(function (name) { store.delete(name); });
+        transaction.oncomplete = resolve;
+        transaction.onabort = function () {
+          notice('The browser did not keep the files: ' + transaction.error);
+          resolve();
+        };
       });
-  }
-
-  function localFiles() {
-    var files = new Map();
-    FS.readdir(kFolder).forEach(function (name) {
-      var path = kFolder + '/' + name;
-      if (name !== '.' && name !== '..' && FS.isFile(FS.stat(path).mode)) files.set(name, FS.readFile(path));
     });
-    return files;
   }
 
-  function sameBytes(a, b) {
-    if (a.length !== b.length) return false;
-    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-    return true;
-  }
-
-  function lookForChangedFilesWhenDue() {
-    if (performance.now() - lastLook >= kLookInterval) lookForChangedFiles();
-  }
-
-  // Writes the files that differ from what the database holds, all in one transaction, so that
-  // files written together (STATUS and WEIGHTS) are kept together.
-  function lookForChangedFiles() {
-    lastLook = performance.now();
-    if (writing) {
-      lookAgain = true;
-      return;
-    }
-    var local = localFiles();
-    var puts = [], deletes = [];
-    local.forEach(function (bytes, name) {
-      var old = stored.get(name);
-      if (!old || !sameBytes(old, bytes)) puts.push([name, bytes]);
-    });
-    stored.forEach(function (bytes, name) { if (!local.has(name)) deletes.push(name); });
-    if (puts.length === 0 && deletes.length === 0) return;
-    listFiles(local);
-    if (!database) {
-      stored = local;
-      return;
-    }
-    writing = true;
-    var transaction = database.transaction(kStore, 'readwrite');
-    var store = transaction.objectStore(kStore);
-    puts.forEach(function (put) { store.put(put[1], put[0]); });
-    deletes.forEach(function (name) { store.delete(name); });
-    transaction.oncomplete = function () {
-      puts.forEach(function (put) { stored.set(put[0], put[1]); });
-      deletes.forEach(function (name) { stored.delete(name); });
-      writing = false;
-      if (lookAgain) {
-        lookAgain = false;
-        lookForChangedFiles();
-      }
-    };
-    transaction.onabort = function () {
-      writing = false;
-      notice('The browser did not keep the files: ' + transaction.error);
-    };
-  }
-
-  function listFiles(files) {
-    files = files || localFiles();
+  function listFiles() {
     var list = element('file-list');
     var items = [];
-    Array.from(files.keys()).sort().forEach(function (name) {
+    Array.from(stored.keys()).sort().forEach(function (name) {
       var item = document.createElement('li');
       var link = document.createElement('a');
       link.href = '#';
@@ -408,7 +444,7 @@ var WebPage = (function () {
         download(name);
       });
       item.appendChild(link);
-      item.appendChild(document.createTextNode(' ' + files.get(name).length + ' bytes'));
+      item.appendChild(document.createTextNode(' ' + stored.get(name).length + ' bytes'));
       items.push(item);
     });
     list.replaceChildren.apply(list, items);
@@ -416,10 +452,8 @@ var WebPage = (function () {
   }
 
   function download(name) {
-    var bytes;
-    try {
-      bytes = FS.readFile(kFolder + '/' + name);
-    } catch (e) {
+    var bytes = stored.get(name);
+    if (!bytes) {
       notice(name + ' is not there any more.');
       return;
     }
@@ -434,33 +468,58 @@ var WebPage = (function () {
   }
 
   function acceptableName(name) {
-    return name.length > 0 && name.length <= 64 && name !== '.' && name !== '..' && !/[\/\\\0]/.test(name);
+    return name.length > 0 && new TextEncoder().encode(name).length <= channel.kLongestName &&
+           name !== '.' && name !== '..' && !/[\/\\\0]/.test(name);
   }
 
+  // Each file goes through the channel's mailbox, one at a time; the program takes it at its
+  // next look for keys.
   function upload(files) {
-    var taken = [], refused = [];
+    if (!running) {
+      notice('Files can be uploaded while the program runs.');
+      return;
+    }
+    var refused = [];
     var reads = Array.from(files).map(function (file) {
       if (!acceptableName(file.name)) {
         refused.push(file.name + ' (not a plain file name)');
         return null;
       }
-      if (file.size > kLargestUpload) {
+      if (file.size > channel.kLargestUpload) {
         refused.push(file.name + ' (larger than 1 MB)');
         return null;
       }
       return file.arrayBuffer().then(function (contents) {
-        FS.writeFile(kFolder + '/' + file.name, new Uint8Array(contents));
-        taken.push(file.name);
+        uploads.push({ name: file.name, contents: new Uint8Array(contents) });
       }, function () { refused.push(file.name + ' (cannot be read)'); });
     });
     Promise.all(reads).then(function () {
-      var text = taken.length ? 'Uploaded ' + taken.join(', ') + '.' : '';
-      if (refused.length) text += (text ? ' ' : '') + 'Not uploaded: ' + refused.join(', ') + '.';
-      notice(text);
-      lookForChangedFiles();
-      listFiles();
+      uploadResults = { taken: [], refused: refused };
+      sendNextUpload();
       screen.focus();
     });
+  }
+
+  function sendNextUpload() {
+    var next = uploads.shift();
+    if (!next) {
+      var text = uploadResults.taken.length ? 'Uploaded ' + uploadResults.taken.join(', ') + '.' : '';
+      if (uploadResults.refused.length) text += (text ? ' ' : '') + 'Not uploaded: ' + uploadResults.refused.join(', ') + '.';
+      notice(text);
+      return;
+    }
+    var name = new TextEncoder().encode(next.name);
+    channel.name.set(name);
+    channel.contents.set(next.contents);
+    channel.words[channel.kNameLength] = name.length;
+    channel.words[channel.kContentsLength] = next.contents.length;
+    Atomics.store(channel.words, channel.kMailbox, 1);
+    ring();
+  }
+
+  function uploaded(message) {
+    (message.taken ? uploadResults.taken : uploadResults.refused).push(message.name + (message.taken ? '' : ' (cannot be written)'));
+    sendNextUpload();
   }
 
   // ----- Start -----------------------------------------------------------------------------
@@ -470,41 +529,38 @@ var WebPage = (function () {
     mono.checked = monochrome;
     mono.addEventListener('change', function () {
       // The adapter is read once at start: the program starts again with the other one.
-      lookForChangedFiles();
-      var next = new URLSearchParams(location.search);
-      if (mono.checked) next.set('mono', '');
-      else next.delete('mono');
-      var query = next.toString().replace(/=(&|$)/g, '$1');
-      location.search = query ? '?' + query : '';
+      setParameter('mono', mono.checked ? '' : null);
     });
     element('upload').addEventListener('change', function () {
       upload(this.files);
       this.value = '';
     });
     document.addEventListener('keydown', onKeyDown);
-    document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden' && running) lookForChangedFiles();
-    });
+  }
+
+  // The page's address with one parameter set (null: removed), loaded: the program starts again
+  // with it, and the address is the link to hand out.
+  function setParameter(name, value) {
+    var next = new URLSearchParams(location.search);
+    if (value === null) next.delete(name);
+    else next.set(name, value);
+    var query = next.toString().replace(/=(&|$)/g, '$1');
+    location.search = query ? '?' + query : '';
   }
 
   buildScreen();
   setUpControls();
+  fitToWindow();
 
   return {
-    begin: begin,
-    show: show,
-    yieldThen: yieldThen,
-    waitThen: waitThen,
-    midnightAtTimeOrigin: midnightAtTimeOrigin,
-    end: end,
-    loadFiles: loadFiles,
-    monochrome: monochrome,
+    start: startProgram,
+    type: type,
+    bytesOfKey: bytesOfKey,
+    rowText: rowText,
+    setParameter: setParameter,
+    parameters: parameters,
+    onScreen: function (listener) { listeners.screen.push(listener); },
+    fitToWindow: fitToWindow,
     pcKey: pcKey,
   };
 })();
-
-Module['arguments'] = WebPage.monochrome ? ['--mono'] : [];
-Module['preRun'] = (Module['preRun'] || []).concat([WebPage.loadFiles]);
-Module['onAbort'] = function (what) {
-  document.getElementById('notice').textContent = 'The program stopped: ' + what;
-};

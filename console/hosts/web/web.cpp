@@ -1,10 +1,7 @@
 // The web host: the model shown in a page (the text screen as text, the graphics page on a
-// canvas), keys from the page, the browser's monotonic clock. The page's side is page.js.
-//
-// The program keeps its own loops; they give the browser its turn through Asyncify. present
-// yields about 30 times a second (the training loop calls it at every poll), and waitBriefly
-// sleeps until a key comes or a tick has passed, so the page never freezes and a waiting
-// program costs nothing. Between yields the program runs undisturbed.
+// canvas), keys from the page, the browser's monotonic clock. The program runs in a Web Worker
+// (worker.js) and keeps its own loops: the worker may block, so waits block in Atomics.wait
+// until a key comes, and the screen goes to the page as a message. The page's side is page.js.
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/host.h"
@@ -15,13 +12,15 @@
 #include <cstdint>
 
 extern "C" {
-// The page's side (library.js). web_yield and web_wait return only after the browser has run.
-void web_begin(int monochrome, std::uint8_t* keyBytes, std::uint32_t* keyEnds,
-               const std::uint32_t* unicode);
+// The worker's side (library.js, worker.js).
+void web_begin(int monochrome, const std::uint32_t* unicode);
 void web_show(const console::Cell* cells, int mode, const std::uint8_t* pixels, int cursorRow,
               int cursorColumn);
-void web_yield();
-void web_wait(int milliseconds);
+// Copies the keys the page typed since into keyBytes from keyEnds[1] on (a ring of kKeyRing)
+// and hands the page's uploads to the files; returns the new keyEnds[1].
+std::uint32_t web_take_keys(std::uint8_t* keyBytes, std::uint32_t writeEnd, std::uint32_t room);
+// Sleeps until the page types a key or `milliseconds` have passed.
+void web_wait(double milliseconds);
 double web_midnight_at_time_origin();
 void web_end();
 }
@@ -29,14 +28,14 @@ void web_end();
 namespace console {
 namespace {
 
-// A frame, and the browser's turn, 30 times a second: the live training screen reads as well as
-// at 60, keys wait at most 1/30 s, and the browser takes half the time from the training loop.
+// A frame 30 times a second: the live training screen reads as well as at 60, and keys wait at
+// most 1/30 s during a training run.
 constexpr double kFrameMilliseconds = 1000.0 / 30;
 // Reading the browser's clock costs more than a poll of the training loop, so a poll reads it only
 // every `clockStride` polls, a stride kept where the clock is read about every 0.1 ms.
 constexpr double kClockReadMilliseconds = 0.1;
 constexpr int kLongestClockStride = 1024;
-constexpr int kTickMilliseconds = 55;
+constexpr double kTickMilliseconds = 55;
 constexpr std::uint32_t kKeyRing = 256;
 // The page reads the cells as pairs of bytes: character, attribute.
 static_assert(sizeof(Cell) == 2 && alignof(Cell) == 1);
@@ -44,14 +43,14 @@ static_assert(sizeof(Cell) == 2 && alignof(Cell) == 1);
 struct Web {
     bool active = false;
     bool monochrome = false;
-    // Keys the page typed: the page writes at keyEnds[1], the program reads at keyEnds[0].
+    // Keys the page typed: taken in at keyEnds[1], read by the program at keyEnds[0].
     std::array<std::uint8_t, kKeyRing> keyBytes{};
     std::array<std::uint32_t, 2> keyEnds{};
     std::array<std::uint32_t, 256> unicode{};
     std::array<std::uint8_t, kPageWidth * kPageHeight>
         pixels{};  // one byte a pixel, for the canvas
     std::uint64_t shownVersion = ~std::uint64_t{0};
-    double lastYield = 0;
+    double lastFrame = 0;
     double lastClockRead = 0;
     int clockStride = 1;
     int pollsSinceClockRead = 0;
@@ -59,6 +58,11 @@ struct Web {
 };
 
 Web web;
+
+void takeKeys() {
+    const std::uint32_t room = kKeyRing - (web.keyEnds[1] - web.keyEnds[0]);
+    web.keyEnds[1] = web_take_keys(web.keyBytes.data(), web.keyEnds[1], room);
+}
 
 bool keyWaiting() { return web.keyEnds[0] != web.keyEnds[1]; }
 
@@ -85,6 +89,13 @@ double clockOfPolls() {
     return now;
 }
 
+// Sleeps until a key is waiting or `milliseconds` have passed, then takes the keys in.
+void sleepFor(double milliseconds) {
+    takeKeys();
+    if (!keyWaiting()) web_wait(milliseconds);
+    takeKeys();
+}
+
 }  // namespace
 
 void host::begin(bool monochromeRequested) {
@@ -95,8 +106,8 @@ void host::begin(bool monochromeRequested) {
     for (int code = 0; code < 256; ++code)
         web.unicode[code] = cp437ToUnicode(static_cast<std::uint8_t>(code));
     web.midnightAtOrigin = web_midnight_at_time_origin();
-    web_begin(web.monochrome ? 1 : 0, web.keyBytes.data(), web.keyEnds.data(), web.unicode.data());
-    web.lastYield = emscripten_get_now();
+    web_begin(web.monochrome ? 1 : 0, web.unicode.data());
+    web.lastFrame = emscripten_get_now();
 }
 
 void host::end() {
@@ -110,12 +121,12 @@ void host::present(CurrentModel current, bool force) {
     if (!force && ++web.pollsSinceClockRead < web.clockStride) return;
     web.pollsSinceClockRead = 0;
     const double now = force ? emscripten_get_now() : clockOfPolls();
-    const bool due = now - web.lastYield >= kFrameMilliseconds;
+    const bool due = now - web.lastFrame >= kFrameMilliseconds;
     if (!force && !due) return;
     if (const ScreenModel& model = current(); model.version != web.shownVersion) show(model);
     if (due) {
-        web_yield();
-        web.lastYield = emscripten_get_now();
+        takeKeys();
+        web.lastFrame = now;
     }
 }
 
@@ -127,33 +138,19 @@ std::optional<unsigned char> host::pollKey() {
 }
 
 void host::discardTypedAhead() {
-    // Keys reach the program only while the browser has its turn: take the ones typed so far.
-    // The screen drawn since is not shown before they are discarded, so that no key pressed at
-    // the sight of it is lost.
-    if (web.active) {
-        web_yield();
-        web.lastYield = emscripten_get_now();
-    }
+    // The keys typed so far were typed before the screen drawn since was shown.
+    if (web.active) takeKeys();
     web.keyEnds[0] = web.keyEnds[1];
 }
 
 void host::waitBriefly() {
     if (!web.active || keyWaiting()) return;
-    web_wait(kTickMilliseconds);
-    web.lastYield = emscripten_get_now();
+    sleepFor(kTickMilliseconds);
 }
 
 void host::waitFor(double seconds) {
     if (!web.active || keyWaiting() || seconds <= 0) return;
-    const double until = emscripten_get_now() + seconds * 1000.0;
-    const int wholeMilliseconds = static_cast<int>(seconds * 1000.0);
-    if (wholeMilliseconds > 0) {
-        web_wait(wholeMilliseconds);
-        web.lastYield = emscripten_get_now();
-    }
-    // The browser times its waits in whole milliseconds; what is left of one is spent here.
-    while (!keyWaiting() && emscripten_get_now() < until) {
-    }
+    sleepFor(seconds * 1000.0);
 }
 
 double host::secondsSinceMidnight() { return web.midnightAtOrigin + emscripten_get_now() / 1000.0; }

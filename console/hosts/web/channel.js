@@ -1,0 +1,29 @@
+// The shared memory between the page (page.js) and the program's worker (worker.js): a bell the
+// worker sleeps on, the ring of keys the page types, and a mailbox for one uploaded file at a
+// time. Both sides make it from the same SharedArrayBuffer.
+function WebChannel(buffer) {
+  'use strict';
+  var kKeyRing = 256;
+  var kLargestUpload = 1 << 20;
+  var kLongestName = 64;
+  var kWords = 8;
+  // Words: 0 the bell (rung at every key and upload), 1 the keys written, 2 the mailbox's state
+  // (0 empty, 1 full), 3 the name's length, 4 the contents' length.
+  var bytes = kWords * 4 + kKeyRing + kLongestName + kLargestUpload;
+  buffer = buffer || new SharedArrayBuffer(bytes);
+  return {
+    buffer: buffer,
+    words: new Int32Array(buffer, 0, kWords),
+    keys: new Uint8Array(buffer, kWords * 4, kKeyRing),
+    name: new Uint8Array(buffer, kWords * 4 + kKeyRing, kLongestName),
+    contents: new Uint8Array(buffer, kWords * 4 + kKeyRing + kLongestName, kLargestUpload),
+    kKeyRing: kKeyRing,
+    kLargestUpload: kLargestUpload,
+    kLongestName: kLongestName,
+    kBell: 0,
+    kKeysWritten: 1,
+    kMailbox: 2,
+    kNameLength: 3,
+    kContentsLength: 4,
+  };
+}

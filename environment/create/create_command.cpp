@@ -1,0 +1,106 @@
+#include "environment/create/create_command.h"
+
+#include "environment/command_line/arguments.h"
+#include "environment/command_line/file_words.h"
+#include "environment/command_line/reader_message.h"
+#include "environment/create/network_from_sheet.h"
+#include "environment/getrange/range_reading.h"
+#include "environment/network/making.h"
+
+#include <optional>
+#include <ostream>
+#include <random>
+#include <sstream>
+
+namespace environment {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: create NET --from WORKSHEET --inputs N --outputs M --middle H [--overwrite]\n"
+    "       create [--mono]   (the full-screen dialog)\n"
+    "Makes the untrained network file NET (.NET added when it has no extension) from the\n"
+    "TRAINDATA range of WORKSHEET (.WKS, .WK1, .WRK or .WR1; the extension may be left out):\n"
+    "one record per row, the N input fields first, then the M output fields.\n"
+    "\n"
+    "  --from WORKSHEET  the worksheet with the TRAINDATA range\n"
+    "  --inputs N        input fields, 1 to 256\n"
+    "  --outputs M       output fields, 1 to 256\n"
+    "  --middle H        middle neurons, 1 to 256\n"
+    "  --overwrite       replace NET when it exists\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the name and version and exit\n";
+
+struct CreateRequest {
+    std::string networkName;
+    std::string worksheet;  // as given
+    NetworkShape shape;
+    bool overwrite = false;
+};
+
+// Reads the request; "" or the problem.
+std::string readRequest(const Arguments& read, CreateRequest& request) {
+    if (!read.problem.empty()) return read.problem;
+    if (read.words.size() != 1)
+        return read.words.empty() ? "no network file named (try 'create --help')"
+                                  : "one network file only, not '" + read.words[1] + "'";
+    request.networkName = networkFileName(read.words[0]);
+    request.overwrite = read.switches.count("--overwrite") != 0;
+    const auto from = read.values.find("--from");
+    if (from == read.values.end()) return "--from WORKSHEET is needed";
+    request.worksheet = from->second;
+    const std::pair<const char*, int*> counts[] = {{"--inputs", &request.shape.inputs},
+                                                   {"--outputs", &request.shape.outputs},
+                                                   {"--middle", &request.shape.middle}};
+    for (const auto& [name, count] : counts) {
+        const auto given = read.values.find(name);
+        if (given == read.values.end()) return std::string(name) + " is needed";
+        const std::optional<long> value = wholeNumberIn(given->second, 1, kMaxLayerSize);
+        if (!value)
+            return std::string(name) + " needs a whole number from 1 to " +
+                   std::to_string(kMaxLayerSize) + ", not '" + given->second + "'";
+        *count = static_cast<int>(*value);
+    }
+    return "";
+}
+
+int fail(std::ostream& err, const std::string& message) {
+    err << "create: " << message << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int runCreateCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+    const Arguments read =
+        readArguments(arguments, {"--from", "--inputs", "--outputs", "--middle"}, {"--overwrite"});
+    if (const std::optional<int> status = answerHelpOrVersion(read, kUsage, "create 1.0", out))
+        return *status;
+    CreateRequest request;
+    if (const std::string problem = readRequest(read, request); !problem.empty())
+        return fail(err, problem + ".");
+    const std::optional<std::string> existing = findFileIgnoringCase(request.networkName);
+    if (existing && !request.overwrite)
+        return fail(err, *existing + " exists; give --overwrite to replace it.");
+    const std::optional<std::string> worksheet = worksheetFor(request.worksheet);
+    if (!worksheet)
+        return fail(err, request.worksheet + ": no such worksheet (.WKS, .WK1, .WRK or .WR1).");
+
+    std::ostringstream said;
+    const std::optional<std::string> text =
+        readRangeAsText(*worksheet, *worksheet, "TRAINDATA", said);
+    if (!text) return fail(err, readerMessage(*worksheet, said.str()));
+    const NumberTable table = readNumberTable(*text);
+    if (!table.problem.empty()) return fail(err, *worksheet + ": TRAINDATA: " + table.problem);
+    const MadeNetwork made = networkFromSheet(table.rows, request.shape, read.words[0], *worksheet,
+                                              std::random_device{}());
+    if (!made.problem.empty()) return fail(err, *worksheet + ": " + made.problem);
+    const std::string path = existing.value_or(request.networkName);
+    if (const std::string problem = saveNetworkFile(path, made.network); !problem.empty())
+        return fail(err, path + " not written: " + problem + ".");
+    out << path << " created with " << made.network.patternCount << " records from " << *worksheet
+        << ". Train it next.\n";
+    return statusAfterReport(out, err, "create", 0);
+}
+
+}  // namespace environment

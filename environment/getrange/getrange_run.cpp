@@ -1,0 +1,152 @@
+#include "environment/getrange/range_output.h"
+#include "filelib/replacement.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace environment {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kUsage[] =
+    "Usage: getrange WORKSHEET [RANGE OUTPUT]\n"
+    "With WORKSHEET alone, lists its named ranges, one a line: the name, a tab, the corners.\n"
+    "With RANGE and OUTPUT, writes the named range (case ignored) into OUTPUT: as CSV when OUTPUT\n"
+    "ends in .csv, else as the range-data file OUTPUT (.tva added when it has no extension).\n"
+    "WORKSHEET is a 1-2-3 or Symphony worksheet (.WKS, .WK1, .WRK or .WR1).\n"
+    "CSV keeps every label as it is, and writes each number with the fewest digits that read\n"
+    "back to it: as a plain decimal (0.0001, 123456.25) from 1e-5 up to 1e15, else with an\n"
+    "exponent (1e-06, 1.5e+20).\n"
+    "A range-data file cannot hold a double quote, a line end or more than 240 characters in a\n"
+    "label: they are written as an apostrophe, a blank and the first 240 characters, and -0 as\n"
+    "0; getrange then says on standard error how many labels and numbers it changed.\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the name and version and exit\n"
+    "Exit status 0 on success, 1 otherwise (OUTPUT is then untouched).\n";
+
+// What follows a wrong command line's message, on the same line.
+const char kUsageHint[] =
+    " (usage: getrange WORKSHEET [RANGE OUTPUT]; getrange --help says more)\n";
+
+bool endsWithIgnoringCase(const std::string& text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    for (std::size_t k = 0; k < ending.size(); ++k) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + k])) !=
+            std::tolower(static_cast<unsigned char>(ending[k])))
+            return false;
+    }
+    return true;
+}
+
+// What is wrong with a command line that names no run, or "" when it names one.
+std::string commandLineProblem(int argc, const char* const* argv) {
+    for (int k = 1; k < argc; ++k) {
+        if (std::string_view(argv[k]).rfind("--", 0) == 0)
+            return std::string("unknown option ") + argv[k];
+    }
+    if (argc == 1) return "no WORKSHEET given";
+    if (argc == 3) return std::string("no OUTPUT given to write the range ") + argv[2] + " into";
+    if (argc > 4) return "too many arguments";
+    return "";
+}
+
+// Says why path could not be written (errno tells it for a failure); false.
+bool cannotWrite(const std::string& path, filelib::Outcome outcome, std::ostream& err) {
+    err << "getrange: cannot write " << path << ": "
+        << (outcome == filelib::Outcome::NotAFile ? "not a regular file" : std::strerror(errno))
+        << "\n";
+    return false;
+}
+
+// The one place the output file is written: through the file library, which puts what fill
+// wrote under path only once it is all on the disk; false after a message, with whatever was
+// under path untouched.
+bool writeOutput(const std::string& path, const RangeTextFill& fill, std::ostream& err) {
+    filelib::Replacement replacement;
+    const filelib::Outcome begun = filelib::beginReplacement(replacement, path, true);
+    if (begun != filelib::Outcome::Done) return cannotWrite(path, begun, err);
+    bool refused = false;
+    int error = 0;
+    const bool filled = fill([&](const char* data, std::size_t size) {
+        refused = !filelib::writeReplacement(replacement, data, size);
+        error = errno;
+        return !refused;
+    });
+    if (!filled) {
+        filelib::abandonReplacement(replacement);
+        errno = error;
+        // A fill that failed without a refused write has said why.
+        return refused && cannotWrite(path, filelib::Outcome::Failed, err);
+    }
+    const filelib::Outcome committed = filelib::commitReplacement(replacement, true);
+    return committed == filelib::Outcome::Done || cannotWrite(path, committed, err);
+}
+
+// The worksheet's named ranges on out, one a line.
+bool listRanges(const std::string& path, const std::string& sourceName, std::ostream& out,
+                std::ostream& err) {
+    const std::optional<std::vector<RangeName>> names = readRangeNames(path, sourceName, err);
+    if (!names) return false;
+    printRangeNames(*names, sourceName, out);
+    return true;
+}
+
+// The named range into the output file: CSV when its name ends in ".csv", else range data.
+bool writeRange(const std::string& path, const std::string& sourceName, std::string_view rangeName,
+                std::string outputName, std::ostream& err) {
+    const RangeTextForm form =
+        endsWithIgnoringCase(outputName, ".csv") ? RangeTextForm::Csv : RangeTextForm::RangeData;
+    if (fs::path(outputName).filename().string().find('.') == std::string::npos)
+        outputName += ".tva";
+    // The output replaces a file only once the range has been read, and never the worksheet.
+    const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
+    if (rangewriter::sameFile(path, outputName) ||
+        (existingOutput && rangewriter::sameFile(path, *existingOutput))) {
+        err << "getrange: the output " << outputName << " is the worksheet " << sourceName
+            << " itself.\n";
+        return false;
+    }
+    OpenRange range;
+    if (!openRange(range, path, sourceName, rangeName, err)) return false;
+    FormatChanges changes;
+    const bool written = writeRangeText(
+        range, form, sourceName, err,
+        [&](const RangeTextFill& fill) { return writeOutput(outputName, fill, err); }, changes);
+    const std::string changed = formatChangesText(changes);
+    if (written && !changed.empty()) err << "getrange: " << outputName << ": " << changed << ".\n";
+    return written;
+}
+
+}  // namespace
+
+int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        out << kUsage;
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        out << "getrange 1.0\n";
+        return 0;
+    }
+    if (const std::string problem = commandLineProblem(argc, argv); !problem.empty()) {
+        err << "getrange: " << problem << kUsageHint;
+        return 1;
+    }
+    const std::string sourceName = argv[1];
+    const std::optional<std::string> path = findFileIgnoringCase(sourceName);
+    if (!path) {
+        err << "getrange: " << sourceName << " not found.\n";
+        return 1;
+    }
+    const bool written = argc == 2 ? listRanges(*path, sourceName, out, err)
+                                   : writeRange(*path, sourceName, argv[2], argv[3], err);
+    return written ? 0 : 1;
+}
+
+}  // namespace environment

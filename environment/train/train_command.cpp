@@ -1,0 +1,203 @@
+#include "environment/train/train_command.h"
+
+#include "environment/command_line/file_words.h"
+#include "environment/network/stop_rule.h"
+#include "environment/network/training.h"
+#include "environment/train/network_to_train.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ostream>
+
+namespace environment {
+
+const std::vector<std::string> kTrainingOptionNames = {"--target", "--tolerance", "--max-cycles",
+                                                       "--method"};
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: train NET [--target PERCENT] [--tolerance PERCENT] [--max-cycles N]\n"
+    "                 [--method incremental|rprop]\n"
+    "       train [--mono]    (the full-screen dialog)\n"
+    "Trains the network file NET (.NET added when it has no extension) on the records it holds,\n"
+    "until its average error is at most the target and every record's answers lie within the\n"
+    "tolerance (both in percent of each output's range), then saves it.\n"
+    "\n"
+    "  --target PERCENT     the average error to reach (default: the file's last target, else 1)\n"
+    "  --tolerance PERCENT  how far each answer may lie from its target (default 10)\n"
+    "  --max-cycles N       stop after N cycles of this run even short of the target\n"
+    "  --method METHOD      incremental (the default: the weights move after every record) or\n"
+    "                       rprop (every weight once a cycle, by the signs of its slopes)\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the name and version and exit\n"
+    "\n"
+    "Status: 0 the target reached, 1 an error, 2 stopped short (--max-cycles, Ctrl-C).\n";
+
+// Seconds between two redraws of the progress line on a terminal.
+constexpr double kTerminalRedraw = 0.2;
+
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void noteInterrupt(int) { interrupted = 1; }
+
+// Ctrl-C and SIGTERM end the run at the end of a cycle, so the network is still saved; the
+// earlier handlers come back afterwards.
+class InterruptsStopTraining {
+public:
+    InterruptsStopTraining()
+        : oldInterrupt_(std::signal(SIGINT, noteInterrupt)),
+          oldTerminate_(std::signal(SIGTERM, noteInterrupt)) {
+        interrupted = 0;
+    }
+    ~InterruptsStopTraining() {
+        std::signal(SIGINT, oldInterrupt_);
+        std::signal(SIGTERM, oldTerminate_);
+    }
+    InterruptsStopTraining(const InterruptsStopTraining&) = delete;
+    InterruptsStopTraining& operator=(const InterruptsStopTraining&) = delete;
+
+private:
+    void (*oldInterrupt_)(int);
+    void (*oldTerminate_)(int);
+};
+
+std::string progressLine(const TrainingProgress& progress, double tolerance) {
+    return "cycle " + std::to_string(progress.cycle) + ": average error " +
+           percentText(progress.averageError) + ", largest " + percentText(progress.maximumError) +
+           ", " + std::to_string(progress.withinTolerance) + " of " +
+           std::to_string(progress.recordCount) + " records within " + percentText(tolerance);
+}
+
+// Cycles 1, 2, 5, 10, 20, 50, ... of this run.
+bool reportedCycle(long cycle) {
+    while (cycle >= 10 && cycle % 10 == 0) cycle /= 10;
+    return cycle == 1 || cycle == 2 || cycle == 5;
+}
+
+// Writes the progress as a line of its own, or over the last one on a terminal.
+class ProgressReport {
+public:
+    ProgressReport(std::ostream& out, bool terminal, double tolerance)
+        : out_(out), terminal_(terminal), tolerance_(tolerance) {}
+
+    void afterCycle(long cycleOfRun, const TrainingProgress& progress) {
+        if (!terminal_) {
+            if (reportedCycle(cycleOfRun)) out_ << progressLine(progress, tolerance_) << '\n';
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastDrawn_ < std::chrono::duration<double>(kTerminalRedraw)) return;
+        lastDrawn_ = now;
+        draw(progress);
+    }
+    // The last state, always shown, ending the line.
+    void last(const TrainingProgress& progress) {
+        if (terminal_)
+            draw(progress);
+        else
+            out_ << progressLine(progress, tolerance_);
+        out_ << '\n';
+    }
+
+private:
+    void draw(const TrainingProgress& progress) {
+        out_ << '\r' << progressLine(progress, tolerance_) << "\x1b[K" << std::flush;
+    }
+    std::ostream& out_;
+    bool terminal_;
+    double tolerance_;
+    std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+}  // namespace
+
+std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& options) {
+    const auto value = [&arguments](const char* name) -> const std::string* {
+        const auto found = arguments.values.find(name);
+        return found == arguments.values.end() ? nullptr : &found->second;
+    };
+    if (const std::string* text = value("--target")) {
+        options.targetPercent = decimalIn(*text, 0, 100);
+        if (!options.targetPercent)
+            return "--target needs a percentage from 0 to 100, not '" + *text + "'";
+    }
+    if (const std::string* text = value("--tolerance")) {
+        const std::optional<double> tolerance = decimalIn(*text, 0, 100);
+        if (!tolerance) return "--tolerance needs a percentage from 0 to 100, not '" + *text + "'";
+        options.tolerancePercent = *tolerance;
+    }
+    if (const std::string* text = value("--max-cycles")) {
+        const std::optional<long> cycles = wholeNumberIn(*text, 1, 2147483647);
+        if (!cycles)
+            return "--max-cycles needs a whole number from 1 to 2147483647, not '" + *text + "'";
+        options.maxCycles = *cycles;
+    }
+    if (const std::string* text = value("--method")) {
+        if (*text == "incremental")
+            options.method = TrainingMethod::Incremental;
+        else if (*text == "rprop")
+            options.method = TrainingMethod::Rprop;
+        else
+            return "--method needs incremental or rprop, not '" + *text + "'";
+    }
+    return "";
+}
+
+int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                    bool terminal) {
+    const Arguments read = readArguments(arguments, kTrainingOptionNames, {});
+    if (const std::optional<int> status = answerHelpOrVersion(read, kUsage, "train 1.0", out))
+        return *status;
+    TrainingOptions options;
+    std::string problem = read.problem;
+    if (problem.empty() && read.words.size() != 1)
+        problem = read.words.empty() ? "no network file named (try 'train --help')"
+                                     : "one network file only, not '" + read.words[1] + "'";
+    if (problem.empty()) problem = readTrainingOptions(read, options);
+    if (!problem.empty()) {
+        err << "train: " << problem << ".\n";
+        return 1;
+    }
+    NetworkToTrain chosen = networkToTrain(networkFileName(read.words[0]));
+    if (!chosen.problem.empty()) {
+        err << "train: " << chosen.problem << "\n";
+        return 1;
+    }
+    const StopRule rule{options.targetPercent.value_or(storedTarget(chosen.network)),
+                        options.tolerancePercent};
+    TrainingRun run = startTraining(chosen.network, options.method);
+    run.network.extraReal[2] = static_cast<float>(rule.targetPercent);
+    TrainingProgress progress = measureNetwork(run.network, rule.tolerancePercent);
+    ProgressReport report(out, terminal, rule.tolerancePercent);
+    StopReason reason = StopReason::Reached;
+    {
+        const InterruptsStopTraining interrupts;
+        for (long cycle = 1; !stopReached(progress, rule); ++cycle) {
+            if (options.maxCycles > 0 && cycle > options.maxCycles) {
+                reason = StopReason::CycleLimit;
+                break;
+            }
+            if (interrupted) {
+                reason = StopReason::StoppedByUser;
+                break;
+            }
+            progress = trainCycle(run, rule.tolerancePercent);
+            report.afterCycle(cycle, progress);
+        }
+    }
+    report.last(progress);
+    const std::string saveProblem = saveNetworkFile(chosen.path, run.network);
+    if (!saveProblem.empty()) {
+        err << "train: " << chosen.path << " not saved: " << saveProblem << ".\n";
+        return 1;
+    }
+    out << chosen.path << " saved after cycle " << progress.cycle << ". "
+        << stopReasonText(reason, rule) << "\n"
+        << withinText(progress, rule.tolerancePercent) << "\n";
+    const std::string outside = outsideText(run.network, progress, rule.tolerancePercent);
+    if (!outside.empty()) out << outside << "\n";
+    return statusAfterReport(out, err, "train", reason == StopReason::Reached ? 0 : 2);
+}
+
+}  // namespace environment
