@@ -467,8 +467,8 @@ TEST_F(NumericalAnalysis, ANeuronWithAHugePositiveSumIsShown) {
         const char* what;
         bool outputLayer;
         int neuron;
-        float weight;  // from the bias neuron into it
-        float sum;     // about
+        float weight;                       // from the bias neuron into it
+        float sum;                          // about
         const char* exponential = nullptr;  // row 19, where long double cannot work it out
     };
     const Case cases[] = {
@@ -479,7 +479,8 @@ TEST_F(NumericalAnalysis, ANeuronWithAHugePositiveSumIsShown) {
         {"middle neuron 2, sum about +200", false, 2, 199.0f, 200.0f},
         {"middle neuron 2, sum about +800", false, 2, 799.0f, 800.0f},
         {"middle neuron 2, sum about +1E+6", false, 2, 1e6f, 1e6f, "%7.745587E+434294 ))"},
-        {"middle neuron 2, sum 1E+9: six digits fit", false, 2, 1e9f, 1e9f, "%8.00298E+434294481 ))"},
+        {"middle neuron 2, sum 1E+9: six digits fit", false, 2, 1e9f, 1e9f,
+         "%8.00298E+434294481 ))"},
         {"middle neuron 2, sum 1E+20: not even its power of ten fits", false, 2, 1e20f, 1e20f,
          "%INF ))"},
     };
