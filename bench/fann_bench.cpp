@@ -1,15 +1,17 @@
 // FANN, the peer network making and the pattern step are measured against: incremental training
-// (one weight update per record) at learning rate 0.5 and momentum 0.9, FANN's own defaults
-// otherwise, on the records the project's benchmarks use, scaled as the project stores them.
+// (one weight update per record) at learning rate 0.5 and momentum 0.9, and RPROP, FANN's own
+// defaults otherwise, on the records the project's benchmarks use, scaled as the project stores
+// them.
 #include "environment/bench/training_records.h"
 #include "environment/network/making.h"
 #include "environment/sample/colour_sample.h"
+#include "use/feed_forward.h"
 
 #include <benchmark/benchmark.h>
 #include <floatfann.h>
 
-#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -22,14 +24,25 @@ struct Fann {
 };
 
 // A FANN network of the shape given, trained on the stored records of `made` (activations
-// 0..10000 as 0..1), starting from weights drawn from the same range the project draws from.
-Fann fannFor(const NetworkFile& made) {
-    const unsigned inputs = made.inputCount, outputs = made.outputCount, count = made.patternCount;
+// 0..10000 as 0..1), starting from the weights of `made` (stored x 10,000,000).
+Fann fannFor(const NetworkFile& made, fann_train_enum method = FANN_TRAIN_INCREMENTAL) {
+    const unsigned inputs = made.inputCount, middle = unsigned(made.middleCount),
+                   outputs = made.outputCount, count = made.patternCount;
     Fann f;
-    f.network.reset(fann_create_standard(3, inputs, unsigned(made.middleCount), outputs));
-    std::srand(5);
-    fann_randomize_weights(f.network.get(), -0.5f, 0.5f);
-    fann_set_training_algorithm(f.network.get(), FANN_TRAIN_INCREMENTAL);
+    f.network.reset(fann_create_standard(3, inputs, middle, outputs));
+    // FANN numbers the neurons layer by layer, each layer's bias neuron last.
+    const unsigned firstMiddle = inputs + 1, firstOutput = firstMiddle + middle + 1;
+    for (unsigned i = 0; i <= inputs; ++i)
+        for (unsigned h = 0; h < middle; ++h)
+            fann_set_weight(
+                f.network.get(), i, firstMiddle + h,
+                fann_type(made.middleWeight[i * middle + h] / double(use::kStoredWeightScale)));
+    for (unsigned h = 0; h <= middle; ++h)
+        for (unsigned j = 0; j < outputs; ++j)
+            fann_set_weight(
+                f.network.get(), firstMiddle + h, firstOutput + j,
+                fann_type(made.outputWeight[h * outputs + j] / double(use::kStoredWeightScale)));
+    fann_set_training_algorithm(f.network.get(), method);
     fann_set_learning_rate(f.network.get(), 0.5f);
     fann_set_learning_momentum(f.network.get(), 0.9f);
     f.records.reset(fann_create_train(count, inputs, outputs));
@@ -43,32 +56,34 @@ Fann fannFor(const NetworkFile& made) {
 }
 
 // One training cycle over all records per iteration: the peer of environment_training_bench.
-void trainEpochs(benchmark::State& state, bool logistic) {
-    const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
-              outputs = static_cast<int>(state.range(2)),
-              records = static_cast<int>(state.range(3));
-    const MadeNetwork made = makeNetwork(benchmarkRecords(records, inputs + outputs), inputs,
-                                         middle, outputs, 5, "bench");
-    Fann f = fannFor(made.network);
+void trainEpochs(benchmark::State& state, bool logistic, fann_train_enum method) {
+    Fann f = fannFor(benchmarkNetwork(state), method);
     if (logistic) {
         fann_set_activation_function_hidden(f.network.get(), FANN_SIGMOID);
         fann_set_activation_function_output(f.network.get(), FANN_SIGMOID);
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(fann_train_epoch(f.network.get(), f.records.get()));
-    state.SetItemsProcessed(state.iterations() * records);
+    state.SetItemsProcessed(state.iterations() * f.records->num_data);
 }
 
 // As shipped: FANN's stepwise linear approximation of the sigmoid.
-void fannTrainingRecords(benchmark::State& state) { trainEpochs(state, false); }
-BENCHMARK(fannTrainingRecords)->Args({2, 4, 1, 4})->Args({3, 5, 7, 7})->Args({20, 30, 5, 500});
+void fannTrainingRecords(benchmark::State& state) {
+    trainEpochs(state, false, FANN_TRAIN_INCREMENTAL);
+}
+BENCHMARK(fannTrainingRecords)->Apply(trainingShapes);
 
 // With the logistic function itself, the rule the project computes.
-void fannLogisticTrainingRecords(benchmark::State& state) { trainEpochs(state, true); }
-BENCHMARK(fannLogisticTrainingRecords)
-    ->Args({2, 4, 1, 4})
-    ->Args({3, 5, 7, 7})
-    ->Args({20, 30, 5, 500});
+void fannLogisticTrainingRecords(benchmark::State& state) {
+    trainEpochs(state, true, FANN_TRAIN_INCREMENTAL);
+}
+BENCHMARK(fannLogisticTrainingRecords)->Apply(trainingShapes);
+
+// One RPROP epoch per iteration: the peer of the project's RPROP cycles.
+void fannRpropTrainingRecords(benchmark::State& state) {
+    trainEpochs(state, false, FANN_TRAIN_RPROP);
+}
+BENCHMARK(fannRpropTrainingRecords)->Apply(trainingShapes);
 
 // One record's forward pass and weight update per iteration on the colour-mixing table: the peer
 // of the demonstration's pattern step.
@@ -83,5 +98,48 @@ void fannPatternStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(fannPatternStep);
+
+// The epochs fann_train_on_data ran, told by its callback at its last report.
+unsigned lastEpoch = 0;
+int FANN_API noteEpochs(fann* /*network*/, fann_train_data* /*records*/, unsigned /*limit*/,
+                        unsigned /*between*/, float /*target*/, unsigned epochs) {
+    lastEpoch = epochs;
+    return 0;
+}
+
+// The peer of the project's timeToTarget: every seed's starting weights (the project's own)
+// trained by fann_train_on_data to the task's target error; its mean squared error, as FANN
+// measures it, has the same scale.
+void fannTimeToTarget(benchmark::State& state, const TargetTask& task, fann_train_enum method) {
+    if (task.rows.empty()) {
+        state.SkipWithError("no records (ORVALE_BREAST_CANCER_CSV names none)");
+        return;
+    }
+    std::vector<Fann> starts;
+    for (const NetworkFile& network : startingNetworks(task))
+        starts.push_back(fannFor(network, method));
+    TargetRuns runs;
+    for (auto _ : state) {
+        runs = {};
+        for (const Fann& start : starts) {
+            const std::unique_ptr<fann, decltype(&fann_destroy)> network(
+                fann_copy(start.network.get()), fann_destroy);
+            // fann_copy keeps every parameter but the training algorithm.
+            fann_set_training_algorithm(network.get(), method);
+            fann_set_callback(network.get(), noteEpochs);
+            // Reports only at the first and the last epoch, so that the callback costs nothing.
+            fann_train_on_data(network.get(), start.records.get(), unsigned(task.cycleLimit),
+                               unsigned(task.cycleLimit), float(task.targetError));
+            const double error = fann_test_data(network.get(), start.records.get());
+            // FANN stops on the error it met during the epoch, before that epoch's update.
+            runs.add(lastEpoch, lastEpoch < unsigned(task.cycleLimit) || error <= task.targetError,
+                     error);
+        }
+    }
+    runs.report(state, task);
+}
+
+TIME_TO_TARGET_TASKS(fannTimeToTarget, incremental, FANN_TRAIN_INCREMENTAL);
+TIME_TO_TARGET_TASKS(fannTimeToTarget, rprop, FANN_TRAIN_RPROP);
 
 }  // namespace

@@ -12,6 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 core=${1:-2}
 rounds=${ROUNDS:-5}
 build=${BUILD:-$top/build-bench}
+mkdir -p "$build"
 step_filter=${STEP_FILTER:-^(BM_)?PatternStep\$}
 plain_loop_filter=${PLAIN_LOOP_FILTER:-PlainLoop}
 
@@ -30,8 +31,19 @@ if [ ${#needed[@]} -gt 0 ]; then
   fi
 fi
 command -v taskset > /dev/null || { echo "taskset (util-linux) is needed" >&2; exit 1; }
+# The real data set of the time-to-target table: the Wisconsin diagnostic breast cancer records as
+# Debian's scikit-learn ships them, taken out of its package without installing it.
+cancer=$build/data/breast_cancer.csv
+if [ ! -s "$cancer" ]; then
+  mkdir -p "$build/data"
+  (cd "$build/data" && apt-get download python3-sklearn > /dev/null &&
+     dpkg-deb --fsys-tarfile python3-sklearn_*.deb |
+       tar -xO --wildcards '*/sklearn/datasets/data/breast_cancer.csv' > "$cancer" &&
+     rm -f python3-sklearn_*.deb) 2> /dev/null ||
+    echo "No breast cancer records (apt-get download python3-sklearn failed): that row stays empty" >&2
+fi
+export ORVALE_BREAST_CANCER_CSV=$cancer
 
-mkdir -p "$build"
 log=$build/side-by-side-build.log
 if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF &&
        cmake --build "$build" -j8 --target demo_bench environment_training_bench bench_fann rangewriter_bench putrange \
@@ -42,12 +54,15 @@ if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF
 fi
 bin=$build/bin
 
-# One run of a program's benchmarks: a line "name items-per-second milliseconds" for each.
+# One run of a program's benchmarks: a line "name items-per-second milliseconds cycles error
+# reached seeds" for each (the last four those of the time-to-target runs, 0 for the others).
 run_once() {
   local program=$1 filter=$2
   taskset -c "$core" "$bin/$program" --benchmark_filter="$filter" --benchmark_format=json 2> /dev/null |
-    jq -r '.benchmarks[] | [(.run_name | sub("/real_time$"; "")), (.items_per_second // 0),
-                           .real_time * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit]] | @tsv'
+    jq -r '.benchmarks[] | select(.error_occurred | not) |
+           [(.run_name | sub("/real_time$"; "") | sub("/iterations:[0-9]+$"; "")), (.items_per_second // 0),
+            .real_time * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit],
+            (.cycles // 0), (.mse // 0), (.reached // 0), (.seeds // 0)] | @tsv'
 }
 echo "Measuring on core $core, $rounds rounds ..." >&2
 runs=$(mktemp)
@@ -76,9 +91,13 @@ median_of() {
     END { flush() }'
 }
 # name -> items per second and real time in milliseconds.
-declare -A rate ms
+declare -A rate ms cycles mse reached seeds
 while read -r name value; do rate[$name]=$value; done < <(median_of 2)
 while read -r name value; do ms[$name]=$value; done < <(median_of 3)
+# A time-to-target run's counters are the same in every round: its seeds and cycle limits are fixed.
+while read -r name _ _ c e r n; do
+  cycles[$name]=$c mse[$name]=$e reached[$name]=$r seeds[$name]=$n
+done < "$runs"
 
 named() {
   local name
@@ -104,7 +123,7 @@ else
   step_ratios=$(ratio "$step" "$fann_step")
 fi
 making=() fann=() making_ratios=() logistic=() logistic_ratios=()
-for shape in 2/4/1/4 3/5/7/7 20/30/5/500; do
+for shape in 2/4/1/4 3/5/7/7 20/30/5/500 100/100/10/500; do
   making+=("$(per_second "$(get rate "trainingRecords/$shape")")")
   fann+=("$(per_second "$(get rate "fannTrainingRecords/$shape")")")
   making_ratios+=("$(ratio "$(get rate "trainingRecords/$shape")" "$(get rate "fannTrainingRecords/$shape")")")
@@ -119,7 +138,7 @@ echo "| work | project | peer | ratio |"
 echo "|---|---|---|---|"
 echo "| bare pattern step (3-5-7) | $(per_second "$step") | $step_peers | $step_ratios |"
 echo "| live training, status screen on | $(per_second "$live") | the bare step | $(ratio "$live" "$step") |"
-echo "| network making, records/s (2-4-1, 3-5-7, 20-30-5 x 500) | $(join "${making[@]}") |" \
+echo "| network making, records/s (2-4-1, 3-5-7, 20-30-5 x 500, 100-100-10 x 500) | $(join "${making[@]}") |" \
      "FANN incremental, same records, rate 0.5, momentum 0.9: $(join "${fann[@]}") | $(join "${making_ratios[@]}") |"
 echo "| the same, FANN with the logistic function instead of its stepwise one | |" \
      "$(join "${logistic[@]}") | $(join "${logistic_ratios[@]}") |"
@@ -136,3 +155,53 @@ done
 kilobytes() { awk -v name="$1" '$1 ~ name { printf "%.1f MB (%.0f MB worksheet)", $2 / 1e3, $3 }' <<< "$memory"; }
 echo "| getrange peak memory, whole worksheet to CSV | $(kilobytes '/8/'), $(kilobytes '/256/') | |" \
      "$(awk '{ v[NR] = $2 } END { if (NR == 2) printf "%.2f", v[2] / v[1] }' <<< "$memory") |"
+
+# RPROP epochs (cycles) a second against FANN's on the same records and starting weights.
+epochs() { awk -v v="$1" -v n="$2" 'BEGIN { printf "%.0f", v / n }'; }
+rprop=() fann_rprop=() rprop_ratios=()
+for shape in 20/30/5/500 100/100/10/500; do
+  ours=$(get rate "rpropTrainingRecords/$shape") theirs=$(get rate "fannRpropTrainingRecords/$shape")
+  rprop+=("$(epochs "$ours" 500)") fann_rprop+=("$(epochs "$theirs" 500)")
+  rprop_ratios+=("$(ratio "$ours" "$theirs")")
+done
+echo "| RPROP epochs/s (20-30-5, 100-100-10 x 500) | $(join "${rprop[@]}") |" \
+     "FANN RPROP, same records and weights: $(join "${fann_rprop[@]}") | $(join "${rprop_ratios[@]}") |"
+
+# Time to a target mean squared error from the same starting weights (seeds 1, 2, ...), the mean
+# over the seeds; a cell says how many seeds never got there within the cycle limit.
+target_cell() {
+  local name=$1
+  [ -n "${seeds[$name]:-}" ] || { echo "-"; return; }
+  awk -v t="$(get ms "$name")" -v c="${cycles[$name]}" -v r="${reached[$name]}" -v n="${seeds[$name]}" 'BEGIN {
+    t /= n
+    printf (t >= 100 ? "%.0f ms" : t >= 1 ? "%.1f ms" : "%.3f ms"), t
+    printf " (%.0f cycles%s)", c, r < n ? sprintf("; %d of %d never", n - r, n) : "" }'
+}
+# Our best method's time over FANN RPROP's, counting only methods that got there from every seed.
+best_ratio() {
+  local task=$1 best="" name
+  for name in "timeToTarget/${task}_incremental" "timeToTarget/${task}_rprop"; do
+    [ -n "${seeds[$name]:-}" ] && [ "${reached[$name]}" = "${seeds[$name]}" ] || continue
+    if [ -z "$best" ] || awk -v a="$(get ms "$name")" -v b="$(get ms "$best")" 'BEGIN { exit !(a < b) }'; then
+      best=$name
+    fi
+  done
+  [ -n "$best" ] && [ -n "${seeds[fannTimeToTarget/${task}_rprop]:-}" ] || { echo "-"; return; }
+  echo "$(ratio "$(get ms "$best")" "$(get ms "fannTimeToTarget/${task}_rprop")") (${best##*_})"
+}
+echo
+echo "| task | ours, incremental | ours, RPROP | FANN incremental | FANN RPROP | our best / FANN RPROP |"
+echo "|---|---|---|---|---|---|"
+for row in "exclusiveOr|XOR 2-4-1, MSE <= 0.01" \
+           "random|20-30-5 on the benchmark's random records (500), MSE <= 0.07" \
+           "learnable|20-30-5 on learnable records (500), MSE <= 0.0005" \
+           "breastCancer|30-10-1 on the breast cancer records (569), MSE <= 0.02"; do
+  task=${row%%|*}
+  echo "| ${row#*|} | $(target_cell "timeToTarget/${task}_incremental") |" \
+       "$(target_cell "timeToTarget/${task}_rprop") | $(target_cell "fannTimeToTarget/${task}_incremental") |" \
+       "$(target_cell "fannTimeToTarget/${task}_rprop") | $(best_ratio "$task") |"
+done
+final_error() { [ -n "${mse[$1]:-}" ] && printf '%.4f' "${mse[$1]}" || echo "-"; }
+echo "| 20-30-5 random, MSE after 1000 cycles (5 seeds) | $(final_error timeToTarget/randomBudget_incremental) |" \
+     "$(final_error timeToTarget/randomBudget_rprop) | $(final_error fannTimeToTarget/randomBudget_incremental) |" \
+     "$(final_error fannTimeToTarget/randomBudget_rprop) | |"

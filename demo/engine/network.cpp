@@ -73,8 +73,6 @@ float transfer(float vectorSum) {
     return transferInDouble(vectorSum);
 }
 
-bool transferInDoublePrecision(float vectorSum) { return !(exponential(-vectorSum) <= FLT_MAX); }
-
 void loadPatternTable(NetworkState& state) {
     state.patternInput = {};
     state.patternTarget = {};

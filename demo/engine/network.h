@@ -93,7 +93,5 @@ void clearWeightChanges(NetworkState& state);
 // worked out in double precision and rounded to single; throws console::Failure(Arithmetic) only
 // where double precision overflows too (s below about -709) or s is not a number.
 float transfer(float vectorSum);
-// True where transfer works the neuron out in double precision (or fails there).
-bool transferInDoublePrecision(float vectorSum);
 
 }  // namespace demo

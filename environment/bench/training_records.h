@@ -1,9 +1,18 @@
 // The records network making is measured on, shared with the peer benchmarks in bench/ so that
-// both train on the very same values.
+// both train on the very same values: random records, records whose outputs follow from their
+// inputs, and the tasks whose time to a target error is measured.
 #pragma once
 
+#include "environment/network/making.h"
+
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace environment {
@@ -18,4 +27,132 @@ inline std::vector<std::vector<double>> benchmarkRecords(int count, int width,
     return rows;
 }
 
+// The network of a records/s benchmark, whose arguments are its inputs, middle neurons, outputs
+// and records (benchmarkRecords'); its weights from seed 5.
+inline NetworkFile benchmarkNetwork(const benchmark::State& state) {
+    const int inputs = static_cast<int>(state.range(0)), middle = static_cast<int>(state.range(1)),
+              outputs = static_cast<int>(state.range(2)),
+              records = static_cast<int>(state.range(3));
+    return makeNetwork(benchmarkRecords(records, inputs + outputs), inputs, middle, outputs, 5,
+                       "bench")
+        .network;
+}
+
+// The shapes records/s are measured on: exclusive or, the colour-mixing sample, a worksheet-sized
+// task and a wide one.
+inline void trainingShapes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({2, 4, 1, 4})
+        ->Args({3, 5, 7, 7})
+        ->Args({20, 30, 5, 500})
+        ->Args({100, 100, 10, 500});
+}
+
+// Random inputs, each output the mean of every `outputs`-th input from its own on: a smooth
+// task a network of any middle width can learn.
+inline std::vector<std::vector<double>> learnableRecords(int count, int inputs, int outputs) {
+    std::vector<std::vector<double>> rows = benchmarkRecords(count, inputs + outputs);
+    for (auto& row : rows)
+        for (int j = 0; j < outputs; ++j) {
+            double sum = 0;
+            int terms = 0;
+            for (int i = j; i < inputs; i += outputs, ++terms) sum += row[std::size_t(i)];
+            row[std::size_t(inputs + j)] = sum / terms;
+        }
+    return rows;
+}
+
+// The Wisconsin diagnostic breast cancer records (569 records of 30 measurements and the
+// diagnosis 0 or 1) from the CSV file that ORVALE_BREAST_CANCER_CSV names (scikit-learn's
+// breast_cancer.csv: a header line, then the records); none when it is not there.
+inline std::vector<std::vector<double>> breastCancerRecords() {
+    const char* path = std::getenv("ORVALE_BREAST_CANCER_CSV");
+    std::vector<std::vector<double>> rows;
+    if (path == nullptr) return rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<double> row;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) row.push_back(std::strtod(cell.c_str(), nullptr));
+        if (row.size() == 31) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// A task trained from `seeds` starting weights (seeds 1, 2, ...) until the mean squared error
+// (over records and outputs, in fractions of each output's range) is at most `targetError`, or
+// `cycleLimit` cycles have run.
+struct TargetTask {
+    std::vector<std::vector<double>> rows;
+    int inputs, middle, outputs;
+    double targetError;
+    int seeds;
+    int cycleLimit;
+};
+
+inline TargetTask exclusiveOrTask() {
+    return {{{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}}, 2, 4, 1, 0.01, 20, 10000};
+}
+inline TargetTask randomTask() { return {benchmarkRecords(500, 25), 20, 30, 5, 0.07, 20, 1000}; }
+inline TargetTask learnableTask() {
+    return {learnableRecords(500, 20, 5), 20, 30, 5, 0.0005, 20, 1000};
+}
+// The random task's error after a fixed number of cycles: a target never reached.
+inline TargetTask randomBudgetTask() {
+    TargetTask task = randomTask();
+    task.targetError = 0;
+    task.seeds = 5;
+    task.cycleLimit = 1000;
+    return task;
+}
+inline TargetTask breastCancerTask() { return {breastCancerRecords(), 30, 10, 1, 0.02, 20, 1000}; }
+
+// The starting networks of a task, one a seed.
+inline std::vector<NetworkFile> startingNetworks(const TargetTask& task) {
+    std::vector<NetworkFile> networks;
+    for (int seed = 1; seed <= task.seeds; ++seed)
+        networks.push_back(makeNetwork(task.rows, task.inputs, task.middle, task.outputs,
+                                       std::uint32_t(seed), "bench")
+                               .network);
+    return networks;
+}
+
+// The runs of a task's seeds, added up for the benchmark's counters: the mean cycles a seed took,
+// how many seeds reached the target, and the mean error they ended at.
+struct TargetRuns {
+    double cycles = 0, reached = 0, error = 0;
+
+    void add(double runCycles, bool runReached, double finalError) {
+        cycles += runCycles;
+        reached += runReached ? 1 : 0;
+        error += finalError;
+    }
+    void report(benchmark::State& state, const TargetTask& task) const {
+        state.counters["cycles"] = cycles / task.seeds;
+        state.counters["reached"] = reached;
+        state.counters["mse"] = error / task.seeds;
+        state.counters["seeds"] = task.seeds;
+    }
+};
+
 }  // namespace environment
+
+// Registers `function`(state, task, method) for every task, as function/TASK_name: each iteration
+// trains every seed (exclusive or many times over, the others once a round).
+#define TIME_TO_TARGET_TASKS(function, name, method)                                          \
+    BENCHMARK_CAPTURE(function, exclusiveOr_##name, environment::exclusiveOrTask(), method)   \
+        ->Unit(benchmark::kMillisecond);                                                      \
+    BENCHMARK_CAPTURE(function, random_##name, environment::randomTask(), method)             \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1);                                                                      \
+    BENCHMARK_CAPTURE(function, randomBudget_##name, environment::randomBudgetTask(), method) \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1);                                                                      \
+    BENCHMARK_CAPTURE(function, learnable_##name, environment::learnableTask(), method)       \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1);                                                                      \
+    BENCHMARK_CAPTURE(function, breastCancer_##name, environment::breastCancerTask(), method) \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1)

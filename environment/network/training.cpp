@@ -1,6 +1,6 @@
 #include "environment/network/training.h"
 
-#include "environment/network/training_steps.h"
+#include "environment/network/shape_steps.h"
 #include "use/feed_forward.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ TrainingRun measuringRun(const NetworkFile& network) {
 
 }  // namespace
 
-TrainingRun startTraining(const NetworkFile& network) {
+TrainingRun startTraining(const NetworkFile& network, TrainingMethod method) {
     assert(checkNetwork(network).empty() && network.patternCount > 0);
     const std::size_t H = std::size_t(network.middleCount), O = std::size_t(network.outputCount);
     TrainingRun run = measuringRun(network);
@@ -79,21 +79,37 @@ TrainingRun startTraining(const NetworkFile& network) {
     run.outputMaster = paddedRows<double>(network.outputWeight, O);
     run.middleChange.assign(run.middleMaster.size(), 0.0);
     run.outputChange.assign(run.outputMaster.size(), 0.0);
+    run.outputReal.assign(run.outputMaster.size(), 0.0);
     run.middleDelta.assign(rowLength(H), 0.0);
     run.outputDelta.assign(rowLength(O), 0.0);
     run.middleFraction.assign(H + 1, 1.0);
     run.inputFractions = fractionsOf(run.scaledInputs);
     run.targetFractions = fractionsOf(network.storedPatternTarget);
-    // The first record's activations, as the measuring at the end of every cycle leaves them.
-    stepsFor(network).measure(run, 0.0);
+    run.method = method;
+    if (method == TrainingMethod::Rprop) {
+        RpropState& state = run.rprop;
+        for (auto* slopes : {&state.middleSlope, &state.middleLastSlope})
+            slopes->assign(run.middleMaster.size(), 0.0);
+        for (auto* slopes : {&state.outputSlope, &state.outputLastSlope})
+            slopes->assign(run.outputMaster.size(), 0.0);
+        state.middleStep.assign(run.middleMaster.size(), kRpropFirstStep * kScale);
+        state.outputStep.assign(run.outputMaster.size(), kRpropFirstStep * kScale);
+        // The slopes the first cycle moves by.
+        stepsFor(network).slopesAndErrors(run, 0.0);
+    } else {
+        // The first record's activations, as the measuring at the end of every cycle leaves them.
+        stepsFor(network).measure(run, 0.0);
+    }
     return run;
 }
 
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent) {
     const ShapeSteps steps = stepsFor(run.network);
-    steps.adjustForEveryRecord(run);
+    const bool rprop = run.method == TrainingMethod::Rprop;
+    (rprop ? steps.moveBySlopes : steps.adjustForEveryRecord)(run);
     if (run.network.extraLong < std::numeric_limits<std::int32_t>::max()) ++run.network.extraLong;
-    const TrainingProgress progress = steps.measure(run, tolerancePercent);
+    const TrainingProgress progress =
+        (rprop ? steps.slopesAndErrors : steps.measure)(run, tolerancePercent);
     run.network.extraReal[0] = static_cast<float>(progress.averageError);
     run.network.extraReal[1] = static_cast<float>(progress.maximumError);
     return progress;

@@ -1,5 +1,6 @@
 // Back-propagation on a network's stored records, through the very integer feed-forward USE
-// runs, so that the errors seen while training are the errors USE will show.
+// runs, so that the errors seen while training are the errors USE will show: record by record
+// (the incremental rule) or a cycle's gradient at once (RPROP).
 #pragma once
 
 #include "environment/network/network_data.h"
@@ -13,8 +14,33 @@ struct TrainingProgress {
     std::int32_t cycle = 0;   // cycles run so far, earlier runs included
     double averageError = 0;  // mean |target - answer| over records and outputs, percent of range
     double maximumError = 0;  // largest |target - answer|, percent of range
-    int withinTolerance = 0;  // records whose every answer lies within the tolerance
+    double meanSquaredError = 0;  // mean ((target - answer) / range)^2
+    int withinTolerance = 0;      // records whose every answer lies within the tolerance
     int recordCount = 0;
+};
+
+enum class TrainingMethod {
+    // After every record: step x delta + momentum x the last change.
+    Incremental,
+    // After every cycle, by the signs of the whole cycle's gradient (iRprop-): a weight's own step
+    // grows while its slope keeps its sign and shrinks, with no move, when the sign turns.
+    Rprop,
+};
+
+// RPROP's step sizes, in real weight units, and the factors a step grows and shrinks by.
+inline constexpr double kRpropFirstStep = 0.1;
+inline constexpr double kRpropLargestStep = 50.0;
+inline constexpr double kRpropSmallestStep = 1e-6;
+inline constexpr double kRpropGrowth = 1.2;
+inline constexpr double kRpropShrink = 0.5;
+
+// RPROP's state beside the masters, padded as they are: the slopes of this cycle's records (the
+// direction that lowers the error), those the last move followed (0 after a turn), and every
+// weight's step (in stored units).
+struct RpropState {
+    std::vector<double> middleSlope, outputSlope;
+    std::vector<double> middleLastSlope, outputLastSlope;
+    std::vector<double> middleStep, outputStep;
 };
 
 // The run: the network, whose stored weights are the rounded master weights after every cycle;
@@ -25,6 +51,7 @@ struct TrainingProgress {
 // network's stored weights leave out.
 struct TrainingRun {
     NetworkFile network;
+    TrainingMethod method = TrainingMethod::Incremental;
     double learningRate = 0.5;
     double momentum = 0.9;
     std::vector<double> middleMaster, outputMaster;
@@ -33,10 +60,12 @@ struct TrainingRun {
     // The record presented next, fed forward: at the start of a cycle the first one.
     std::vector<std::int16_t> middleActivation, outputActivation;
     std::vector<double> middleDelta, outputDelta;
+    std::vector<double> outputReal;          // the output masters in real units, for the deltas
     std::vector<double> middleFraction;      // the activations / 10000, the bias neuron's too
     std::vector<std::int16_t> scaledInputs;  // every record's inputs and the bias input, I + 1 each
     std::vector<double> inputFractions;      // the same / 10000
     std::vector<double> targetFractions;     // every record's targets / 10000, O each
+    RpropState rprop;                        // empty for the incremental rule
 };
 
 // Largest sum of absolute real weights into one neuron that training allows (USE's limit is
@@ -44,10 +73,13 @@ struct TrainingRun {
 inline constexpr double kTrainingWeightSum = 200.0;
 
 // Starts a run on a network that checkNetwork accepts and that holds at least one record.
-TrainingRun startTraining(const NetworkFile& network);
+TrainingRun startTraining(const NetworkFile& network,
+                          TrainingMethod method = TrainingMethod::Incremental);
 
-// Presents every stored record once, in order, adjusting the weights after each; then measures
-// the network as it stands. `tolerancePercent` decides which records count as answered.
+// One cycle of the run's method: the incremental rule presents every stored record once, in
+// order, adjusting the weights after each; RPROP moves every weight once by the last cycle's
+// gradient. Then measures the network as it stands (RPROP finding the next gradient on the way).
+// `tolerancePercent` decides which records count as answered.
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent);
 
 // Measures a network that checkNetwork accepts on its stored records without changing it.

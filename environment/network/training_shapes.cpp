@@ -1,7 +1,7 @@
 // The steps of a cycle for the networks whose middle layer has TRAINING_MIDDLE_WIDTH neurons (0:
 // more than the widest fixed width), for every output width. The build compiles this file once
 // for each middle width, so that no one file takes long.
-#include "environment/network/training_steps.h"
+#include "environment/network/shape_steps.h"
 
 #include <type_traits>
 

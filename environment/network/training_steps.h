@@ -6,8 +6,8 @@
 #pragma once
 
 #include "environment/network/activation.h"
-#include "environment/network/avx2_clone.h"
 #include "environment/network/training.h"
+#include "environment/network/vector_clones.h"
 #include "use/feed_forward.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@
 namespace environment::training_steps {
 
 // Keeps the derivative of a saturated neuron from vanishing, so a neuron stuck at the wrong end
-// can still learn.
+// can still learn by the incremental rule.
 inline constexpr double kSlopeFloor = 0.01;
 inline constexpr double kScale = use::kStoredWeightScale;
 
@@ -153,6 +153,20 @@ void feedForward(TrainingRun& run, std::size_t p, Middle middle, Outputs outputs
               run.outputActivation.data(), outputs);
 }
 
+// Scales back the incoming weights of every neuron whose absolute weights (`absoluteSum`, in
+// stored units) sum past the training limit.
+template <typename Rows, typename Width>
+void scaleBackPastTheBound(const LayerValues<double>& absoluteSum, Rows rows, Width neurons,
+                           double* __restrict master) {
+    const auto row = rowOf(neurons);
+    const double limit = kTrainingWeightSum * kScale;
+    for (std::size_t n = 0; n < neurons; ++n) {
+        if (absoluteSum[n] <= limit) continue;
+        const double factor = limit / absoluteSum[n];
+        for (std::size_t k = 0; k < rows; ++k) master[k * row + n] *= factor;
+    }
+}
+
 // The weight changes of one layer for one record: every weight from the `rows` activations whose
 // fractions of full activation are `from` to the neurons of `deltas` (0 in the padding) moves by
 // its change, step x delta + momentum x last change; a neuron whose absolute weights then sum past
@@ -176,35 +190,35 @@ void adjustLayer(const TrainingRun& run, const double* __restrict from, Rows row
             absoluteSum[n] += std::fabs(weight[n]);
         }
     }
-    const double limit = kTrainingWeightSum * kScale;
-    for (std::size_t n = 0; n < neurons; ++n) {
-        if (absoluteSum[n] <= limit) continue;
-        const double factor = limit / absoluteSum[n];
-        for (std::size_t k = 0; k < rows; ++k) master[k * row + n] *= factor;
-    }
+    scaleBackPastTheBound(absoluteSum, rows, neurons, master);
     for (std::size_t k = 0; k < rows * row; ++k) term[k] = termOf(master[k]);
 }
 
 // The output layer's deltas, then the middle layer's, each a share of the output deltas through
-// the master weights.
+// the master weights; every neuron's slope at least `slopeFloor`.
 template <typename Middle, typename Outputs>
-void deltasOf(TrainingRun& run, const double* targets, Middle middle, Outputs outputs) {
+void deltasOf(TrainingRun& run, const double* targets, Middle middle, Outputs outputs,
+              double slopeFloor) {
     const auto row = rowOf(outputs);
     double* __restrict outputDelta = run.outputDelta.data();
     for (std::size_t j = 0; j < outputs; ++j) {
         const double answer = kFractionOf[std::size_t(run.outputActivation[j])];
-        outputDelta[j] = (targets[j] - answer) * (answer * (1 - answer) + kSlopeFloor);
+        outputDelta[j] = (targets[j] - answer) * (answer * (1 - answer) + slopeFloor);
     }
-    LayerValues<double> shares;
+    // The real weights first, all at once: divisions in a row go through the vector units
+    // together, where one at a time each waits for the last.
     const double* __restrict outputMaster = run.outputMaster.data();
+    double* __restrict outputReal = run.outputReal.data();
+    for (std::size_t k = 0; k < middle * row; ++k) outputReal[k] = outputMaster[k] / kScale;
+    LayerValues<double> shares;
     for (std::size_t h = 0; h < middle; ++h) {
         // The shares first, all at once; then their sum, in order.
         for (std::size_t j = 0; j < outputs; ++j)
-            shares[j] = outputDelta[j] * (outputMaster[h * row + j] / kScale);
+            shares[j] = outputDelta[j] * outputReal[h * row + j];
         double back = 0;
         for (std::size_t j = 0; j < outputs; ++j) back += shares[j];
         const double a = run.middleFraction[h];
-        run.middleDelta[h] = back * (a * (1 - a) + kSlopeFloor);
+        run.middleDelta[h] = back * (a * (1 - a) + slopeFloor);
     }
 }
 
@@ -214,7 +228,7 @@ void adjustForRecord(TrainingRun& run, std::size_t p, Middle middle, Outputs out
     const std::size_t I = std::size_t(run.network.inputCount);
     for (std::size_t h = 0; h < middle; ++h)
         run.middleFraction[h] = kFractionOf[std::size_t(run.middleActivation[h])];
-    deltasOf(run, run.targetFractions.data() + p * outputs, middle, outputs);
+    deltasOf(run, run.targetFractions.data() + p * outputs, middle, outputs, kSlopeFloor);
     // The middle layer first: the next record's feed-forward needs its terms first.
     adjustLayer(run, run.inputFractions.data() + p * (I + 1), I + 1, run.middleDelta.data(), middle,
                 run.middleMaster.data(), run.middleChange.data(), run.middleTerm.data());
@@ -236,28 +250,56 @@ inline void storeWeights(const std::vector<double>& master, std::size_t neurons,
 // activations of many neurons are worked out together.
 inline constexpr std::size_t kGroupValues = 4096;
 
-// Also leaves the first record's activations in the run: through the terms as they stand, the
-// very ones the next cycle starts from.
-template <typename Middle, typename Outputs>
-WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePercent) {
+// The errors of answers, in whole activation units (which a double would add up exactly too).
+struct ErrorTally {
+    std::int64_t total = 0, squares = 0;
+    std::int32_t largest = 0;
+    int within = 0;  // records whose every answer lies within the tolerance
+};
+
+template <typename Outputs>
+void tallyRecord(ErrorTally& tally, std::span<const std::int16_t> targets,
+                 const std::int16_t* answers, Outputs outputs, double tolerance) {
+    bool within = true;
+    for (std::size_t j = 0; j < outputs; ++j) {
+        const std::int32_t error = std::abs(targets[j] - answers[j]);
+        tally.total += error;
+        tally.squares += std::int64_t{error} * error;
+        tally.largest = std::max(tally.largest, error);
+        within = within && error <= tolerance;
+    }
+    if (within) ++tally.within;
+}
+
+// The progress the tally of every record's answers gives; the largest error as it is, since
+// dividing by 100 keeps the order.
+inline TrainingProgress progressOf(const NetworkFile& n, const ErrorTally& tally) {
+    TrainingProgress progress;
+    progress.cycle = n.extraLong;
+    progress.recordCount = n.patternCount;
+    progress.withinTolerance = tally.within;
+    const double answers = double(n.patternCount) * n.outputCount;
+    progress.averageError = answers > 0 ? double(tally.total) / answers / 100.0 : 0;
+    progress.maximumError = tally.largest / 100.0;
+    progress.meanSquaredError = answers > 0 ? double(tally.squares) / answers / 1e8 : 0;
+    return progress;
+}
+
+// Feeds every record forward through the terms as they stand, a group at a time, and hands each
+// group to `visit`(first record, count, middle activations with the bias neuron's, H + 1 a record,
+// output activations, rowOf(O) a record).
+template <typename Middle, typename Outputs, typename Visit>
+void feedEveryRecord(const TrainingRun& run, Visit&& visit) {
     const NetworkFile& n = run.network;
     const auto H = widthOf<Middle>(n.middleCount);
     const auto O = widthOf<Outputs>(n.outputCount);
     const auto middleRow = rowOf(H);
     const auto outputRow = rowOf(O);
-    TrainingProgress progress;
-    progress.cycle = n.extraLong;
-    progress.recordCount = n.patternCount;
     const std::size_t inputs = std::size_t(n.inputCount) + 1;
     const std::size_t group = kGroupValues / std::max({std::size_t(middleRow), std::size_t(H) + 1,
                                                        std::size_t(outputRow)});
     std::array<std::int32_t, kGroupValues> sums;
     std::array<std::int16_t, kGroupValues> activations, middle, outputs;
-    const double tolerance = tolerancePercent * 100.0;  // in activation units
-    // Whole activation units, which a double would add up exactly too; and the largest error, as
-    // dividing by 100 keeps the order.
-    std::int64_t total = 0;
-    std::int32_t largest = 0;
     for (std::size_t first = 0; first < std::size_t(n.patternCount); first += group) {
         const std::size_t count = std::min(group, std::size_t(n.patternCount) - first);
         for (std::size_t r = 0; r < count; ++r)
@@ -274,31 +316,36 @@ WITH_AVX2_CLONE TrainingProgress measure(TrainingRun& run, double tolerancePerce
         }
         activationsOf(std::span(sums).first(count * outputRow),
                       std::span(outputs).first(count * outputRow));
-        if (first == 0) {
-            std::copy_n(middle.begin(), std::size_t(H), run.middleActivation.begin());
-            std::copy_n(outputs.begin(), std::size_t(O), run.outputActivation.begin());
-        }
-        for (std::size_t r = 0; r < count; ++r) {
-            const std::span<const std::int16_t> targets = recordTargets(n, int(first + r));
-            bool within = true;
-            for (std::size_t j = 0; j < O; ++j) {
-                const std::int32_t error = std::abs(targets[j] - outputs[r * outputRow + j]);
-                total += error;
-                largest = std::max(largest, error);
-                within = within && error <= tolerance;
-            }
-            if (within) ++progress.withinTolerance;
-        }
+        visit(first, count, middle.data(), outputs.data());
     }
-    const double answers = double(n.patternCount) * n.outputCount;
-    progress.averageError = answers > 0 ? double(total) / answers / 100.0 : 0;
-    progress.maximumError = largest / 100.0;
-    return progress;
+}
+
+// Also leaves the first record's activations in the run: through the terms as they stand, the
+// very ones the next cycle starts from.
+template <typename Middle, typename Outputs>
+WITH_VECTOR_CLONES TrainingProgress measure(TrainingRun& run, double tolerancePercent) {
+    const NetworkFile& n = run.network;
+    const auto H = widthOf<Middle>(n.middleCount);
+    const auto O = widthOf<Outputs>(n.outputCount);
+    const double tolerance = tolerancePercent * 100.0;  // in activation units
+    ErrorTally tally;
+    feedEveryRecord<Middle, Outputs>(
+        run, [&](std::size_t first, std::size_t count, const std::int16_t* middle,
+                 const std::int16_t* outputs) {
+            if (first == 0) {
+                std::copy_n(middle, std::size_t(H), run.middleActivation.begin());
+                std::copy_n(outputs, std::size_t(O), run.outputActivation.begin());
+            }
+            for (std::size_t r = 0; r < count; ++r)
+                tallyRecord(tally, recordTargets(n, int(first + r)), outputs + r * rowOf(O), O,
+                            tolerance);
+        });
+    return progressOf(n, tally);
 }
 
 // Presents every record once, the first fed forward already; then stores the weights.
 template <typename Middle, typename Outputs>
-WITH_AVX2_CLONE void adjustForEveryRecord(TrainingRun& run) {
+WITH_VECTOR_CLONES void adjustForEveryRecord(TrainingRun& run) {
     const auto middle = widthOf<Middle>(run.network.middleCount);
     const auto outputs = widthOf<Outputs>(run.network.outputCount);
     adjustForRecord(run, 0, middle, outputs);
@@ -309,21 +356,5 @@ WITH_AVX2_CLONE void adjustForEveryRecord(TrainingRun& run) {
     storeWeights(run.middleMaster, middle, run.network.middleWeight);
     storeWeights(run.outputMaster, outputs, run.network.outputWeight);
 }
-
-// A cycle's steps for one shape of network, chosen once a cycle.
-struct ShapeSteps {
-    void (*adjustForEveryRecord)(TrainingRun& run);
-    TrainingProgress (*measure)(TrainingRun& run, double tolerancePercent);
-};
-
-template <typename Middle, typename Outputs>
-ShapeSteps stepsOf() {
-    return {&adjustForEveryRecord<Middle, Outputs>, &measure<Middle, Outputs>};
-}
-
-// The steps for a middle layer of width `Middle` (fixed or any) and `outputs` neurons, compiled
-// in a file of their own for each middle width.
-template <typename Middle>
-ShapeSteps stepsWithMiddle(std::size_t outputs);
 
 }  // namespace environment::training_steps

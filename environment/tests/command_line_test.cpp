@@ -155,7 +155,11 @@ TEST_F(CommandLines, TrainAndItsStatuses) {
          {"XOR", "--max-cycles", "0"},
          1,
          "train: --max-cycles needs a whole number from 1 to 2147483647, not '0'."},
-        {train, {"XOR", "--method", "rprop"}, 1, "train: unknown option --method."},
+        {train, {"XOR", "--method", "rprop", "--tolerance", "5"}, 0, ""},
+        {train,
+         {"XOR", "--method", "batch"},
+         1,
+         "train: --method needs incremental or rprop, not 'batch'."},
         {train, {}, 1, "train: no network file named (try 'train --help')."},
         {train, {"XOR", "JUNK"}, 1, "train: one network file only, not 'JUNK'."},
         {train, {"--help"}, 0, ""},
@@ -164,6 +168,34 @@ TEST_F(CommandLines, TrainAndItsStatuses) {
     ASSERT_TRUE(trained);
     EXPECT_EQ(trained->extraReal[2], 100.0f);  // the last run's target is kept
     EXPECT_EQ(environment::measureNetwork(*trained, 5.0).withinTolerance, 4);
+}
+
+TEST_F(CommandLines, TrainByTheMethodNamedTheIncrementalRuleUnlessNamed) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    const std::optional<use::NetworkFile> untrained = use::readNetworkFile("XOR.NET");
+    ASSERT_TRUE(untrained);
+    const struct {
+        std::vector<std::string> method;
+        environment::TrainingMethod expected;
+    } cases[] = {
+        {{}, environment::TrainingMethod::Incremental},
+        {{"--method", "incremental"}, environment::TrainingMethod::Incremental},
+        {{"--method", "rprop"}, environment::TrainingMethod::Rprop},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(environment::saveNetworkFile("XOR.NET", *untrained), "");
+        std::vector<std::string> arguments = {"XOR", "--target", "0", "--max-cycles", "7"};
+        arguments.insert(arguments.end(), c.method.begin(), c.method.end());
+        ASSERT_EQ(train(arguments, ignored, ignored), 2);
+        // The very weights the method gives in as many cycles.
+        environment::TrainingRun run = environment::startTraining(*untrained, c.expected);
+        for (int cycle = 0; cycle < 7; ++cycle) environment::trainCycle(run, 10.0);
+        const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
+        ASSERT_TRUE(trained);
+        EXPECT_EQ(trained->middleWeight, run.network.middleWeight) << c.method.size();
+        EXPECT_EQ(trained->outputWeight, run.network.outputWeight) << c.method.size();
+    }
 }
 
 TEST_F(CommandLines, TrainReportsAPlainLineAtCycles1And2And5And10AndSaysWhyItStopped) {

@@ -172,7 +172,7 @@ TEST_F(NetworkMaking, TrainStopsOnAKeyAndSavesWhatItLearned) {
     create("XOR\rXOR\r2\r1\r4\rx");
     headless::reset();
     headless::setIdleLimit(60);
-    headless::pushKeys("XOR\r0\r\r");  // a target of 0 is never reached
+    headless::pushKeys("XOR\r0\r\r\r");  // a target of 0 is never reached
     headless::pushKeys("s", 0, 3);
     EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);
     const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
@@ -242,7 +242,7 @@ TEST_F(NetworkMaking, TrainAsksAPercentageAgainAtOnceNamingItsRange) {
         EXPECT_NE(messageShown().find(c.message), std::string::npos)
             << c.keys << ": " << messageShown();
     }
-    train("XOR\r150\rx0.5\r5\r");
+    train("XOR\r150\rx0.5\r5\r\r");
     EXPECT_NE(messageShown().find("XOR.NET saved after cycle"), std::string::npos)
         << messageShown();
     EXPECT_EQ(use::readNetworkFile("XOR.NET")->extraReal[2], 0.5f);
@@ -251,7 +251,7 @@ TEST_F(NetworkMaking, TrainAsksAPercentageAgainAtOnceNamingItsRange) {
 TEST_F(NetworkMaking, TrainGoesOnUntilEveryRecordIsWithinTheTolerance) {
     create("XOR\rXOR\r2\r1\r4\rx");
     // A target of 100 % holds from the start: the tolerance alone decides.
-    train("XOR\r100\r5\r");
+    train("XOR\r100\r5\r\r");
     const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
     ASSERT_TRUE(trained);
     EXPECT_GT(trained->extraLong, 0);
@@ -265,6 +265,48 @@ TEST_F(NetworkMaking, TrainGoesOnUntilEveryRecordIsWithinTheTolerance) {
     EXPECT_NE(headless::rowText(5).find("2 inputs, 4 middle neurons, 1 output, 4 records"),
               std::string::npos)
         << headless::rowText(5);
+}
+
+TEST_F(NetworkMaking, TrainAsksForTheMethodAndTrainsByIt) {
+    const struct {
+        const char* keys;
+        TrainingMethod method;
+        const char* shown;
+    } cases[] = {
+        {"\r", TrainingMethod::Incremental,
+         "by the incremental rule: after every record, rate 0.5, momentum 0.9"},
+        {"i\r", TrainingMethod::Incremental,
+         "by the incremental rule: after every record, rate 0.5, momentum 0.9"},
+        {"R\r", TrainingMethod::Rprop, "by RPROP"},
+        {"rprop\r", TrainingMethod::Rprop, "by RPROP"},
+        {"X\rRI\rR\r", TrainingMethod::Rprop, "by RPROP"},  // asked again until it is a method
+    };
+    create("XOR\rXOR\r2\r1\r4\rx");
+    const std::optional<use::NetworkFile> untrained = use::readNetworkFile("XOR.NET");
+    ASSERT_TRUE(untrained);
+    for (const auto& c : cases) {
+        ASSERT_EQ(saveNetworkFile("XOR.NET", *untrained), "");
+        headless::reset();
+        headless::setIdleLimit(60);
+        headless::pushKeys(std::string("XOR\r1\r5\r") + c.keys);
+        EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded) << c.keys;
+        EXPECT_NE(headless::rowText(6).find(c.shown), std::string::npos)
+            << c.keys << ": " << headless::rowText(6);
+        // The very weights the method gives in as many cycles.
+        const std::optional<use::NetworkFile> trained = use::readNetworkFile("XOR.NET");
+        ASSERT_TRUE(trained);
+        TrainingRun run = startTraining(*untrained, c.method);
+        while (run.network.extraLong < trained->extraLong) trainCycle(run, 5.0);
+        EXPECT_EQ(trained->middleWeight, run.network.middleWeight) << c.keys;
+        EXPECT_EQ(trained->outputWeight, run.network.outputWeight) << c.keys;
+    }
+    // Esc leaves the network as it was.
+    const std::string before = use::networkFileText(*use::readNetworkFile("XOR.NET"));
+    headless::reset();
+    headless::setIdleLimit(60);
+    headless::pushKeys("XOR\r1\r5\r\x1b");
+    trainNetworkFile();
+    EXPECT_EQ(use::networkFileText(*use::readNetworkFile("XOR.NET")), before);
 }
 
 TEST_F(NetworkMaking, TrainRefusesANetworkItCannotTrain) {
@@ -307,7 +349,7 @@ TEST_F(NetworkMaking, TrainReachesTheTargetAndUseAnswersWithinTheTolerance) {
     create("XOR\rXOR\r2\r1\r4\rx");
     headless::reset();
     headless::setIdleLimit(60);
-    headless::pushKeys("XOR\r1\r5\r");
+    headless::pushKeys("XOR\r1\r5\r\r");
     // The closing message waits until the script ends (a run that never converged would end the
     // same way, and fail below).
     EXPECT_THROW(trainNetworkFile(), headless::ScriptEnded);

@@ -151,25 +151,57 @@ TEST(Training, LearnsExclusiveOrToATargetError) {
     EXPECT_EQ(measured.cycle, run.network.extraLong);
 }
 
-TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-        const int inputs = 1 + seed % 5, middle = 1 + seed % 7, outputs = 1 + seed % 3;
-        std::vector<std::vector<double>> rows;
-        for (int r = 0; r < 3 + int(seed % 4); ++r) {
-            std::vector<double> row;
-            for (int f = 0; f < inputs + outputs; ++f)
-                row.push_back(((r + 1) * (f + 3) * 7919 + seed) % 101 - 50.0);
-            rows.push_back(row);
-        }
-        rows.push_back(std::vector<double>(inputs + outputs, 99.5));  // every field has a range
-        MadeNetwork made = makeNetwork(rows, inputs, middle, outputs, seed, "seed");
-        ASSERT_EQ(made.problem, "") << seed;
-        ASSERT_EQ(checkNetwork(made.network), "") << seed;
-        TrainingRun run = startTraining(made.network);
-        run.learningRate = 5.0 + seed;  // a reckless rate drives the weights to the bound
-        for (int cycle = 0; cycle < 40; ++cycle) trainCycle(run, 10.0);
-        EXPECT_EQ(checkNetwork(run.network), "") << seed;
+TEST(Training, RpropLearnsExclusiveOrAndReportsTheWeightsItStored) {
+    TrainingRun run =
+        startTraining(makeNetwork(kExclusiveOr, 2, 4, 1, 3, "XOR").network, TrainingMethod::Rprop);
+    TrainingProgress progress;
+    while (run.network.extraLong < 2000) {
+        progress = trainCycle(run, 10.0);
+        if (progress.meanSquaredError < 0.001) break;
     }
+    EXPECT_LT(progress.meanSquaredError, 0.001);
+    EXPECT_LT(run.network.extraLong, 500);  // the incremental rule takes thousands
+    EXPECT_EQ(progress.withinTolerance, 4);
+    const TrainingProgress measured = measureNetwork(run.network, 10.0);
+    EXPECT_EQ(measured.meanSquaredError, progress.meanSquaredError);
+    EXPECT_EQ(measured.maximumError, progress.maximumError);
+    EXPECT_EQ(measured.cycle, progress.cycle);
+}
+
+TEST(Training, MeasuresTheMeanSquaredErrorInFractionsOfTheRange) {
+    NetworkFile n = makeNetwork(kExclusiveOr, 2, 2, 1, 9, "XOR").network;
+    std::fill(n.middleWeight.begin(), n.middleWeight.end(), 0);
+    std::fill(n.outputWeight.begin(), n.outputWeight.end(), 0);
+    n.outputWeight.back() = 20000000;  // the bias alone: every answer 10000 / (1 + e^-2) = 8808
+    const TrainingProgress progress = measureNetwork(n, 15.0);
+    const double off = 0.8808, on = 1 - off;
+    EXPECT_DOUBLE_EQ(progress.meanSquaredError, (2 * off * off + 2 * on * on) / 4);
+    EXPECT_DOUBLE_EQ(progress.averageError, (2 * off + 2 * on) / 4 * 100);
+    EXPECT_DOUBLE_EQ(progress.maximumError, 88.08);
+    EXPECT_EQ(progress.withinTolerance, 2);
+}
+
+TEST(Training, KeepsEveryNetworkWithinTheBoundsOverManySeeds) {
+    for (const TrainingMethod method : {TrainingMethod::Incremental, TrainingMethod::Rprop})
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            const int inputs = 1 + seed % 5, middle = 1 + seed % 7, outputs = 1 + seed % 3;
+            std::vector<std::vector<double>> rows;
+            for (int r = 0; r < 3 + int(seed % 4); ++r) {
+                std::vector<double> row;
+                for (int f = 0; f < inputs + outputs; ++f)
+                    row.push_back(((r + 1) * (f + 3) * 7919 + seed) % 101 - 50.0);
+                rows.push_back(row);
+            }
+            rows.push_back(std::vector<double>(inputs + outputs, 99.5));  // every field has a range
+            MadeNetwork made = makeNetwork(rows, inputs, middle, outputs, seed, "seed");
+            ASSERT_EQ(made.problem, "") << seed;
+            ASSERT_EQ(checkNetwork(made.network), "") << seed;
+            TrainingRun run = startTraining(made.network, method);
+            run.learningRate = 5.0 + seed;  // a reckless rate drives the weights to the bound
+            // RPROP's steps grow to the largest: 50 on every weight
+            for (int cycle = 0; cycle < 40; ++cycle) trainCycle(run, 10.0);
+            EXPECT_EQ(checkNetwork(run.network), "") << seed;
+        }
 }
 
 // FNV-1a over the stored weights and the reported errors: any change in the order or rounding of
@@ -185,6 +217,18 @@ std::uint64_t fingerprint(const TrainingRun& run, const TrainingProgress& progre
     for (double error : {progress.averageError, progress.maximumError}) mix(&error, sizeof error);
     mix(&progress.withinTolerance, sizeof progress.withinTolerance);
     return hash;
+}
+
+// Records of a fixed pattern for the fingerprints: every field takes many values.
+std::vector<std::vector<double>> fingerprintRecords(int records, int width) {
+    std::vector<std::vector<double>> rows;
+    for (int r = 0; r < records; ++r) {
+        std::vector<double> row;
+        for (int f = 0; f < width; ++f)
+            row.push_back(((r + 1) * (f + 3) * 7919 + r * r) % 101 - 50.0);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
@@ -213,17 +257,38 @@ TEST(Training, GivesTheSameWeightsAndErrorsAsEver) {
         {3, 9, 17, 700, 0.5, 3, 2441318289543486255u},
     };
     for (const auto& c : cases) {
-        std::vector<std::vector<double>> rows;
-        for (int r = 0; r < c.records; ++r) {
-            std::vector<double> row;
-            for (int f = 0; f < c.inputs + c.outputs; ++f)
-                row.push_back(((r + 1) * (f + 3) * 7919 + r * r) % 101 - 50.0);
-            rows.push_back(row);
-        }
-        MadeNetwork made = makeNetwork(rows, c.inputs, c.middle, c.outputs, 7, "T");
+        MadeNetwork made = makeNetwork(fingerprintRecords(c.records, c.inputs + c.outputs),
+                                       c.inputs, c.middle, c.outputs, 7, "T");
         ASSERT_EQ(made.problem, "");
         TrainingRun run = startTraining(made.network);
         run.learningRate = c.learningRate;
+        TrainingProgress progress;
+        for (int cycle = 0; cycle < c.cycles; ++cycle) progress = trainCycle(run, 10.0);
+        EXPECT_EQ(fingerprint(run, progress), c.fingerprint)
+            << c.inputs << "-" << c.middle << "-" << c.outputs;
+    }
+}
+
+TEST(Training, RpropGivesTheSameWeightsAndErrorsAsEver) {
+    const struct {
+        int inputs, middle, outputs, records, cycles;
+        std::uint64_t fingerprint;
+    } cases[] = {
+        {2, 4, 1, 4, 100, 16668742169454423483u},
+        {3, 5, 7, 7, 100, 9589583093466948944u},
+        {20, 30, 5, 40, 30, 3708070619768586507u},
+        {7, 8, 9, 12, 40, 17744696903674067321u},  // either side of the widest fixed width
+        {8, 9, 8, 10, 40, 12182922257454772489u},
+        {3, 4, 2, 900, 5, 1263356806016411136u},    // more records than are fed forward at once
+        {9, 17, 12, 15, 30, 4980193475519895039u},  // wide layers with a tail
+        {4, 6, 2, 9, 400,
+         2244121965821541715u},  // long enough for steps to grow and shrink many times
+    };
+    for (const auto& c : cases) {
+        MadeNetwork made = makeNetwork(fingerprintRecords(c.records, c.inputs + c.outputs),
+                                       c.inputs, c.middle, c.outputs, 7, "T");
+        ASSERT_EQ(made.problem, "");
+        TrainingRun run = startTraining(made.network, TrainingMethod::Rprop);
         TrainingProgress progress;
         for (int cycle = 0; cycle < c.cycles; ++cycle) progress = trainCycle(run, 10.0);
         EXPECT_EQ(fingerprint(run, progress), c.fingerprint)

@@ -34,7 +34,7 @@ void expectTheAnswersOfXor() {
     const double expected[] = {0, 1, 0, 1};
     startScript("XOR\rXOR\r2\r1\r4\rx");
     environment::createNetworkFile();
-    startScript("XOR\r1\r5\r");
+    startScript("XOR\r1\r5\r\r");
     EXPECT_THROW(environment::trainNetworkFile(), headless::ScriptEnded);
     ASSERT_TRUE(fs::exists("XOR.NET"));
 

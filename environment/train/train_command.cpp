@@ -12,12 +12,14 @@
 
 namespace environment {
 
-const std::vector<std::string> kTrainingOptionNames = {"--target", "--tolerance", "--max-cycles"};
+const std::vector<std::string> kTrainingOptionNames = {"--target", "--tolerance", "--max-cycles",
+                                                       "--method"};
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: train NET [--target PERCENT] [--tolerance PERCENT] [--max-cycles N]\n"
+    "                 [--method incremental|rprop]\n"
     "       train [--mono]    (the full-screen dialog)\n"
     "Trains the network file NET (.NET added when it has no extension) on the records it holds,\n"
     "until its average error is at most the target and every record's answers lie within the\n"
@@ -26,6 +28,8 @@ constexpr const char* kUsage =
     "  --target PERCENT     the average error to reach (default: the file's last target, else 1)\n"
     "  --tolerance PERCENT  how far each answer may lie from its target (default 10)\n"
     "  --max-cycles N       stop after N cycles of this run even short of the target\n"
+    "  --method METHOD      incremental (the default: the weights move after every record) or\n"
+    "                       rprop (every weight once a cycle, by the signs of its slopes)\n"
     "  --help               show this help and exit\n"
     "  --version            show the name and version and exit\n"
     "\n"
@@ -129,6 +133,14 @@ std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& opt
             return "--max-cycles needs a whole number from 1 to 2147483647, not '" + *text + "'";
         options.maxCycles = *cycles;
     }
+    if (const std::string* text = value("--method")) {
+        if (*text == "incremental")
+            options.method = TrainingMethod::Incremental;
+        else if (*text == "rprop")
+            options.method = TrainingMethod::Rprop;
+        else
+            return "--method needs incremental or rprop, not '" + *text + "'";
+    }
     return "";
 }
 
@@ -154,7 +166,7 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
     }
     const StopRule rule{options.targetPercent.value_or(storedTarget(chosen.network)),
                         options.tolerancePercent};
-    TrainingRun run = startTraining(chosen.network);
+    TrainingRun run = startTraining(chosen.network, options.method);
     run.network.extraReal[2] = static_cast<float>(rule.targetPercent);
     TrainingProgress progress = measureNetwork(run.network, rule.tolerancePercent);
     ProgressReport report(out, terminal, rule.tolerancePercent);

@@ -1,8 +1,10 @@
-// train NET [--target PERCENT] [--tolerance PERCENT] [--max-cycles N]: the full-screen train's
+// train NET [--target PERCENT] [--tolerance PERCENT] [--max-cycles N] [--method METHOD]: the
+// full-screen train's
 // run on the command line, for scripts.
 #pragma once
 
 #include "environment/command_line/arguments.h"
+#include "environment/network/training.h"
 
 #include <iosfwd>
 #include <optional>
@@ -16,6 +18,7 @@ struct TrainingOptions {
     std::optional<double> targetPercent;  // nullopt: the file's stored target, else 1
     double tolerancePercent = 10.0;
     long maxCycles = 0;  // cycles of this run at most; 0: no limit
+    TrainingMethod method = TrainingMethod::Incremental;
 };
 
 // The options named on the command line that a training run takes, with values.

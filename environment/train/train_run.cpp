@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace environment {
 namespace {
@@ -34,6 +35,30 @@ std::optional<double> askPercent(const std::string& prompt, std::string_view wha
     return askNumberIn(prompt, what, {0, 100, true, fallback});
 }
 
+// The training method, today's rule for an empty answer, nullopt for Esc; the question is asked
+// again until the answer begins a method's name.
+std::optional<TrainingMethod> askMethod() {
+    for (;;) {
+        const std::optional<std::string> answer =
+            askFileName("Training method, I = incremental, R = RPROP (Enter = I): ");
+        if (!answer) return std::nullopt;
+        if (std::string_view("INCREMENTAL").starts_with(*answer))
+            return TrainingMethod::Incremental;
+        if (std::string_view("RPROP").starts_with(*answer)) return TrainingMethod::Rprop;
+    }
+}
+
+// The method, under the line that names the network, with the rates it works at.
+std::string methodText(const TrainingRun& run) {
+    if (run.method == TrainingMethod::Rprop)
+        return "by RPROP: every weight moves once a cycle, by the signs of its slopes";
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  "by the incremental rule: after every record, rate %.2g, momentum %.2g",
+                  run.learningRate, run.momentum);
+    return text;
+}
+
 // "1 output", "4 outputs".
 std::string countOf(int count, const std::string& thing) {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
@@ -45,8 +70,9 @@ std::string percentField(double value) {
     std::snprintf(text, sizeof text, "%8.2f %%", value);
     return text;
 }
-void drawProgressLabels(const std::string& networkName, const NetworkFile& n, double target,
+void drawProgressLabels(const std::string& networkName, const TrainingRun& run, double target,
                         double tolerance) {
+    const NetworkFile& n = run.network;
     clearWorkspace();
     console::setColour(15, 3);
     console::printAt(5, 4,
@@ -54,6 +80,7 @@ void drawProgressLabels(const std::string& networkName, const NetworkFile& n, do
                          countOf(n.middleCount, "middle neuron") + ", " +
                          countOf(n.outputCount, "output") + ", " +
                          countOf(n.patternCount, "record"));
+    console::printAt(6, 4, methodText(run));
     console::printAt(7, 4, "Cycle");
     console::printAt(8, 4, "Average error");
     console::printAt(9, 4, "Maximum error");
@@ -122,12 +149,14 @@ void trainNetworkFile() {
         askPercent("Enter tolerance per answer, 0-100 % (Enter = 10): ", "The tolerance",
                    kDefaultStopRule.tolerancePercent);
     if (!tolerance) return;
+    const std::optional<TrainingMethod> method = askMethod();
+    if (!method) return;
     const StopRule rule{*targetAnswer, *tolerance};
 
     const std::string shownName = std::filesystem::path(chosen->path).filename().string();
-    TrainingRun run = startTraining(chosen->network);
+    TrainingRun run = startTraining(chosen->network, *method);
     run.network.extraReal[2] = static_cast<float>(rule.targetPercent);
-    drawProgressLabels(shownName, run.network, rule.targetPercent, rule.tolerancePercent);
+    drawProgressLabels(shownName, run, rule.targetPercent, rule.tolerancePercent);
     TrainingProgress progress = measureNetwork(run.network, rule.tolerancePercent);
     const double startError = progress.averageError;
     drawProgress(progress, startError);

@@ -5,11 +5,28 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace demo {
 namespace {
 
 bool withinSingleRange(double value) { return !(std::fabs(value) > FLT_MAX); }  // NaN included
+
+std::size_t roomFor(int column, int lastColumn, std::string_view closing) {
+    return static_cast<std::size_t>(lastColumn - column + 1) - closing.size();
+}
+
+// "%" and the first of form(7), form(6) ... form(1) (the value with that many significant
+// digits) that fits in `width`; the one-digit form where none does.
+template <typename Form>
+std::string withDigitsThatFit(std::size_t width, Form form) {
+    std::string shown;
+    for (int digits = 7; digits >= 1; --digits) {
+        shown = "%" + form(digits);
+        if (shown.size() <= width) break;
+    }
+    return shown;
+}
 
 // "%" and the value in at most `width` characters: its display form, then without its blanks,
 // then with fewer significant digits.
@@ -21,14 +38,33 @@ std::string overflowForm(double value, std::size_t width) {
         const std::string bare = form.substr(first, form.find_last_not_of(' ') + 1 - first);
         if (1 + bare.size() <= width) return "%" + bare;
     }
-    std::string shown;
-    for (int digits = 7; digits >= 1; --digits) {
+    return withDigitsThatFit(width, [value](int digits) {
         char text[32];
         std::snprintf(text, sizeof text, "%.*G", digits, value);
-        shown = std::string("%") + text;
-        if (shown.size() <= width) break;
+        return std::string(text);
+    });
+}
+
+// e^exponent with `digits` significant digits, written as %G writes a large value, for an
+// exponent past double precision's exponential: digits and power of ten come from exponent / ln 10.
+std::string exponentialDigits(double exponent, int digits) {
+    const double decimalExponent = exponent / std::numbers::ln10;
+    double power = std::floor(decimalExponent);
+    char mantissa[16];
+    std::snprintf(mantissa, sizeof mantissa, "%.*f", digits - 1,
+                  std::pow(10.0, decimalExponent - power));
+    if (mantissa[0] == '1' && mantissa[1] == '0') {  // rounded up to 10
+        power = power + 1;
+        std::snprintf(mantissa, sizeof mantissa, "%.*f", digits - 1, 1.0);
     }
-    return shown;
+    char text[64];
+    std::snprintf(text, sizeof text, "%sE+%.0f", mantissa, power);
+    return text;
+}
+
+void printField(int row, int column, const std::string& shown, std::string_view closing) {
+    console::printAt(row, column, shown);
+    console::printText(closing);
 }
 
 }  // namespace
@@ -44,12 +80,28 @@ void usingAt(int row, int column, std::string_view format, float value) {
 
 void fieldAt(int row, int column, int lastColumn, std::string_view format, double value,
              std::string_view closing) {
-    const auto room = static_cast<std::size_t>(lastColumn - column + 1) - closing.size();
+    const std::size_t room = roomFor(column, lastColumn, closing);
     std::string shown;
     if (withinSingleRange(value)) shown = console::formatUsing(format, static_cast<float>(value));
     if (shown.empty() || shown.size() > room) shown = overflowForm(value, room);
-    console::printAt(row, column, shown);
-    console::printText(closing);
+    printField(row, column, shown, closing);
+}
+
+void exponentialFieldAt(int row, int column, int lastColumn, std::string_view format,
+                        double exponent, std::string_view closing) {
+    const double value = std::exp(exponent);
+    if (std::isfinite(value) || !std::isfinite(exponent)) {
+        fieldAt(row, column, lastColumn, format, value, closing);
+        return;
+    }
+    const std::size_t room = roomFor(column, lastColumn, closing);
+    const std::string shown = withDigitsThatFit(
+        room, [exponent](int digits) { return exponentialDigits(exponent, digits); });
+    if (shown.size() > room) {  // its power of ten alone is too long: the field's infinity
+        fieldAt(row, column, lastColumn, format, INFINITY, closing);
+        return;
+    }
+    printField(row, column, shown, closing);
 }
 
 void ruleRow(int row, unsigned char left, unsigned char fill, unsigned char right) {

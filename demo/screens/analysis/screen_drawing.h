@@ -18,6 +18,11 @@ void usingAt(int row, int column, std::string_view format, float value);
 // fewer digits where even that is too wide.
 void fieldAt(int row, int column, int lastColumn, std::string_view format, double value,
              std::string_view closing = "");
+// e^exponent as fieldAt shows it; past double precision's range (an exponent above about 709)
+// "%" and its significant digits worked out from the exponent, as many as fit, and where not even
+// its power of ten fits, the field's form of infinity.
+void exponentialFieldAt(int row, int column, int lastColumn, std::string_view format,
+                        double exponent, std::string_view closing = "");
 // Row-wide rule: `left` at column 1, 78 x `fill`, `right` at column 80.
 void ruleRow(int row, unsigned char left, unsigned char fill, unsigned char right);
 // One character at (row, column).

@@ -41,16 +41,6 @@ constexpr CalculationLayout kOutputLayout = {"CALCULATION OF OUTPUT NEURON TRANS
                                              8,
                                              "OUTPUT NEURON ("};
 
-// A value of the chain: stored in single precision, or where the run worked the neuron out in
-// double precision, in double. One that leaves its range is the failure of an overflowing
-// exponential or of a division by a vanished one.
-double chainValue(double value, bool inDouble) {
-    const double stored = inDouble ? value : static_cast<float>(value);
-    if (!std::isfinite(stored))
-        throw console::Failure(console::FailureKind::Arithmetic, "overflow");
-    return stored;
-}
-
 // A value short of the frame at column 80.
 void valueAt(int row, int column, std::string_view format, double value,
              std::string_view closing = "") {
@@ -111,21 +101,24 @@ void drawCalculation(const CalculationLayout& layout, int n, const TransferCalcu
     console::printUsing("#", static_cast<float>(n));
     console::printText(") TRANSFER VALUE  =  1 / ( 1 + 1 / EXP ( VECTOR SUM ))");
 
+    // The same function as the forward pass, so the result is the neuron's value of screen 1,
+    // and the screen fails exactly where the training step failed. Elsewhere a value of the chain
+    // past single precision's range is worked out in double precision (EXP of a sum above about
+    // +709 from the sum itself) and shown in its "%" form.
+    const float transferValue = transfer(vectorSum);
     const std::string lead(24, ' ');
     const double s = vectorSum;
-    const bool inDouble = transferInDoublePrecision(vectorSum);
     console::printAt(18, 14, lead + "=  1 / ( 1 + 1 / EXP (");
     valueAt(18, 61, "+####.####", vectorSum, " ))");
     console::printAt(19, 14, lead + "=  1 / ( 1 + 1 / (");
-    valueAt(19, 58, "+#####.######", chainValue(std::exp(s), inDouble), " ))");
+    exponentialFieldAt(19, 58, console::kColumns - 1, "+#####.######", s, " ))");
     console::printAt(20, 14, lead + "=  1 / ( 1");
     console::printAt(20, 49, "+");
-    valueAt(20, 51, "#######.######", chainValue(1.0 / std::exp(s), inDouble), " )");
+    valueAt(20, 51, "#######.######", 1.0 / std::exp(s), " )");
     console::printAt(21, 14, lead + "=  1 / (");
-    valueAt(21, 47, "######.######", chainValue(std::exp(-s) + 1.0, inDouble), " )");
+    valueAt(21, 47, "######.######", std::exp(-s) + 1.0, " )");
     console::printAt(22, 14, lead + "=");
-    // The same function as the forward pass, so the result is the neuron's value of screen 1.
-    valueAt(22, 41, "#.#####", transfer(vectorSum));
+    valueAt(22, 41, "#.#####", transferValue);
 }
 
 template <typename Below>

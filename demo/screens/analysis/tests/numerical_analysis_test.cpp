@@ -1,10 +1,13 @@
 #include "demo/screens/analysis/analysis_screens.h"
 
+#include "demo/engine/exponential.h"
 #include "demo/screens/frame.h"
 #include "demo/screens/passive/tests/screen_fixture.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,15 +29,35 @@ NetworkState stateAfterPattern(int p) {
     return state;
 }
 
-// A network after a real training step of pattern 1 on the standard weights.
-NetworkState trainedState() {
+// The standard weights with the pattern table, before any step.
+NetworkState standardState() {
     NetworkState state;
     loadPatternTable(state);
     setStandardWeights(state);
+    return state;
+}
+
+// A real training step of pattern 1 on the weights the state holds.
+void trainPatternOne(NetworkState& state) {
     feedForward(state, 1);
     adjustWeights(state);
     state.currentPattern = 1;
     state.awaitingTraining = false;
+}
+
+// A network after a real training step of pattern 1 on the standard weights.
+NetworkState trainedState() {
+    NetworkState state = standardState();
+    trainPatternOne(state);
+    return state;
+}
+
+// The same step with one neuron's weight from its bias neuron set to `weight` first.
+NetworkState trainedStateWithBiasWeight(bool outputLayer, int neuron, float weight) {
+    NetworkState state = standardState();
+    (outputLayer ? state.outputLayerWeight[kMiddleWithBias][neuron]
+                 : state.inputLayerWeight[kInputs][neuron]) = weight;
+    trainPatternOne(state);
     return state;
 }
 
@@ -383,9 +406,11 @@ TEST_F(NumericalAnalysis, InputChangeAsksAgainAfterEscAndShowsItsPanel) {
         EXPECT_EQ(codeAt(c.row, c.column), c.code) << c.row << "," << c.column;
 }
 
+// A vector sum whose exponential leaves double precision's range too (below about -709), or one
+// that is not a number: the training step fails there, and so do screens 4 and 5.
 TEST_F(NumericalAnalysis, HugeVectorSumIsAnArithmeticFailure) {
     NetworkState state = stateAfterPattern(1);
-    state.inputLayerWeight[4][1] = 100.0f;
+    state.inputLayerWeight[4][1] = -800.0f;
     headless::pushKeys("41k");
     try {
         NumericalAnalysisMenu(state);
@@ -395,8 +420,8 @@ TEST_F(NumericalAnalysis, HugeVectorSumIsAnArithmeticFailure) {
     }
     EXPECT_EQ(console::armedHandler(), kWeightSizeFailure);
 
-    // Beyond double precision's exponential too: the training step fails there as well.
-    state.inputLayerWeight[4][1] = -800.0f;
+    state.inputLayerWeight[1][1] = INFINITY;
+    state.inputLayerWeight[4][1] = -INFINITY;
     headless::pushKeys("1k");
     EXPECT_THROW(MiddleTransferCalculation(state), console::Failure);
 }
@@ -417,18 +442,10 @@ TEST_F(NumericalAnalysis, ANeuronTrainedInDoublePrecisionIsShownSo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NetworkState state;
-        loadPatternTable(state);
-        setStandardWeights(state);
-        (c.outputLayer ? state.outputLayerWeight[kMiddleWithBias][c.neuron]
-                       : state.inputLayerWeight[kInputs][c.neuron]) = c.weight;
-        feedForward(state, 1);
-        adjustWeights(state);
-        state.currentPattern = 1;
-        state.awaitingTraining = false;
+        NetworkState state = trainedStateWithBiasWeight(c.outputLayer, c.neuron, c.weight);
         const float sum =
             c.outputLayer ? state.outputVectorSum[c.neuron] : state.middleVectorSum[c.neuron];
-        ASSERT_TRUE(transferInDoublePrecision(sum));
+        ASSERT_GT(exponential(-sum), FLT_MAX) << "the run worked it out in double precision";
 
         headless::pushKeys(std::to_string(c.neuron) + "k");
         if (c.outputLayer)
@@ -448,6 +465,58 @@ TEST_F(NumericalAnalysis, ANeuronTrainedInDoublePrecisionIsShownSo) {
         EXPECT_EQ(console::formatUsing("#.#####", c.outputLayer ? state.outputTransfer[c.neuron]
                                                                 : state.middleTransfer[c.neuron]),
                   "0.00000")
+            << "screen 1's value";
+    }
+}
+
+// A vector sum above about +88.7: the training step's transfer value is 1 (EXP (-sum) is 0 in
+// single precision), while EXP (sum) leaves single precision's range, beyond about +709 double's
+// too. Screens 4 and 5 show it after a "%" with its significant digits, and do not fail.
+TEST_F(NumericalAnalysis, ANeuronWithAHugePositiveSumIsShown) {
+    static_assert(std::numeric_limits<long double>::max_exponent10 > 400,
+                  "EXP (800) as the expected value");
+    struct Case {
+        const char* what;
+        bool outputLayer;
+        int neuron;
+        float weight;                       // from the bias neuron into it
+        float sum;                          // about
+        const char* exponential = nullptr;  // row 19, where long double cannot work it out
+    };
+    const Case cases[] = {
+        {"output neuron 7, sum about +90", true, 7, 106.5f, 90.0f},
+        {"output neuron 7, sum about +200", true, 7, 216.5f, 200.0f},
+        {"output neuron 7, sum about +800", true, 7, 816.5f, 800.0f},
+        {"middle neuron 2, sum about +90", false, 2, 89.0f, 90.0f},
+        {"middle neuron 2, sum about +200", false, 2, 199.0f, 200.0f},
+        {"middle neuron 2, sum about +800", false, 2, 799.0f, 800.0f},
+        {"middle neuron 2, sum about +1E+6", false, 2, 1e6f, 1e6f, "%7.745587E+434294 ))"},
+        {"middle neuron 2, sum 1E+9: six digits fit", false, 2, 1e9f, 1e9f,
+         "%8.00298E+434294481 ))"},
+        {"middle neuron 2, sum 1E+20: not even its power of ten fits", false, 2, 1e20f, 1e20f,
+         "%INF ))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetworkState state = trainedStateWithBiasWeight(c.outputLayer, c.neuron, c.weight);
+        const float sum =
+            c.outputLayer ? state.outputVectorSum[c.neuron] : state.middleVectorSum[c.neuron];
+        ASSERT_NEAR(sum, c.sum, 1.0f);
+
+        headless::pushKeys(std::to_string(c.neuron) + "k");
+        EXPECT_NO_THROW(c.outputLayer ? OutputTransferCalculation(state)
+                                      : MiddleTransferCalculation(state));
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%%%.7LG ))",
+                      std::exp(static_cast<long double>(sum)));
+        EXPECT_TRUE(showsAt(19, 58, c.exponential ? c.exponential : expected));
+        EXPECT_TRUE(showsAt(20, 51, "      0.000000 )"));
+        EXPECT_TRUE(showsAt(21, 47, "     1.000000 )"));
+        EXPECT_TRUE(showsAt(22, 41, "1.00000"));
+        EXPECT_EQ(codeAt(19, 80), 186) << "the frame stays";
+        EXPECT_EQ(console::formatUsing("#.#####", c.outputLayer ? state.outputTransfer[c.neuron]
+                                                                : state.middleTransfer[c.neuron]),
+                  "1.00000")
             << "screen 1's value";
     }
 }
