@@ -29,15 +29,35 @@ NetworkState stateAfterPattern(int p) {
     return state;
 }
 
-// A network after a real training step of pattern 1 on the standard weights.
-NetworkState trainedState() {
+// The standard weights with the pattern table, before any step.
+NetworkState standardState() {
     NetworkState state;
     loadPatternTable(state);
     setStandardWeights(state);
+    return state;
+}
+
+// A real training step of pattern 1 on the weights the state holds.
+void trainPatternOne(NetworkState& state) {
     feedForward(state, 1);
     adjustWeights(state);
     state.currentPattern = 1;
     state.awaitingTraining = false;
+}
+
+// A network after a real training step of pattern 1 on the standard weights.
+NetworkState trainedState() {
+    NetworkState state = standardState();
+    trainPatternOne(state);
+    return state;
+}
+
+// The same step with one neuron's weight from its bias neuron set to `weight` first.
+NetworkState trainedStateWithBiasWeight(bool outputLayer, int neuron, float weight) {
+    NetworkState state = standardState();
+    (outputLayer ? state.outputLayerWeight[kMiddleWithBias][neuron]
+                 : state.inputLayerWeight[kInputs][neuron]) = weight;
+    trainPatternOne(state);
     return state;
 }
 
@@ -422,15 +442,7 @@ TEST_F(NumericalAnalysis, ANeuronTrainedInDoublePrecisionIsShownSo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NetworkState state;
-        loadPatternTable(state);
-        setStandardWeights(state);
-        (c.outputLayer ? state.outputLayerWeight[kMiddleWithBias][c.neuron]
-                       : state.inputLayerWeight[kInputs][c.neuron]) = c.weight;
-        feedForward(state, 1);
-        adjustWeights(state);
-        state.currentPattern = 1;
-        state.awaitingTraining = false;
+        NetworkState state = trainedStateWithBiasWeight(c.outputLayer, c.neuron, c.weight);
         const float sum =
             c.outputLayer ? state.outputVectorSum[c.neuron] : state.middleVectorSum[c.neuron];
         ASSERT_GT(exponential(-sum), FLT_MAX) << "the run worked it out in double precision";
@@ -486,15 +498,7 @@ TEST_F(NumericalAnalysis, ANeuronWithAHugePositiveSumIsShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NetworkState state;
-        loadPatternTable(state);
-        setStandardWeights(state);
-        (c.outputLayer ? state.outputLayerWeight[kMiddleWithBias][c.neuron]
-                       : state.inputLayerWeight[kInputs][c.neuron]) = c.weight;
-        feedForward(state, 1);
-        adjustWeights(state);
-        state.currentPattern = 1;
-        state.awaitingTraining = false;
+        NetworkState state = trainedStateWithBiasWeight(c.outputLayer, c.neuron, c.weight);
         const float sum =
             c.outputLayer ? state.outputVectorSum[c.neuron] : state.middleVectorSum[c.neuron];
         ASSERT_NEAR(sum, c.sum, 1.0f);
