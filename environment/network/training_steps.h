@@ -191,6 +191,9 @@ void adjustLayer(const TrainingRun& run, const double* __restrict from, Rows row
         }
     }
     scaleBackPastTheBound(absoluteSum, rows, neurons, master);
+    // One flat pass, apart from the next record's sums: rounding each row inside the update loop,
+    // or adding the next record's sums as each row is rounded, measured slower on the small shapes
+    // and within a few percent on the wide ones.
     for (std::size_t k = 0; k < rows * row; ++k) term[k] = termOf(master[k]);
 }
 
