@@ -154,16 +154,18 @@ void feedForward(TrainingRun& run, std::size_t p, Middle middle, Outputs outputs
 }
 
 // Scales back the incoming weights of every neuron whose absolute weights (`absoluteSum`, in
-// stored units) sum past the training limit.
+// stored units) sum past the training limit, and rounds their terms again where `term` is given.
 template <typename Rows, typename Width>
 void scaleBackPastTheBound(const LayerValues<double>& absoluteSum, Rows rows, Width neurons,
-                           double* __restrict master) {
+                           double* __restrict master, std::int32_t* __restrict term = nullptr) {
     const auto row = rowOf(neurons);
     const double limit = kTrainingWeightSum * kScale;
     for (std::size_t n = 0; n < neurons; ++n) {
         if (absoluteSum[n] <= limit) continue;
         const double factor = limit / absoluteSum[n];
         for (std::size_t k = 0; k < rows; ++k) master[k * row + n] *= factor;
+        if (term != nullptr)
+            for (std::size_t k = 0; k < rows; ++k) term[k * row + n] = termOf(master[k * row + n]);
     }
 }
 
@@ -180,21 +182,29 @@ void adjustLayer(const TrainingRun& run, const double* __restrict from, Rows row
     LayerValues<double> absoluteSum;
     std::fill_n(absoluteSum.begin(), row, 0.0);
     const double rate = run.learningRate, momentum = run.momentum;
+    // A wide layer's terms are rounded as its masters move, and a scaled-back neuron's again:
+    // measured a few percent faster than a pass of their own.
+    constexpr bool kWide = std::is_same_v<Width, std::size_t>;
     for (std::size_t k = 0; k < rows; ++k) {
         const double step = rate * from[k] * kScale;
         double* weight = master + k * row;
         double* last = change + k * row;
+        std::int32_t* rounded = term + k * row;
         for (std::size_t n = 0; n < row; ++n) {
             last[n] = step * deltas[n] + momentum * last[n];
             weight[n] += last[n];
             absoluteSum[n] += std::fabs(weight[n]);
+            if constexpr (kWide) rounded[n] = termOf(weight[n]);
         }
     }
-    scaleBackPastTheBound(absoluteSum, rows, neurons, master);
-    // One flat pass, apart from the next record's sums: rounding each row inside the update loop,
-    // or adding the next record's sums as each row is rounded, measured slower on the small shapes
-    // and within a few percent on the wide ones.
-    for (std::size_t k = 0; k < rows * row; ++k) term[k] = termOf(master[k]);
+    if constexpr (kWide) {
+        scaleBackPastTheBound(absoluteSum, rows, neurons, master, term);
+    } else {
+        scaleBackPastTheBound(absoluteSum, rows, neurons, master);
+        // One flat pass on a narrow layer, apart from the next record's sums: rounding inside the
+        // update loop, or adding the next record's sums as each row is rounded, measured slower.
+        for (std::size_t k = 0; k < rows * row; ++k) term[k] = termOf(master[k]);
+    }
 }
 
 // The output layer's deltas, then the middle layer's, each a share of the output deltas through
