@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
+
 extern char** environ;
 
 namespace testkit {
@@ -22,6 +24,16 @@ int runQuietly(const std::vector<std::string>& words) {
         waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double peakMemoryKilobytes(const std::vector<std::string>& words, const std::string& report) {
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+    timed.insert(timed.end(), words.begin(), words.end());
+    if (runQuietly(timed) != 0) return -1;
+    std::ifstream in(report);
+    double kilobytes = -1;
+    in >> kilobytes;
+    return kilobytes;
 }
 
 }  // namespace testkit

@@ -11,4 +11,8 @@ namespace testkit {
 // be started or did not exit.
 int runQuietly(const std::vector<std::string>& words);
 
+// Runs words as runQuietly does, under /usr/bin/time, which writes the program's peak memory to
+// report; that peak in kB, or -1 when the program or the time tool failed.
+double peakMemoryKilobytes(const std::vector<std::string>& words, const std::string& report);
+
 }  // namespace testkit

@@ -10,7 +10,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -107,14 +106,11 @@ BENCHMARK(BM_SsconvertCsv)->Arg(kWhole)->Arg(kRandom)->Unit(benchmark::kMillisec
 void BM_GetrangePeakMemory(benchmark::State& state) {
     const std::string& sheet = worksheet(kWhole, static_cast<int>(state.range(0)));
     const std::string csv = folder() / "peak.csv", report = folder() / "time.txt";
-    for (auto _ : state) {
-        if (testkit::runQuietly({"/usr/bin/time", "-f", "%M", "-o", report, GETRANGE_BINARY, sheet,
-                                 "DATA", csv}) != 0)
-            state.SkipWithError("/usr/bin/time or getrange failed");
-    }
-    std::ifstream in(report);
     double kilobytes = 0;
-    in >> kilobytes;
+    for (auto _ : state) {
+        kilobytes = testkit::peakMemoryKilobytes({GETRANGE_BINARY, sheet, "DATA", csv}, report);
+        if (kilobytes < 0) state.SkipWithError("/usr/bin/time or getrange failed");
+    }
     state.counters["peak_rss_kB"] = kilobytes;
     state.counters["worksheet_MB"] = static_cast<double>(std::filesystem::file_size(sheet)) / 1e6;
 }

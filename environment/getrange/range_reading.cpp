@@ -110,6 +110,21 @@ std::optional<std::string> rangeNameOf(const std::string& name) {
     return upper;
 }
 
+std::optional<NamedArgument> namedArgumentOf(const std::string& argument, const char* program,
+                                             const char* valueWord, std::ostream& err) {
+    const std::size_t equals = argument.find('=');
+    if (equals == std::string::npos) {
+        err << program << ": " << argument << " is not NAME=" << valueWord << "\n";
+        return std::nullopt;
+    }
+    std::optional<std::string> name = rangeNameOf(argument.substr(0, equals));
+    if (!name) {
+        err << program << ": " << argument << ": a range name has 1 to 15 characters, no blanks\n";
+        return std::nullopt;
+    }
+    return NamedArgument{std::move(*name), argument.substr(equals + 1)};
+}
+
 void printRangeNames(const std::vector<RangeName>& names, const std::string& sourceName,
                      std::ostream& out) {
     if (names.empty()) out << sourceName << " has no named ranges.\n";

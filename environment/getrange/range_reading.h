@@ -29,6 +29,16 @@ std::string cornersText(const rangewriter::RangeCorners& corners);
 // characters, no blank; letters upper-cased.
 std::optional<std::string> rangeNameOf(const std::string& name);
 
+// The NAME=VALUE argument of a program that names ranges (newsheet, namerange): the name as
+// rangeNameOf gives it and the value; nullopt after a line on err that starts with `program` and
+// calls the value `valueWord` ("SOURCE", "CORNERS").
+struct NamedArgument {
+    std::string name;
+    std::string value;
+};
+std::optional<NamedArgument> namedArgumentOf(const std::string& argument, const char* program,
+                                             const char* valueWord, std::ostream& err);
+
 struct RangeName {
     std::string name;  // the name field up to its NUL
     rangewriter::RangeCorners corners;

@@ -56,23 +56,16 @@ std::optional<RangeCorners> cornersOf(std::string_view text, WorksheetKind kind)
 
 std::optional<NameEdit> nameSetting(const std::string& argument, WorksheetKind kind,
                                     std::ostream& err) {
-    const std::size_t equals = argument.find('=');
-    if (equals == std::string::npos) {
-        err << "namerange: " << argument << " is not NAME=CORNERS\n";
-        return std::nullopt;
-    }
-    const std::optional<std::string> name = rangeNameOf(argument.substr(0, equals));
-    if (!name) {
-        err << "namerange: " << argument << ": a range name has 1 to 15 characters, no blanks\n";
-        return std::nullopt;
-    }
-    const std::optional<RangeCorners> corners = cornersOf(argument.substr(equals + 1), kind);
+    const std::optional<NamedArgument> named =
+        namedArgumentOf(argument, "namerange", "CORNERS", err);
+    if (!named) return std::nullopt;
+    const std::optional<RangeCorners> corners = cornersOf(named->value, kind);
     if (!corners) {
         err << "namerange: " << argument << ": the corners are not two cells of the worksheet "
             << "(A1 to IV" << rangewriter::lastRow(kind) + 1 << ") such as A1..C10\n";
         return std::nullopt;
     }
-    return NameEdit{*name, corners};
+    return NameEdit{named->name, corners};
 }
 
 std::optional<NameEdit> nameRemoval(const std::string& argument, std::ostream& err) {

@@ -132,19 +132,12 @@ std::optional<int> readOptions(const std::vector<std::string>& arguments, Comman
 // The range name of a NAME=SOURCE argument, new in the sheet; nullopt after a message.
 std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string& argument,
                                         std::ostream& err) {
-    const std::size_t equals = argument.find('=');
-    if (equals == std::string::npos) {
-        err << "newsheet: " << argument << " is not NAME=SOURCE\n";
-        return std::nullopt;
-    }
-    const std::optional<std::string> name = rangeNameOf(argument.substr(0, equals));
-    if (!name) {
-        err << "newsheet: " << argument << ": a range name has 1 to 15 characters, no blanks\n";
-        return std::nullopt;
-    }
+    const std::optional<NamedArgument> named = namedArgumentOf(argument, "newsheet", "SOURCE", err);
+    if (!named) return std::nullopt;
+    const std::string& name = named->name;
     for (const PlacedRange& placed : sheet.ranges) {
-        if (placed.upperName == *name) {
-            err << "newsheet: " << argument << ": the name " << *name << " is given twice\n";
+        if (placed.upperName == name) {
+            err << "newsheet: " << argument << ": the name " << name << " is given twice\n";
             return std::nullopt;
         }
     }

@@ -177,15 +177,12 @@ void BM_PeakMemory(benchmark::State& state) {
     std::string data = makeRangeData(100);
     std::string destination = folder() + "/peak.wk1";
     std::string report = folder() + "/time.txt";
-    for (auto _ : state) {
-        if (testkit::runQuietly({"/usr/bin/time", "-f", "%M", "-o", report, PUTRANGE_BINARY, "/o",
-                                 source, "data", data, destination}) != 0) {
-            state.SkipWithError("/usr/bin/time or putrange failed");
-        }
-    }
-    std::ifstream in(report);
     double kilobytes = 0;
-    in >> kilobytes;
+    for (auto _ : state) {
+        kilobytes = testkit::peakMemoryKilobytes(
+            {PUTRANGE_BINARY, "/o", source, "data", data, destination}, report);
+        if (kilobytes < 0) state.SkipWithError("/usr/bin/time or putrange failed");
+    }
     state.counters["peak_rss_kB"] = kilobytes;
     state.counters["worksheet_MB"] = static_cast<double>(std::filesystem::file_size(source)) / 1e6;
 }
