@@ -12,7 +12,7 @@ var Classroom = (function () {
   var kTouchKeys = [['1'], ['2'], ['3'], ['4'], ['5'], ['6'], ['7'], ['8'], ['9'], ['0'], ['.'],
                     ['X'], ['P'], ['N'], ['+'], ['-'], ['Y'], ['K'], ['V'], [' ', 'Space'],
                     ['Backspace', '\u232b'], ['Escape', 'Esc'], ['Enter']];
-  var kManual = 'manual/README.md';
+  var kManual = 'manual/README.html';
 
   var parameters = WebPage.parameters;
   var problems = [];
