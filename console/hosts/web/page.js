@@ -529,7 +529,9 @@ var WebPage = (function () {
     mono.checked = monochrome;
     mono.addEventListener('change', function () {
       // The adapter is read once at start: the program starts again with the other one.
-      setParameter('mono', mono.checked ? '' : null);
+      restartWith('mono', mono.checked ? '' : null).then(function (restarting) {
+        if (!restarting) mono.checked = !mono.checked;
+      });
     });
     element('upload').addEventListener('change', function () {
       upload(this.files);
@@ -538,14 +540,69 @@ var WebPage = (function () {
     document.addEventListener('keydown', onKeyDown);
   }
 
-  // The page's address with one parameter set (null: removed), loaded: the program starts again
-  // with it, and the address is the link to hand out.
-  function setParameter(name, value) {
+  // A question in the notice with two answers, as a promise of true for the first.
+  function ask(question, yes, no) {
+    return new Promise(function (resolve) {
+      var box = element('notice');
+      var answer = function (text, value) {
+        var button = document.createElement('button');
+        button.textContent = text;
+        button.className = 'answer';
+        button.addEventListener('click', function () {
+          box.replaceChildren();
+          screen.focus();
+          resolve(value);
+        });
+        return button;
+      };
+      box.replaceChildren(document.createTextNode(question + ' '), answer(yes, true), document.createTextNode(' '),
+                          answer(no, false));
+      box.querySelector('button').focus();
+    });
+  }
+
+  // What must happen before the program starts again with a parameter (the page's program may ask,
+  // or finish what it does): a promise of false when it is not to start again.
+  var beforeRestart = function () { return Promise.resolve(true); };
+
+  // The files the program changed, sent now, and kept by the browser.
+  function filesKept() {
+    if (!running) return writes;
+    var sent = new Promise(function (resolve) {
+      var done = function (event) {
+        if (event.data.type !== 'files sent') return;
+        worker.removeEventListener('message', done);
+        resolve();
+      };
+      worker.addEventListener('message', done);
+      Atomics.store(channel.words, channel.kFilesCalledFor, 1);
+      ring();
+      setTimeout(resolve, 2000);  // a program that does not look for keys any more
+    });
+    return sent.then(function () { return writes; });
+  }
+
+  // The program started again with one parameter of the page's address set (null: removed), once
+  // beforeRestart agrees and the files are kept; the address is the link to hand out. A promise
+  // of whether it starts again.
+  function restartWith(name, value) {
+    return beforeRestart(name, value).then(function (agreed) {
+      if (!agreed) return false;
+      return filesKept().then(function () {
+        location.search = queryWith(name, value);
+        return true;
+      });
+    });
+  }
+
+  // The page's query with one parameter set (null: removed); a switch (the empty value) without
+  // its "=".
+  function queryWith(name, value) {
     var next = new URLSearchParams(location.search);
     if (value === null) next.delete(name);
     else next.set(name, value);
     var query = next.toString().replace(/=(&|$)/g, '$1');
-    location.search = query ? '?' + query : '';
+    return query ? '?' + query : '';
   }
 
   buildScreen();
@@ -557,7 +614,11 @@ var WebPage = (function () {
     type: type,
     bytesOfKey: bytesOfKey,
     rowText: rowText,
-    setParameter: setParameter,
+    restartWith: restartWith,
+    queryWith: queryWith,
+    ask: ask,
+    notice: notice,
+    beforeRestart: function (check) { beforeRestart = check; },
     parameters: parameters,
     onScreen: function (listener) { listeners.screen.push(listener); },
     fitToWindow: fitToWindow,
