@@ -295,9 +295,12 @@ var Classroom = (function () {
     '#touch-keys button { min-width: 3em; min-height: 3em; font-size: 16px; }',
     '#pause.paused { background: #fc6; color: #000; font-weight: bold; }',
     '#lesson button { min-height: 2.2em; min-width: 2.2em; }',
-    '#network-hint { min-height: 2.6em; max-width: 380px; margin: 4px 0; }',
+    '#network-hint, #network-scale { max-width: 420px; margin: 4px 0; }',
+    '#network-hint { min-height: 2.6em; }',
+    '#network-scale { color: #999; font-size: 12px; }',
     '#beside { max-width: calc(100vw - 16px); }',
-    '#network figcaption { font-size: 12px; color: #999; }',
+    // The caption is read with the screen: at least 60 % of its text's size (page.js sets it).
+    '#network figcaption { font-size: max(12px, calc(0.7 * var(--screen-font, 16px))); color: #ddd; }',
   ].join('\n');
   document.head.appendChild(style);
   buildControls(document.getElementById('lesson'));

@@ -13,6 +13,7 @@ var WebPage = (function () {
   var kPageWidth = 640;
   var kPageHeight = 200;
   var kStore = 'files';
+  var kSmallestFittedFont = 12;  // pixels
 
   // The PC's extended keys: a 0, then the scan code.
   var kExtended = {
@@ -86,25 +87,31 @@ var WebPage = (function () {
     if (box.height > 0) rowEms = box.height / 100;
   }
 
-  // The largest cells for which 80 x 25 fit the window's width, or its height where the window is
-  // wide, each cell a whole number of the screen's pixels wide and its row a whole number high
-  // (a little lower than the glyphs, which the row cuts off): block and line characters meet
-  // with no seam between them.
+  // The largest cells for which 80 x 25 fit the window's width and, with the controls under the
+  // screen, its height, each cell a whole number of the screen's pixels wide and its row a whole
+  // number high (a little lower than the glyphs, which the row cuts off): block and line
+  // characters meet with no seam between them. What goes beside the screen stays there while the
+  // screen keeps cells of 8 pixels, and goes under the controls where it would not. A window too
+  // low for the screen's text to keep kSmallestFittedFont pixels (a phone held sideways) has the
+  // screen fill its width, the controls below.
   function fitToWindow() {
     var ratio = window.devicePixelRatio || 1;
     var width = document.documentElement.clientWidth - 16;
     var besideWidth = element('beside').getBoundingClientRect().width + 16;
+    var wide = width - besideWidth >= kColumns * 8;
+    document.body.classList.toggle('stacked', !wide);
+    if (wide) width -= besideWidth;
     var others = 0;
     Array.from(document.body.children).forEach(function (child) {
       if (child.id !== 'classroom' && child.tagName !== 'SCRIPT') others += child.offsetHeight;
     });
     var height = window.innerHeight - others - 16;
-    var wide = width - besideWidth >= kColumns * 8;
-    if (wide) width -= besideWidth;
     var cellWidth = width / kColumns;
-    if (wide || window.innerWidth > window.innerHeight) cellWidth = Math.min(cellWidth, height / kRows / rowEms * cellEms);
+    var fittedCellWidth = height / kRows / rowEms * cellEms;
+    if (fittedCellWidth / cellEms >= kSmallestFittedFont) cellWidth = Math.min(cellWidth, fittedCellWidth);
     var cellPixels = Math.max(3, Math.floor(cellWidth * ratio));
     var fontSize = cellPixels / ratio / cellEms;
+    document.documentElement.style.setProperty('--screen-font', fontSize + 'px');
     var rowHeight = Math.floor(fontSize * rowEms * ratio) / ratio;
     screen.style.fontSize = fontSize + 'px';
     drawHorizontalLines(cellPixels, Math.floor(fontSize * rowEms * ratio), fontSize * ratio, ratio);
