@@ -167,8 +167,8 @@ var Classroom = (function () {
     var what = { seed: value === null ? 'Weights randomised from the clock' : 'Seed ' + value,
                  mono: value === null ? 'The colour display' : 'The monochrome display',
                  pace: value === null ? 'Full speed' : 'A pace' }[name];
-    return WebPage.ask(what + ' starts ORVALE2 again: stop this training run (STATUS and WEIGHTS keep its steps)' +
-                       ' and start again?', 'Stop and start again', 'Keep training').then(function (yes) {
+    return WebPage.ask(what + ' starts ORVALE2 again: stop this training run (its steps are saved) and start again?',
+                       'Stop and start again', 'Keep training').then(function (yes) {
       if (!yes) return false;
       WebPage.type([kEscape]);
       return new Promise(function (resolve) {
