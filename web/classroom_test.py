@@ -208,6 +208,9 @@ class ClassroomTest(PageCase):
         screen = self.open()
         screen.wait_for_text(9, "Version 2.0")
         self.assertTrue(self.session.evaluate("document.getElementById('touch-keys').hidden"))
+        # Without a pace "+", "-" and "N" would stop a run: their buttons are off.
+        self.assertEqual(self.session.evaluate("['slower', 'faster', 'step', 'pause'].map(id => document.getElementById(id).disabled)"),
+                         [True, True, True, False])
         tap(self.session, "#touch-switch")
         self.assertFalse(self.session.evaluate("document.getElementById('touch-keys').hidden"))
         tap(self.session, ".touch-key[data-key='V']")

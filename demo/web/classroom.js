@@ -221,6 +221,10 @@ var Classroom = (function () {
     controls.faster.addEventListener('click', function () { pressKey('+'); });
     controls.pause.addEventListener('click', function () { pressKey('P'); });
     controls.step.addEventListener('click', function () { pressKey('N'); });
+    // Without a pace these keys are not the run's: they would stop it.
+    [controls.slower, controls.faster, controls.step].forEach(function (button) {
+      button.disabled = programPace === null;
+    });
     var seedLabel = element('label', {}, bar, 'Seed ');
     controls.seed = element('input', { id: 'seed', type: 'number', min: 0, max: kLargestSeed, step: 1,
                                        placeholder: 'clock', size: 8, title: 'Starts ORVALE2 again with this seed' },

@@ -547,7 +547,8 @@ var WebPage = (function () {
     document.addEventListener('keydown', onKeyDown);
   }
 
-  // A question in the notice with two answers, as a promise of true for the first.
+  // A question in the notice with two answers, as a promise of true for the first, the one that
+  // acts.
   function ask(question, yes, no) {
     return new Promise(function (resolve) {
       var box = element('notice');
@@ -564,7 +565,8 @@ var WebPage = (function () {
       };
       box.replaceChildren(document.createTextNode(question + ' '), answer(yes, true), document.createTextNode(' '),
                           answer(no, false));
-      box.querySelector('button').focus();
+      // A key meant for the program takes the answer that changes nothing.
+      box.querySelectorAll('button')[1].focus();
     });
   }
 
