@@ -1,11 +1,11 @@
 #include "rangewriter/putrange_run.h"
 
 #include "console/file_names.h"
-#include "rangewriter/merge.h"
-#include "rangewriter/new_worksheet.h"
-#include "rangewriter/range_data.h"
-#include "rangewriter/replacement_writer.h"
-#include "rangewriter/worksheet.h"
+#include "worksheet/merge.h"
+#include "worksheet/new_worksheet.h"
+#include "worksheet/range_data.h"
+#include "worksheet/replacement_writer.h"
+#include "worksheet/worksheet.h"
 
 #include <fcntl.h>
 #include <strings.h>

@@ -1,6 +1,6 @@
 #include "environment/command_line/file_words.h"
 
-#include "environment/getrange/range_reading.h"
+#include "worksheet/range_reading.h"
 
 #include <filesystem>
 

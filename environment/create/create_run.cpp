@@ -5,11 +5,11 @@
 #include "environment/command_line/file_words.h"
 #include "environment/command_line/reader_message.h"
 #include "environment/create/network_from_sheet.h"
-#include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
 #include "screenlib/boxes.h"
 #include "screenlib/frame.h"
 #include "screenlib/number_prompt.h"
+#include "worksheet/range_reading.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // namerange's reading of a worksheet: any bytes, under each of the four kinds, end in a message or
 // in a worksheet that reads again whole, needs nothing more normalised and holds the name set.
 #include "environment/fuzz/sheet_name.h"
-#include "environment/namerange/sheet_file.h"
-#include "environment/namerange/sheet_rewrite.h"
+#include "worksheet/sheet_file.h"
+#include "worksheet/sheet_rewrite.h"
 
 #include <unistd.h>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "rangewriter/merge.h"
+#include "worksheet/merge.h"
 #include "rangewriter/putrange_run.h"
 #include "rangewriter/tests/putrange_runs.h"
 

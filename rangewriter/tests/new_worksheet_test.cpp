@@ -1,4 +1,4 @@
-#include "rangewriter/new_worksheet.h"
+#include "worksheet/new_worksheet.h"
 #include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "rangewriter/range_data.h"
+#include "worksheet/range_data.h"
 #include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "rangewriter/worksheet.h"
+#include "worksheet/worksheet.h"
 #include "rangewriter/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
