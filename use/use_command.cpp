@@ -1,9 +1,9 @@
 #include "use/use_command.h"
 
+#include "command_line/arguments.h"
+#include "command_line/file_words.h"
+#include "command_line/reader_message.h"
 #include "console/console.h"
-#include "environment/command_line/arguments.h"
-#include "environment/command_line/file_words.h"
-#include "environment/command_line/reader_message.h"
 #include "filelib/named_temporaries.h"
 #include "filelib/replacement.h"
 #include "rangewriter/putrange_run.h"

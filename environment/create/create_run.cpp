@@ -1,9 +1,9 @@
 #include "environment/create/create_run.h"
 
+#include "command_line/file_words.h"
+#include "command_line/reader_message.h"
 #include "console/console.h"
 #include "console/file_names.h"
-#include "environment/command_line/file_words.h"
-#include "environment/command_line/reader_message.h"
 #include "environment/create/network_from_sheet.h"
 #include "environment/network/making.h"
 #include "screenlib/boxes.h"

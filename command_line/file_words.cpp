@@ -1,4 +1,4 @@
-#include "environment/command_line/file_words.h"
+#include "command_line/file_words.h"
 
 #include "worksheet/range_reading.h"
 

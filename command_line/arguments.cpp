@@ -1,4 +1,4 @@
-#include "environment/command_line/arguments.h"
+#include "command_line/arguments.h"
 
 #include <algorithm>
 #include <charconv>

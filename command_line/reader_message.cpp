@@ -1,4 +1,4 @@
-#include "environment/command_line/reader_message.h"
+#include "command_line/reader_message.h"
 
 #include <string_view>
 
