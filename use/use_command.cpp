@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "filelib/named_temporaries.h"
 #include "filelib/replacement.h"
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "use/answers.h"
 #include "use/network_file.h"
 #include "use/test_data.h"

@@ -1,7 +1,7 @@
 // newsheet's worksheets read back by the project's own reader, by readers nobody here wrote
 // (gnumeric's ssconvert, libwps's wks2csv) and written into by PUTRANGE.
 #include "environment/newsheet/newsheet_run.h"
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
 #include "worksheet/new_worksheet.h"

@@ -2,7 +2,7 @@
 // wait for ever. The run works in a scratch folder holding a worksheet "s.wks" with the range R at
 // B2:C3 and the range data "d.tva"; names with a folder in them are skipped, so that nothing
 // outside the folder is touched.
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "worksheet/fuzz/fuzz_scratch.h"
 
 #include <cstring>

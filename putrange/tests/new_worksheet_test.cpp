@@ -1,5 +1,5 @@
 #include "worksheet/new_worksheet.h"
-#include "rangewriter/tests/putrange_runs.h"
+#include "putrange/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The worksheet checks and the merge on any source worksheet: the run ends with status 0 and a
 // destination ending in EOF, or with status 1 and no destination; the source never changes.
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "worksheet/fuzz/fuzz_scratch.h"
 #include "worksheet/worksheet.h"
 

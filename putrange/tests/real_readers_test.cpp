@@ -1,7 +1,7 @@
 // Readers nobody here wrote read what putrange writes: gnumeric's ssconvert (exact values and
 // positions from its XML) and libwps's wks2csv.
 #include "testkit/real_readers.h"
-#include "rangewriter/tests/putrange_runs.h"
+#include "putrange/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The real putrange program, run in a scratch folder: arguments, standard input, exit status,
 // standard error and output, and the files that exist afterwards.
-#include "rangewriter/tests/putrange_runs.h"
+#include "putrange/tests/putrange_runs.h"
 #include "testkit/destination_kinds.h"
 
 #include <gtest/gtest.h>

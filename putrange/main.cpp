@@ -1,6 +1,6 @@
 // putrange: writes a range-data file into a named range of a worksheet, saved as a new worksheet.
 #include "filelib/replacement.h"
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 
 #include <iostream>
 

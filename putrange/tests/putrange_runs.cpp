@@ -1,4 +1,4 @@
-#include "rangewriter/tests/putrange_runs.h"
+#include "putrange/tests/putrange_runs.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // The merge against copying the same worksheet once with cp, and against a safe copy (cp to a
 // temporary file, synced or not, then mv over the copy), and the program's peak memory for
 // worksheets of about 1 MB and 50 MB. Worksheets are written once into a scratch folder.
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "testkit/programs.h"
 
 #include <benchmark/benchmark.h>

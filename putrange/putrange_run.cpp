@@ -1,4 +1,4 @@
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 
 #include "console/file_names.h"
 #include "worksheet/merge.h"

@@ -1,5 +1,5 @@
 #include "worksheet/range_data.h"
-#include "rangewriter/tests/putrange_runs.h"
+#include "putrange/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 

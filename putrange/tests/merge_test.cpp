@@ -1,6 +1,6 @@
 #include "worksheet/merge.h"
-#include "rangewriter/putrange_run.h"
-#include "rangewriter/tests/putrange_runs.h"
+#include "putrange/putrange_run.h"
+#include "putrange/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 

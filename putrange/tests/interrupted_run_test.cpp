@@ -2,7 +2,7 @@
 // destination's name there is afterwards the old file (or none) or the complete new one, never a
 // part of it, and a run that could tidy up leaves no temporary file behind.
 #include "filelib/named_temporaries.h"
-#include "rangewriter/tests/putrange_runs.h"
+#include "putrange/tests/putrange_runs.h"
 #include "testkit/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A large merge of every kind of cell and number, made from a fixed seed, gives the destination
 // it has always given, byte for byte (compared as a hash: the file is 2 MB).
-#include "rangewriter/tests/putrange_runs.h"
+#include "putrange/tests/putrange_runs.h"
 
 #include <gtest/gtest.h>
 
