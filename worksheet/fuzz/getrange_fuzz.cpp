@@ -1,6 +1,6 @@
 // getrange's reading of a worksheet: any bytes, under each of the four kinds, must end in text or
 // in a message, never in a crash.
-#include "environment/fuzz/sheet_name.h"
+#include "worksheet/fuzz/sheet_name.h"
 #include "worksheet/range_output.h"
 
 #include <unistd.h>

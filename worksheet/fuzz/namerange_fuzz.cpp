@@ -1,6 +1,6 @@
 // namerange's reading of a worksheet: any bytes, under each of the four kinds, end in a message or
 // in a worksheet that reads again whole, needs nothing more normalised and holds the name set.
-#include "environment/fuzz/sheet_name.h"
+#include "worksheet/fuzz/sheet_name.h"
 #include "worksheet/sheet_file.h"
 #include "worksheet/sheet_rewrite.h"
 
