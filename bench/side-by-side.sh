@@ -86,7 +86,7 @@ from_source=()
 if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF \
          -DORVALE_FANN_FROM_SOURCE="${from_source:+$fann_built}" &&
        cmake --build "$build" -j6 --target demo_bench environment_training_bench bench_fann "${from_source[@]}" \
-         rangewriter_bench putrange environment_getrange_bench getrange; } \
+         putrange_bench putrange environment_getrange_bench getrange; } \
      > "$log" 2>&1; then
   cat "$log" >&2
   exit 1
@@ -116,7 +116,7 @@ for ((round = 1; round <= rounds; ++round)); do
     run_once bench_fann_from_source "$fann_filter" | sed 's/^fann/sourceFann/'
   fi
   run_once environment_training_bench -toDefaultStop
-  run_once rangewriter_bench 'BM_CopyWithCp|BM_SafeCopyWithCpAndMv|BM_PutrangeProgram'
+  run_once putrange_bench 'BM_CopyWithCp|BM_SafeCopyWithCpAndMv|BM_PutrangeProgram'
   run_once environment_getrange_bench 'BM_GetrangeCsv|BM_ToCharsOnly|BM_SsconvertCsv'
   # Again with the files in memory, without the disk's syncs that a safe replacement waits for.
   if [ -d /dev/shm ]; then
