@@ -59,10 +59,9 @@ TIME_TO_TARGET_TASKS(timeToTarget, rprop, TrainingMethod::Rprop);
 // Train's default stop, average error 1 % with every record within 10 %, within 200,000 cycles.
 void toDefaultStop(benchmark::State& state, TargetTask task, TrainingMethod method) {
     task.cycleLimit = 200'000;
-    trainEverySeed(state, task, method, kDefaultStopRule.tolerancePercent,
-                   [](const TrainingProgress& progress) {
-                       return stopReached(progress, kDefaultStopRule);
-                   });
+    trainEverySeed(
+        state, task, method, kDefaultStopRule.tolerancePercent,
+        [](const TrainingProgress& progress) { return stopReached(progress, kDefaultStopRule); });
 }
 
 CLASS_TASKS(toDefaultStop, incremental, TrainingMethod::Incremental);

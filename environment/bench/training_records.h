@@ -118,7 +118,9 @@ inline TargetTask randomBudgetTask() {
 // The data sets of classes: three kinds of iris by four measurements of the flower, three wines by
 // thirteen of their chemistry, and benign or malignant breast tumours by thirty of their cells.
 inline TargetTask irisTask() { return {classRecords("iris.csv", 3), 4, 8, 3, 0.02, 20, 10000}; }
-inline TargetTask wineTask() { return {classRecords("wine_data.csv", 3), 13, 8, 3, 0.005, 20, 10000}; }
+inline TargetTask wineTask() {
+    return {classRecords("wine_data.csv", 3), 13, 8, 3, 0.005, 20, 10000};
+}
 inline TargetTask breastCancerTask() {
     return {classRecords("breast_cancer.csv", 2), 30, 10, 1, 0.02, 20, 1000};
 }

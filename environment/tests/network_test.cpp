@@ -173,21 +173,23 @@ TEST(Training, RpropLearnsExclusiveOrAndReportsTheWeightsItStored) {
 // these 40 seeds; starting again from a stall, every seed gets to the default stop, and a run is
 // the same every time from the same start.
 TEST(Training, RpropStartsAgainFromAStallAndGetsThereFromEverySeed) {
-    auto trainToStop = [](std::uint32_t seed) {
+    auto trainedToStop = [](std::uint32_t seed) {
         TrainingRun run = startTraining(makeNetwork(kExclusiveOr, 2, 2, 1, seed, "XOR").network,
                                         TrainingMethod::Rprop);
-        TrainingProgress progress;
-        do progress = trainCycle(run, kDefaultStopRule.tolerancePercent);
-        while (!stopReached(progress, kDefaultStopRule) && progress.cycle < 10 * kRpropStallCycles);
-        return std::pair{run, progress};
+        while (!stopReached(trainCycle(run, kDefaultStopRule.tolerancePercent), kDefaultStopRule) &&
+               run.network.extraLong < 10 * kRpropStallCycles) {
+        }
+        return run.network;
     };
     for (std::uint32_t seed = 1; seed <= 40; ++seed)
-        EXPECT_TRUE(stopReached(trainToStop(seed).second, kDefaultStopRule)) << seed;
-    const auto [run, progress] = trainToStop(2);
-    const auto [again, progressAgain] = trainToStop(2);
-    EXPECT_EQ(progress.cycle, progressAgain.cycle);
-    EXPECT_EQ(run.network.middleWeight, again.network.middleWeight);
-    EXPECT_EQ(run.network.outputWeight, again.network.outputWeight);
+        EXPECT_TRUE(
+            stopReached(measureNetwork(trainedToStop(seed), kDefaultStopRule.tolerancePercent),
+                        kDefaultStopRule))
+            << seed;
+    const NetworkFile trained = trainedToStop(2), again = trainedToStop(2);
+    EXPECT_EQ(trained.extraLong, again.extraLong);
+    EXPECT_EQ(trained.middleWeight, again.middleWeight);
+    EXPECT_EQ(trained.outputWeight, again.outputWeight);
 }
 
 TEST(Training, MeasuresTheMeanSquaredErrorInFractionsOfTheRange) {
