@@ -38,7 +38,7 @@ if [ ! -s "$data/wine_data.csv" ]; then
   mkdir -p "$data"
   (cd "$data" && apt-get download python3-sklearn > /dev/null &&
      dpkg-deb --fsys-tarfile python3-sklearn_*.deb |
-       tar -x --wildcards --strip-components=6 '*/sklearn/datasets/data/iris.csv' \
+       tar -x --wildcards --strip-components=8 '*/sklearn/datasets/data/iris.csv' \
          '*/sklearn/datasets/data/wine_data.csv' '*/sklearn/datasets/data/breast_cancer.csv' &&
      rm -f python3-sklearn_*.deb) 2> /dev/null ||
     echo "No data sets of classes (apt-get download python3-sklearn failed): their rows stay empty" >&2
