@@ -1,5 +1,6 @@
-"""Serves a page built by scripts/build-web: only its .html, .js and .wasm, the page at "/", and
-the repository's manual, which the page links, under "/manual/".
+"""Serves the pages built by scripts/build-web: ORVALE2's page at "/", the environment's page, each
+program's .js and .wasm (nothing else of the folder), and the repository's manual, which the page
+links, under "/manual/".
 
     serve.py FOLDER [PORT]    (default port 8000, on this machine only)
 """
@@ -10,8 +11,9 @@ import sys
 
 PAGE = "orvale2"
 MANUAL = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "manual")
-SERVED = {"/": PAGE + ".html", "/" + PAGE + ".html": PAGE + ".html",
-          "/" + PAGE + ".js": PAGE + ".js", "/" + PAGE + ".wasm": PAGE + ".wasm"}
+PROGRAMS = (PAGE, "start", "center", "create", "train", "use", "putrange", "getrange", "newsheet", "namerange")
+SERVED = {"/": PAGE + ".html", "/" + PAGE + ".html": PAGE + ".html", "/environment.html": "environment.html",
+          **{"/" + name + extension: name + extension for name in PROGRAMS for extension in (".js", ".wasm")}}
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):

@@ -1,14 +1,17 @@
 // The shared memory between the page (page.js) and the program's worker (worker.js): a bell the
-// worker sleeps on, the ring of keys the page types, and a mailbox for one uploaded file at a
-// time. Both sides make it from the same SharedArrayBuffer.
+// worker sleeps on, the ring of keys the page types, a mailbox for one file (or part of one) at a
+// time, and the end of the program it waits for (runCommand). Both sides make it from the same
+// SharedArrayBuffer.
 function WebChannel(buffer) {
   'use strict';
   var kKeyRing = 256;
   var kLargestUpload = 1 << 20;
   var kLongestName = 64;
-  var kWords = 8;
-  // Words: 0 the bell (rung at every key and upload), 1 the keys written, 2 the mailbox's state
-  // (0 empty, 1 full), 3 the name's length, 4 the contents' length.
+  var kWords = 10;
+  // Words: 0 the bell (rung at every key and delivery), 1 the keys written, 2 the mailbox's state
+  // (0 empty, 1 full), 3 the name's length, 4 the contents' length, 5 what the mailbox holds (the
+  // kinds below), 6 where the part goes in its file, 7 whether the child ended (0 or 1), 8 its
+  // exit status.
   var bytes = kWords * 4 + kKeyRing + kLongestName + kLargestUpload;
   buffer = buffer || new SharedArrayBuffer(bytes);
   return {
@@ -25,5 +28,15 @@ function WebChannel(buffer) {
     kMailbox: 2,
     kNameLength: 3,
     kContentsLength: 4,
+    kMailKind: 5,
+    kPartOffset: 6,
+    kChildEnded: 7,
+    kChildStatus: 8,
+    // An upload of the user's (answered 'uploaded'); a part of a file another program wrote, a
+    // file deleted, what the child printed (each answered 'delivered').
+    kUpload: 0,
+    kFilePart: 1,
+    kDeletion: 2,
+    kChildOutput: 3,
   };
 }
