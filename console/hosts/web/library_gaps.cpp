@@ -2,10 +2,10 @@
 // file system reserves no room (fallocate) and has no hard links (link). The file library links a
 // finished temporary file to its name only to name it without replacing another, and removes the
 // temporary one after: a copy made under the new name, never over a file there, does the same.
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 extern "C" int fallocate(int, int, off_t, off_t) {
     errno = EOPNOTSUPP;

@@ -43,7 +43,8 @@ to_chars_result shortest(char* first, char* last, Real value, chars_format forma
     char text[kMostDigits + 340];
     const char* form = format == chars_format::fixed ? "%.*f" : "%.*e";
     for (int digits = 0; digits <= kMostDigits; ++digits) {
-        const int length = std::snprintf(text, sizeof text, form, digits, static_cast<double>(value));
+        const int length =
+            std::snprintf(text, sizeof text, form, digits, static_cast<double>(value));
         if (length < 0 || static_cast<std::size_t>(length) >= sizeof text) break;
         if (readBack(text, value) != value && digits < kMostDigits) continue;
         if (length > last - first) return {last, errc::value_too_large};
@@ -63,7 +64,8 @@ from_chars_result read(const char* first, const char* last, Real& value) {
         return {first, errc::invalid_argument};
     const std::string text(first, last);
     const std::size_t sign = static_cast<std::size_t>(at - first);
-    if (text.size() > sign + 1 && text[sign] == '0' && (text[sign + 1] == 'x' || text[sign + 1] == 'X')) {
+    if (text.size() > sign + 1 && text[sign] == '0' &&
+        (text[sign + 1] == 'x' || text[sign + 1] == 'X')) {
         value = first == at ? Real(0) : -Real(0);
         return {at + 1, errc()};
     }
