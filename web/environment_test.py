@@ -104,7 +104,7 @@ class EnvironmentCase(unittest.TestCase):
                 raise page.PageError(f"{form} did not end")
             time.sleep(0.05)
         return self.session.evaluate(f"""(() => {{ const form = document.getElementById({json.dumps(form)});
-            return [form.querySelector('.printed').textContent, form.querySelector('.status').textContent]; }})()""")
+            return [form.querySelector('.printed')?.textContent ?? '', form.querySelector('.status').textContent]; }})()""")
 
     def menu(self, key):
         """Opens center's menu and chooses an item by its key."""
@@ -191,6 +191,19 @@ class ProgramsTest(EnvironmentCase):
         self.assertEqual(listed, ["XOR.NET", "XOR.WKS", "questions.csv", "train.csv", "traindata.tva"])
 
 
+    def test_leaving_the_environment_ends_it_with_its_status_and_it_starts_again(self):
+        self.menu("q")
+        status = "document.getElementById('start-status').textContent"
+        deadline = time.monotonic() + 10
+        while self.session.evaluate(status) == "":
+            if time.monotonic() > deadline:
+                raise page.PageError("center's end was not shown")
+            time.sleep(0.05)
+        self.assertEqual(self.session.evaluate(status), "center ended with exit status 0")
+        self.session.evaluate("document.getElementById('start').click()")
+        self.screen.wait_for_text(24, "<< PRESS SPACEBAR TO ACCESS MENU >>")
+
+
 class UploadTest(EnvironmentCase):
     def test_every_kind_is_taken_and_a_wrong_or_too_large_one_refused_with_nothing_lost(self):
         worksheet = bytes([0, 0, 2, 0, 4, 4, 1, 0, 0, 0])
@@ -211,6 +224,8 @@ class UploadTest(EnvironmentCase):
         self.assertEqual(self.screen.stored_names(), sorted(name for name, _ in taken))
         # The programs read what was uploaded.
         self.assertEqual(self.run_command("getrange", "SHEET.WKS"), {"status": 0, "printed": "SHEET.WKS has no named ranges.\n"})
+        self.run_form("delete-form", {"name": "data.tva"})
+        self.assertNotIn("data.tva", self.screen.stored_names())
 
 
 @unittest.skipUnless(os.path.isfile(os.path.join(NATIVE, "newsheet")), "no native programs in ORVALE_NATIVE_PROGRAMS")

@@ -104,6 +104,18 @@ var WebEnvironment = (function () {
     });
   }
 
+  function setUpDeleting(form) {
+    form.querySelector('button').addEventListener('click', function () {
+      var name = field(form, 'name');
+      WebPage.files().then(function (files) {
+        var there = files.has(name);
+        if (there) WebPrograms.changeFiles([], [name]);
+        form.querySelector('.status').textContent = there ? name + ' deleted' : 'No file ' + name + ' in the store';
+        form.dataset.status = there ? '0' : '1';
+      });
+    });
+  }
+
   function startEnvironment() {
     element('start').disabled = true;
     element('start-status').textContent = '';
@@ -113,6 +125,7 @@ var WebEnvironment = (function () {
 
   function begin() {
     Array.from(document.querySelectorAll('fieldset[data-program]')).forEach(setUpForm);
+    setUpDeleting(element('delete-form'));
     element('add-files').addEventListener('change', function () {
       upload(this.files);
       this.value = '';
