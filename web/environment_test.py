@@ -132,11 +132,8 @@ class ChoiceTest(EnvironmentCase):
         lesson = page.Page(self.session, self.url + "?pace=0.5&seed=8")
         self.assertFalse(self.session.evaluate(self.CHOICE))
         lesson.wait_for_text(9, "Version 2.0")
-        # Chosen once in a tab, ORVALE2 stays at a reload of the bare address.
+        # Once ORVALE2 ran in a tab, the bare address (a reload, a switch turned off) stays on it.
         self.session.open(self.url)
-        self.session.evaluate("document.getElementById('choose-orvale2').click()")
-        lesson.wait_for_text(9, "Version 2.0")
-        self.session.reload()
         self.assertFalse(self.session.evaluate(self.CHOICE))
         lesson.wait_for_text(9, "Version 2.0")
 

@@ -1,6 +1,6 @@
 // The page's first view at its bare address: ORVALE2, the lesson, or the application environment.
-// An address with ORVALE2's parameters (a link to a lesson) goes straight to ORVALE2, as does a
-// reload in a tab where ORVALE2 was chosen.
+// An address with ORVALE2's parameters (a link to a lesson) goes straight to ORVALE2, as does the
+// bare address in a tab where ORVALE2 ran (a reload, a switch turned off).
 var WebChoice = (function () {
   'use strict';
 
@@ -40,6 +40,7 @@ var WebChoice = (function () {
   // Calls startOrvale2 now, or once ORVALE2 is chosen.
   function then(startOrvale2) {
     if (location.search || remembered()) {
+      remember();
       startOrvale2();
       return;
     }
