@@ -254,7 +254,13 @@ class OwnDataTest(EnvironmentCase):
         for _ in range(3):
             time.sleep(0.3)
             self.session.press("Enter")
-        self.wait_for_row("XOR.NET saved after cycle", timeout=120)
+        rows = self.wait_for_row("XOR.NET saved after cycle", timeout=120)
+        # Beside the screen, the network trained and the errors of every one of its cycles.
+        saved = next(row for row in rows if "saved after cycle" in row)
+        cycle = int(saved.split("saved after cycle ")[1].split(",")[0])
+        drawn = self.session.evaluate("TrainingDiagram.drawn()")
+        self.assertEqual(drawn, {"shape": [2, 4, 1], "cycles": cycle + 1, "lastCycle": cycle, "firstCycle": 0})
+        self.assertFalse(self.session.evaluate("document.getElementById('training').hidden"))
         self.session.press("k")
         self.screen.wait_for_text(24, "<< PRESS SPACEBAR TO ACCESS MENU >>")
         self.menu("u")
