@@ -82,7 +82,7 @@ def main():
     except OSError as error:
         print(f"serve.py: cannot serve on port {port}: {error.strerror}", file=sys.stderr)
         return 1
-    print(f"ORVALE2 is at http://localhost:{port}/ (Ctrl-C stops the server)", flush=True)
+    print(f"ORVALE2 and the environment are at http://localhost:{port}/ (Ctrl-C stops the server)", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

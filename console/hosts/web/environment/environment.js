@@ -136,6 +136,7 @@ var WebEnvironment = (function () {
       element('start').textContent = 'Start the environment again';
       element('start-status').textContent = name + ' ended with exit status ' + exitStatus;
       element('start-status').dataset.status = String(exitStatus);
+      notice('The environment has ended: "Start the environment again" starts it anew.');
     });
     WebPage.files();
     startEnvironment();
