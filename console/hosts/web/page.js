@@ -343,7 +343,8 @@ var WebPage = (function () {
     else if (message.type === 'abort') {
       running = false;
       notice('The program stopped: ' + message.what);
-    } else listeners.message.forEach(function (listener) { listener(message); });
+    }
+    listeners.message.forEach(function (listener) { listener(message); });
   }
 
   // The program (its script, built for a worker) with the files the browser kept, the page's
@@ -639,7 +640,7 @@ var WebPage = (function () {
     beforeRestart: function (check) { beforeRestart = check; },
     parameters: parameters,
     onScreen: function (listener) { listeners.screen.push(listener); },
-    // Messages of the program's worker that the page itself does not read.
+    // Every message of the program's worker, after the page has read it.
     onMessage: function (listener) { listeners.message.push(listener); },
     channel: function () { return channel; },
     // The kept files (name -> bytes), as the page keeps them up to date.

@@ -131,12 +131,13 @@ var WebEnvironment = (function () {
       this.value = '';
     });
     element('start').addEventListener('click', startEnvironment);
-    WebPrograms.onExit(function (name, exitStatus) {
+    WebPrograms.onExit(function (name, exitStatus, fault) {
       element('start').disabled = false;
       element('start').textContent = 'Start the environment again';
-      element('start-status').textContent = name + ' ended with exit status ' + exitStatus;
+      element('start-status').textContent = fault ? name + ' stopped: ' + fault
+                                                  : name + ' ended with exit status ' + exitStatus;
       element('start-status').dataset.status = String(exitStatus);
-      notice('The environment has ended: "Start the environment again" starts it anew.');
+      if (!fault) notice('The environment has ended: "Start the environment again" starts it anew.');
     });
     WebPage.files();
     startEnvironment();

@@ -138,7 +138,7 @@ var WebPrograms = (function () {
     });
   }
 
-  // The full-screen program's messages that page.js leaves to others.
+  // The full-screen program's messages about other programs and its end (page.js reads the rest).
   function onScreenProgramMessage(message) {
     if (message.type === 'run') {
       startScreenProgram(message.name, message.screen);
@@ -150,11 +150,14 @@ var WebPrograms = (function () {
       });
     } else if (message.type === 'delivered') {
       if (screenCourier) screenCourier.delivered();
-    } else if (message.type === 'exit') {
+    } else if (message.type === 'exit' || message.type === 'abort') {
       var name = screenProgram;
       screenCourier = null;
       screenProgram = null;
-      listeners.exit.forEach(function (listener) { listener(name, message.status); });
+      // A program that stopped on a fault has no status of its own: it ends as a crashed process.
+      var status = message.type === 'exit' ? message.status : 1;
+      var fault = message.type === 'abort' ? message.what : null;
+      listeners.exit.forEach(function (listener) { listener(name, status, fault); });
     }
   }
 
@@ -178,7 +181,8 @@ var WebPrograms = (function () {
     runCommand: function (words, ended) { runCommand(words, null, ended); },
     changeFiles: function (puts, deletes) { changeFiles(puts, deletes, null); },
     running: function () { return screenProgram; },
-    // listener(name, status) when the full-screen programs have ended.
+    // listener(name, status, fault) when the full-screen programs have ended (fault: what stopped
+    // the last one, or null).
     onExit: function (listener) { listeners.exit.push(listener); },
     // listener(words) as each command starts.
     onCommand: function (listener) { listeners.command.push(listener); },
