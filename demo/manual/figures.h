@@ -12,6 +12,7 @@ namespace demo::manual {
 struct Figure {
     std::string fileName;  // "screen-4.svg"
     std::string svg;
+    std::vector<std::string> crossedTexts;  // texts a line or a text runs into: none in a good one
 };
 
 // The figures for the network after its last pattern step (the manual's: the first step from the

@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
     try {
         for (const auto& figure : demo::manual::manualFigures(firstStepFromStandardWeights())) {
             const fs::path path = folder / figure.fileName;
+            for (const std::string& text : figure.crossedTexts) {
+                std::fprintf(stderr, "demo_manual_figures: %s: a line or a text runs into %s\n",
+                             figure.fileName.c_str(), text.c_str());
+                status = 1;
+            }
             if (check) {
                 if (fileText(path) == figure.svg) continue;
                 std::fprintf(stderr, "demo_manual_figures: %s is not the figure drawn now\n",
