@@ -300,6 +300,8 @@ Figure inputChange(const NetworkState& state) {
 
 }  // namespace
 
+const char* outputName(int o) { return kOutputNames[o]; }
+
 std::vector<Figure> manualFigures(const NetworkState& state) {
     auto weight = [&state](bool inputLayer, int from, int to) {
         return priorWeight(state, inputLayer, from, to);
