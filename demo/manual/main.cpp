@@ -57,6 +57,20 @@ demo::manual::LessonSteps lessonSteps() {
     demo::trainPatternStep(steps.second);
     steps.firstRandom = firstStep(false);
     steps.seed = kLessonSeed;
+    demo::NetworkState trained = steps.firstRandom;
+    while (trained.truthCycle == 0 && demo::advancePattern(trained))
+        demo::trainPatternStep(trained);
+    steps.randomTruthCycle = trained.truthCycle;
+    steps.quizCycle = 300;
+    while (trained.trainingCycle < steps.quizCycle || trained.currentPattern < demo::kPatterns) {
+        demo::advancePattern(trained);
+        demo::trainPatternStep(trained);
+    }
+    for (int p = 1; p <= demo::kPatterns; ++p) {
+        const auto& in = trained.patternInput[p];
+        const auto outputs = demo::evaluateWithPriorWeights(trained, in[1], in[2], in[3]);
+        if (demo::winningOutput(outputs) == p) ++steps.quizScore;
+    }
     return steps;
 }
 

@@ -14,6 +14,9 @@ struct LessonSteps {
     NetworkState second;       // the step after it, pattern 2
     NetworkState firstRandom;  // the first pattern step from the random weights of key "9"
     int seed = 0;              // the seed of those random weights
+    int randomTruthCycle = 0;  // the truth cycle of training on from them
+    int quizCycle = 0;         // a cycle of that training after the truth cycle
+    int quizScore = 0;         // the quiz's score at its end
 };
 
 // The sheet in Markdown.
