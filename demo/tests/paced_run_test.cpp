@@ -153,6 +153,21 @@ TEST_F(PacedRun, KeysSteerThePaceAndTheSteps) {
     }
 }
 
+// Above a thousand steps a second the waits are shorter than a millisecond: the steps due in one
+// come in a batch after it, and the run keeps its pace, at most a batch short when a key stops it.
+TEST_F(PacedRun, AFastPaceKeepsItsRateInBatches) {
+    for (const double pace : {1500.0, 25000.0, 100000.0}) {
+        SCOPED_TRACE(pace);
+        headless::reset();
+        headless::setIdleLimit(20.0);
+        NetworkState s = startFromStandardWeights(true);
+        headless::pushKeys("q", headless::clock() + 2.0);
+        runTraining(s, false, pace);
+        const double batch = pace / 1000;
+        EXPECT_NEAR(stepsOnRecord(), 2 * pace + 1, batch + 1);
+    }
+}
+
 TEST_F(PacedRun, AnUnpacedRunKeepsItsOwnPromptAndKeys) {
     NetworkState s = startFromStandardWeights(true);
     type("+");
