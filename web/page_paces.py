@@ -5,7 +5,8 @@
 For each pace the page is opened with ?pace=PACE, loads the standard weights ("8") and trains
 ("2") for ten seconds or more, a whole number of periods and a half, so that no step falls near
 the moment the run stops; the steps on record in STATUS are set against the steps the pace makes
-in that time (the first at once, then one a period). A pace more than 2 % off is named at the end.
+from the key that starts the run to the key that stops it (the first at once, then one a
+period). A pace more than 2 % off is named at the end.
 """
 import argparse
 import math
@@ -26,23 +27,23 @@ PACES = [0.25, 0.5, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 819
          65536, 12500, 25000, 50000, 100000]
 
 
-def seconds_and_steps(pace):
-    """The run's length and the steps an exact pace makes in it."""
-    periods = math.ceil(10 * pace)
-    return (periods + 0.5) / pace, periods + 1
+def run_seconds(pace):
+    """Ten seconds or more: a whole number of periods and a half."""
+    return (math.ceil(10 * pace) + 0.5) / pace
 
 
 def steps_at(session, url, pace):
-    seconds, _ = seconds_and_steps(pace)
+    """The steps a run at the pace makes, and the seconds from its first key to its last."""
     screen = page.Page(session, f"{url}?pace={pace:g}")
     screen.to_main_menu()
     screen.load_standard_weights()
+    started = time.monotonic()
     session.press("2")
     screen.wait_for_text(6, "INPUT NEURONS")
-    time.sleep(seconds)
-    screen.stop_training()
+    time.sleep(max(run_seconds(pace) - (time.monotonic() - started), 0))
+    stopped = screen.stop_training()
     status = screen.wait_until_stored("STATUS", lambda status: page.steps_in(status) > 0)
-    return page.steps_in(status)
+    return page.steps_in(status), stopped - started
 
 
 def main():
@@ -62,8 +63,8 @@ def main():
         url = f"http://127.0.0.1:{server.server_address[1]}/"
         print(f"{'pace':>10} {'seconds':>10} {'expected':>10} {'measured':>9} {'off':>8}")
         for pace in arguments.paces:
-            seconds, expected = seconds_and_steps(pace)
-            measured = steps_at(session, url, pace)
+            measured, seconds = steps_at(session, url, pace)
+            expected = math.floor(seconds * pace) + 1
             off = (measured - expected) / expected * 100
             print(f"{pace:>10g} {seconds:>10.3f} {expected:>10d} {measured:>9d} {off:>+7.2f}%", flush=True)
             if abs(off) > 2:
