@@ -61,15 +61,18 @@ demo::manual::LessonSteps lessonSteps() {
     while (trained.truthCycle == 0 && demo::advancePattern(trained))
         demo::trainPatternStep(trained);
     steps.randomTruthCycle = trained.truthCycle;
-    steps.quizCycle = 300;
-    while (trained.trainingCycle < steps.quizCycle || trained.currentPattern < demo::kPatterns) {
-        demo::advancePattern(trained);
-        demo::trainPatternStep(trained);
-    }
-    for (int p = 1; p <= demo::kPatterns; ++p) {
-        const auto& in = trained.patternInput[p];
-        const auto outputs = demo::evaluateWithPriorWeights(trained, in[1], in[2], in[3]);
-        if (demo::winningOutput(outputs) == p) ++steps.quizScore;
+    for (const int cycle : {300, 100000}) {
+        while (trained.trainingCycle < cycle || trained.currentPattern < demo::kPatterns) {
+            demo::advancePattern(trained);
+            demo::trainPatternStep(trained);
+        }
+        int score = 0;
+        for (int p = 1; p <= demo::kPatterns; ++p) {
+            const auto& in = trained.patternInput[p];
+            const auto outputs = demo::evaluateWithPriorWeights(trained, in[1], in[2], in[3]);
+            if (demo::winningOutput(outputs) == p) ++score;
+        }
+        steps.quizzes.push_back({cycle, score});
     }
     return steps;
 }

@@ -129,8 +129,7 @@ std::string pupilsSheet(const LessonSteps& steps) {
     t += "**8. Full speed (`2`, then `+` until the pace is 100000 a second).**\n\n";
     t += "- a) In which cycle does the network first answer all seven patterns right (the truth "
          "cycle on the panel)?\n";
-    t += "- b) Stop after cycle " + std::to_string(steps.quizCycle) +
-         " or so: what does the quiz (`3`) score now?\n\n";
+    t += "- b) Stop the run: what does the quiz (`3`) score now?\n\n";
 
     t += "## Answer key\n\n";
     t += "1. a) Input 1 (BLUE), the colour of the pattern, and input 4, the bias input, which is "
@@ -185,9 +184,11 @@ std::string pupilsSheet(const LessonSteps& steps) {
          ": the outputs are far from their targets, and the changes grow with the errors.\n";
     t += "8. a) In cycle " + std::to_string(steps.randomTruthCycle) +
          " (from the random weights of seed " + seed +
-         "); the stop then shows \"WEIGHTS SAVED AT TRUTH CYCLE IN FILE 0\". b) " +
-         std::to_string(steps.quizScore) + " / 7 at the end of cycle " +
-         std::to_string(steps.quizCycle) + ".\n";
+         "); the stop then shows \"WEIGHTS SAVED AT TRUTH CYCLE IN FILE 0\". b)";
+    for (const LessonSteps::Quiz& quiz : steps.quizzes)
+        t += (&quiz == &steps.quizzes.front() ? " " : ", ") + std::to_string(quiz.score) +
+             " / 7 at the end of cycle " + std::to_string(quiz.cycle);
+    t += ".\n";
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include "demo/engine/network.h"
 
 #include <string>
+#include <vector>
 
 namespace demo::manual {
 
@@ -15,8 +16,11 @@ struct LessonSteps {
     NetworkState firstRandom;  // the first pattern step from the random weights of key "9"
     int seed = 0;              // the seed of those random weights
     int randomTruthCycle = 0;  // the truth cycle of training on from them
-    int quizCycle = 0;         // a cycle of that training after the truth cycle
-    int quizScore = 0;         // the quiz's score at its end
+    // The quiz's scores at the ends of cycles of that training after the truth cycle.
+    struct Quiz {
+        int cycle = 0, score = 0;
+    };
+    std::vector<Quiz> quizzes;
 };
 
 // The sheet in Markdown.
