@@ -121,7 +121,7 @@ std::string testCellProblem(const std::string& worksheet, const std::string& net
     const rangewriter::RangeCorners corners = cornersOf(worksheet, "TESTDATA");
     const std::string cell = environment::cellName(
         corners.startColumn + unsigned(notes.failedField) - 1,
-        corners.startRow + unsigned(notes.failedRecord));
+        corners.startRow + unsigned(notes.failedRecord) - 1);
     const std::string where = "TESTDATA cell " + cell + " (record " +
                               std::to_string(notes.failedRecord) + ", field " +
                               std::to_string(notes.failedField) + ")";
