@@ -109,8 +109,8 @@ struct UseOutcome {
 rangewriter::RangeCorners cornersOf(const std::string& worksheet, const char* name) {
     std::ostringstream ignored;
     for (const environment::RangeName& range :
-         environment::readRangeNames(worksheet, worksheet, ignored).value_or(
-             std::vector<environment::RangeName>{}))
+         environment::readRangeNames(worksheet, worksheet, ignored)
+             .value_or(std::vector<environment::RangeName>{}))
         if (::strcasecmp(range.name.c_str(), name) == 0) return range.corners;
     return {};
 }
@@ -119,9 +119,9 @@ rangewriter::RangeCorners cornersOf(const std::string& worksheet, const char* na
 std::string testCellProblem(const std::string& worksheet, const std::string& networkPath,
                             const NetworkFile& network, const TestDataNotes& notes) {
     const rangewriter::RangeCorners corners = cornersOf(worksheet, "TESTDATA");
-    const std::string cell = environment::cellName(
-        corners.startColumn + unsigned(notes.failedField) - 1,
-        corners.startRow + unsigned(notes.failedRecord) - 1);
+    const std::string cell =
+        environment::cellName(corners.startColumn + unsigned(notes.failedField) - 1,
+                              corners.startRow + unsigned(notes.failedRecord) - 1);
     const std::string where = "TESTDATA cell " + cell + " (record " +
                               std::to_string(notes.failedRecord) + ", field " +
                               std::to_string(notes.failedField) + ")";
@@ -157,8 +157,8 @@ std::vector<std::string> classesOf(const std::string& worksheet, const std::stri
     if (!classes) throw Refusal{environment::readerMessage(worksheet, said.str())};
     if (!classes->empty() && classes->size() != std::size_t(network.outputCount))
         throw Refusal{worksheet + ": CLASSES names " + std::to_string(classes->size()) +
-                      " classes for " + networkPath + "'s " +
-                      std::to_string(network.outputCount) + " outputs."};
+                      " classes for " + networkPath + "'s " + std::to_string(network.outputCount) +
+                      " outputs."};
     return *classes;
 }
 
@@ -222,8 +222,7 @@ UseOutcome usePass(const UseRequest& request) {
                       std::to_string(results.fieldCount) + " for " + *networkPath + "'s " +
                       std::to_string(network->outputCount) + ")."};
     const std::vector<std::string> classes = classesOf(*worksheet, *networkPath, *network);
-    const AnswerTable known =
-        request.score ? knownAnswersOf(*worksheet, results) : AnswerTable{};
+    const AnswerTable known = request.score ? knownAnswersOf(*worksheet, results) : AnswerTable{};
 
     ScaledRecords scaled;
     testStream.clear();
@@ -252,8 +251,8 @@ UseOutcome usePass(const UseRequest& request) {
         classes.empty() && !request.score ? AnswerTable{} : answerRows(*network, scaled);
     if (!classes.empty()) outcome.report += classCountsText(classes, given);
     if (request.score)
-        outcome.report += classes.empty() ? numberScoreText(given, known)
-                                          : classScoreText(classes, given, known);
+        outcome.report +=
+            classes.empty() ? numberScoreText(given, known) : classScoreText(classes, given, known);
     return outcome;
 }
 
@@ -277,11 +276,11 @@ int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, 
     const auto output = read.values.find("--output");
     filelib::removeTemporaryFilesOnSignals();
     try {
-        const UseOutcome outcome = usePass(
-            {read.words[0], read.words[1],
-             output == read.values.end() ? std::nullopt
-                                         : std::optional<std::string>(output->second),
-             read.switches.count("--score") != 0});
+        const UseOutcome outcome =
+            usePass({read.words[0], read.words[1],
+                     output == read.values.end() ? std::nullopt
+                                                 : std::optional<std::string>(output->second),
+                     read.switches.count("--score") != 0});
         if (!outcome.warning.empty()) err << "use: " << outcome.warning << "\n";
         out << "Answers stored in " << outcome.written << ".\n" << outcome.report;
         return environment::statusAfterReport(out, err, "use", 0);

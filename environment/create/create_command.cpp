@@ -120,9 +120,8 @@ int fail(std::ostream& err, const std::string& message) {
 
 int runCreateCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err) {
-    const Arguments read =
-        readArguments(arguments, {"--from", "--inputs", "--outputs", "--middle", "--seed"},
-                      {"--overwrite"});
+    const Arguments read = readArguments(
+        arguments, {"--from", "--inputs", "--outputs", "--middle", "--seed"}, {"--overwrite"});
     if (const std::optional<int> status = answerHelpOrVersion(read, kUsage, "create 1.0", out))
         return *status;
     CreateRequest request;

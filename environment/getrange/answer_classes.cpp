@@ -14,12 +14,14 @@ std::optional<std::vector<std::string>> readClassNames(const std::string& path,
     if (!names) return std::nullopt;
     std::vector<std::string> classes;
     bool named = false;
-    for (const RangeName& name : *names) named = named || ::strcasecmp(name.name.c_str(), "CLASSES") == 0;
+    for (const RangeName& name : *names)
+        named = named || ::strcasecmp(name.name.c_str(), "CLASSES") == 0;
     if (!named) return classes;
     const std::optional<RangeCells> range = readRange(path, sourceName, "CLASSES", err);
     if (!range) return std::nullopt;
     for (const auto& [place, cell] : range->cells) {
-        if (cell.opcode == rangewriter::opcode::kLabel || cell.opcode == rangewriter::opcode::kString) {
+        if (cell.opcode == rangewriter::opcode::kLabel ||
+            cell.opcode == rangewriter::opcode::kString) {
             classes.push_back(cell.text);
         } else if (cell.opcode != rangewriter::opcode::kBlank) {
             char text[kCsvNumberRoom];

@@ -143,9 +143,8 @@ bool writeRange(const std::string& path, const std::string& sourceName, std::str
         outputName += ".tva";
     // The output replaces a file only once the range has been read, and never the worksheet.
     const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
-    if (!toStandardOutput &&
-        (rangewriter::sameFile(path, outputName) ||
-         (existingOutput && rangewriter::sameFile(path, *existingOutput)))) {
+    if (!toStandardOutput && (rangewriter::sameFile(path, outputName) ||
+                              (existingOutput && rangewriter::sameFile(path, *existingOutput)))) {
         err << "getrange: the output " << outputName << " is the worksheet " << sourceName
             << " itself.\n";
         return false;

@@ -114,49 +114,68 @@ struct CommandWords {
 // The options of the --from form, each followed by its value.
 const char* const kSplitOptions[] = {"--from", "--outputs", "--classes", "--test", "--seed"};
 
-// Reads the options into command; the program's exit status when they end it (after --help,
-// --version or the message on an unknown option), else nullopt.
+// Reads the value of the --from form's option at arguments[at], moving at past it; the exit status
+// after a message, else nullopt.
+std::optional<int> readSplitValue(const std::vector<std::string>& arguments, std::size_t& at,
+                                  CommandWords& command, std::ostream& err) {
+    const std::string& option = arguments[at];
+    if (++at == arguments.size() || command.values.count(option) != 0) {
+        err << "newsheet: " << option
+            << (at == arguments.size() ? " needs a value\n" : " is given twice\n");
+        return 1;
+    }
+    command.values[option] = arguments[at];
+    return std::nullopt;
+}
+
+// Reads the option at arguments[at] (and its value, moving at past it); the program's exit status
+// when it ends the program (after --help, --version or a message), else nullopt.
+std::optional<int> readOption(const std::vector<std::string>& arguments, std::size_t& at,
+                              CommandWords& command, std::ostream& out, std::ostream& err) {
+    const std::string& argument = arguments[at];
+    if (argument == "--help") {
+        out << kUsage;
+        return 0;
+    }
+    if (argument == "--version") {
+        out << "newsheet 1.0\n";
+        return 0;
+    }
+    if (std::find(std::begin(kSplitOptions), std::end(kSplitOptions), argument) !=
+        std::end(kSplitOptions))
+        return readSplitValue(arguments, at, command, err);
+    if (argument == "--overwrite") {
+        command.replace = true;
+        return std::nullopt;
+    }
+    if (argument == "--header" || argument == "--labels") {
+        const FirstCsvRow asked = argument == "--header" ? FirstCsvRow::Skip : FirstCsvRow::Keep;
+        if (command.firstRow != FirstCsvRow::RefuseHeading && command.firstRow != asked) {
+            err << "newsheet: give --header or --labels, not both\n";
+            return 1;
+        }
+        command.firstRow = asked;
+        return std::nullopt;
+    }
+    err << "newsheet: unknown option '" << argument
+        << "'\nTry 'newsheet --help' for more information.\n";
+    return 1;
+}
+
+// Reads the options into command; the program's exit status when they end it, else nullopt.
 std::optional<int> readOptions(const std::vector<std::string>& arguments, CommandWords& command,
                                std::ostream& out, std::ostream& err) {
     bool optionsEnded = false;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
-        if (!optionsEnded && argument == "--help") {
-            out << kUsage;
-            return 0;
-        }
-        if (!optionsEnded && argument == "--version") {
-            out << "newsheet 1.0\n";
-            return 0;
-        }
-        const bool splitOption =
-            std::find(std::begin(kSplitOptions), std::end(kSplitOptions), argument) !=
-            std::end(kSplitOptions);
-        if (!optionsEnded && splitOption) {
-            if (++at == arguments.size() || command.values.count(argument) != 0) {
-                err << "newsheet: " << argument
-                    << (at == arguments.size() ? " needs a value\n" : " is given twice\n");
-                return 1;
-            }
-            command.values[argument] = arguments[at];
-        } else if (!optionsEnded && argument == "--overwrite")
-            command.replace = true;
-        else if (!optionsEnded && (argument == "--header" || argument == "--labels")) {
-            const FirstCsvRow asked =
-                argument == "--header" ? FirstCsvRow::Skip : FirstCsvRow::Keep;
-            if (command.firstRow != FirstCsvRow::RefuseHeading && command.firstRow != asked) {
-                err << "newsheet: give --header or --labels, not both\n";
-                return 1;
-            }
-            command.firstRow = asked;
-        } else if (!optionsEnded && argument == "--")
+        if (!optionsEnded && argument == "--") {
             optionsEnded = true;
-        else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            err << "newsheet: unknown option '" << argument
-                << "'\nTry 'newsheet --help' for more information.\n";
-            return 1;
-        } else
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            if (const std::optional<int> status = readOption(arguments, at, command, out, err))
+                return status;
+        } else {
             command.words.push_back(argument);
+        }
     }
     return std::nullopt;
 }

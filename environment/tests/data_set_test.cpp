@@ -18,8 +18,8 @@
 
 namespace {
 
-using testkit::fileText;
 using testkit::filesIn;
+using testkit::fileText;
 using testkit::writeFile;
 
 struct Outcome {
@@ -59,15 +59,15 @@ protected:
 
 TEST_F(DataSet, FromItsCsvFileToAScoreInFiveCommands) {
     writeFile("kinds.csv", kKinds);
-    const Outcome sheet = runOf(environment::runNewsheet,
-                                {"K.WK1", "--from", "kinds.csv", "--header", "--classes", "kind",
-                                 "--test", "1/3", "--seed", "2"});
+    const Outcome sheet =
+        runOf(environment::runNewsheet, {"K.WK1", "--from", "kinds.csv", "--header", "--classes",
+                                         "kind", "--test", "1/3", "--seed", "2"});
     ASSERT_EQ(sheet.status, 0) << sheet.err;
     const Outcome made =
         runOf(environment::runCreateCommand, {"K", "--from", "K.WK1", "--seed", "3"});
     ASSERT_EQ(made.status, 0) << made.err;
-    const Outcome trained = runOf(train, {"K", "--max-cycles", "20000", "--history", "h.csv",
-                                          "--plot", "h.svg"});
+    const Outcome trained =
+        runOf(train, {"K", "--max-cycles", "20000", "--history", "h.csv", "--plot", "h.svg"});
     ASSERT_EQ(trained.status, 0) << trained.out << trained.err;
     const Outcome used = runOf(use::runUseCommand, {"K", "K.WK1", "--score"});
     ASSERT_EQ(used.status, 0) << used.err;
@@ -97,11 +97,11 @@ TEST_F(DataSet, FromItsCsvFileToAScoreInFiveCommands) {
 
     // The same seeds, the same worksheet and network.
     const std::string worksheet = fileText("K.WK1");
-    ASSERT_EQ(runOf(environment::runNewsheet, {"--overwrite", "K.WK1", "--from", "kinds.csv",
-                                               "--header", "--classes", "kind", "--test", "1/3",
-                                               "--seed", "2"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        runOf(environment::runNewsheet, {"--overwrite", "K.WK1", "--from", "kinds.csv", "--header",
+                                         "--classes", "kind", "--test", "1/3", "--seed", "2"})
+            .status,
+        0);
     EXPECT_EQ(fileText("K.WK1"), worksheet);
     ASSERT_EQ(runOf(environment::runCreateCommand,
                     {"K2", "--from", "K.WK1", "--seed", "3", "--overwrite"})
@@ -137,15 +137,15 @@ TEST_F(DataSet, ScoresNumbersByTheirErrorsAndNothingWithoutAnswers) {
     writeFile("train.csv", "0,0,0\n0,1,1\n1,0,1\n1,1,0\n");
     writeFile("questions.csv", "1,1\n0,1\n");
     writeFile("known.csv", "0\n1\n");
-    ASSERT_EQ(runOf(environment::runNewsheet, {"X.WKS", "TRAINDATA=train.csv",
-                                               "TESTDATA=questions.csv", "RESULTS=2x1"})
+    ASSERT_EQ(runOf(environment::runNewsheet,
+                    {"X.WKS", "TRAINDATA=train.csv", "TESTDATA=questions.csv", "RESULTS=2x1"})
                   .status,
               0);
-    ASSERT_EQ(runOf(environment::runNewsheet, {"Y.WKS", "TRAINDATA=train.csv",
-                                               "TESTDATA=questions.csv", "RESULTS=2x1",
-                                               "ANSWERS=known.csv"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        runOf(environment::runNewsheet, {"Y.WKS", "TRAINDATA=train.csv", "TESTDATA=questions.csv",
+                                         "RESULTS=2x1", "ANSWERS=known.csv"})
+            .status,
+        0);
     ASSERT_EQ(runOf(environment::runCreateCommand, {"X", "--from", "X.WKS", "--seed", "1"}).status,
               0);
     const Outcome none = runOf(use::runUseCommand, {"X", "X.WKS", "--score", "--output", "a.wks"});
@@ -166,8 +166,8 @@ protected:
     void SetUp() override {
         writeFile("train.csv", "0,0,0\n0,1,1\n1,0,1\n1,1,0\n");
         writeFile("questions.csv", "1,1\n0,1\n0,0\n1,0\n");
-        ASSERT_EQ(runOf(environment::runNewsheet, {"XOR.WKS", "TRAINDATA=train.csv",
-                                                   "TESTDATA=questions.csv", "RESULTS=4x1"})
+        ASSERT_EQ(runOf(environment::runNewsheet,
+                        {"XOR.WKS", "TRAINDATA=train.csv", "TESTDATA=questions.csv", "RESULTS=4x1"})
                       .status,
                   0);
         ASSERT_EQ(runOf(environment::runCreateCommand,
@@ -198,22 +198,24 @@ TEST_F(UseSays, WhichRecordsItClampedByTheirWorksheetRows) {
         const char* err;
     } cases[] = {
         {"0,1\n1,0\n", ""},
-        {"0,1\n-3,0\n1,1\n0,7\n", "use: Q.WKS: 2 records have an input outside the range XOR.NET "
-                                  "was trained on, answered as at the nearest end of it: "
-                                  "worksheet rows 4, 6.\n"},
+        {"0,1\n-3,0\n1,1\n0,7\n",
+         "use: Q.WKS: 2 records have an input outside the range XOR.NET "
+         "was trained on, answered as at the nearest end of it: "
+         "worksheet rows 4, 6.\n"},
         {"2,2\n2,2\n2,2\n2,2\n2,2\n2,2\n0,0\n2,2\n",
          "use: Q.WKS: 7 records have an input outside the range XOR.NET was trained on, "
          "answered as at the nearest end of it: worksheet rows 3, 4, 5, 6, 7, ....\n"},
-        {"0,0\n0,1.5\n", "use: Q.WKS: 1 record has an input outside the range XOR.NET was trained "
-                         "on, answered as at the nearest end of it: worksheet row 4.\n"},
+        {"0,0\n0,1.5\n",
+         "use: Q.WKS: 1 record has an input outside the range XOR.NET was trained "
+         "on, answered as at the nearest end of it: worksheet row 4.\n"},
     };
     for (const auto& c : cases) {
         writeFile("q.csv", c.questions);
-        const std::string rows = std::to_string(std::count(c.questions, c.questions +
-                                                           std::strlen(c.questions), '\n'));
+        const std::string rows =
+            std::to_string(std::count(c.questions, c.questions + std::strlen(c.questions), '\n'));
         // TESTDATA from A3: its worksheet rows are two more than its records.
-        ASSERT_EQ(runOf(environment::runNewsheet,
-                        {"--overwrite", "Q.WKS", "NOTE=1x1", "TESTDATA=q.csv", "RESULTS=" + rows + "x1"})
+        ASSERT_EQ(runOf(environment::runNewsheet, {"--overwrite", "Q.WKS", "NOTE=1x1",
+                                                   "TESTDATA=q.csv", "RESULTS=" + rows + "x1"})
                       .status,
                   0);
         const Outcome run = runOf(use::runUseCommand, {"XOR", "Q.WKS"});
@@ -227,17 +229,20 @@ TEST_F(UseSays, TheCellItCannotTakeByRowAndColumn) {
         const char* questions;
         const char* err;
     } cases[] = {
-        {"0,1\n1,\"x\"\n", "use: Q.WKS: TESTDATA cell B4 (record 2, field 2) holds no number "
-                           "(a label, an empty cell, NA or ERR).\n"},
-        {"0,1\n1,1\n,0\n", "use: Q.WKS: TESTDATA cell A5 (record 3, field 1) holds no number "
-                           "(a label, an empty cell, NA or ERR).\n"},
-        {"NA,1\n", "use: Q.WKS: TESTDATA cell A3 (record 1, field 1) holds no number "
-                   "(a label, an empty cell, NA or ERR).\n"},
+        {"0,1\n1,\"x\"\n",
+         "use: Q.WKS: TESTDATA cell B4 (record 2, field 2) holds no number "
+         "(a label, an empty cell, NA or ERR).\n"},
+        {"0,1\n1,1\n,0\n",
+         "use: Q.WKS: TESTDATA cell A5 (record 3, field 1) holds no number "
+         "(a label, an empty cell, NA or ERR).\n"},
+        {"NA,1\n",
+         "use: Q.WKS: TESTDATA cell A3 (record 1, field 1) holds no number "
+         "(a label, an empty cell, NA or ERR).\n"},
     };
     for (const auto& c : cases) {
         writeFile("q.csv", c.questions);
-        const std::string rows = std::to_string(std::count(c.questions, c.questions +
-                                                           std::strlen(c.questions), '\n'));
+        const std::string rows =
+            std::to_string(std::count(c.questions, c.questions + std::strlen(c.questions), '\n'));
         // TESTDATA from A3.
         ASSERT_EQ(runOf(environment::runNewsheet, {"--overwrite", "--labels", "Q.WKS", "NOTE=1x1",
                                                    "TESTDATA=q.csv", "RESULTS=" + rows + "x1"})

@@ -24,10 +24,14 @@ std::string number(double value, const char* format = "%.6g") {
 std::string escaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
     }
     return out;
 }
@@ -73,8 +77,8 @@ std::string polyline(const LearningCurve& curve, const Scale& scale, bool larges
 
 std::string text(double x, double y, const std::string& words, const char* anchor,
                  const std::string& extra = "") {
-    return "<text x=\"" + number(x, "%.1f") + "\" y=\"" + number(y, "%.1f") +
-           "\" text-anchor=\"" + anchor + "\"" + extra + ">" + escaped(words) + "</text>\n";
+    return "<text x=\"" + number(x, "%.1f") + "\" y=\"" + number(y, "%.1f") + "\" text-anchor=\"" +
+           anchor + "\"" + extra + ">" + escaped(words) + "</text>\n";
 }
 
 std::string axes(const Scale& scale) {
@@ -89,8 +93,7 @@ std::string axes(const Scale& scale) {
         svg += text(kLeft - 8, y + 4, number(std::pow(10.0, decade), "%g") + " %", "end");
     }
     for (int tick = 0; tick <= 4; ++tick) {
-        const double cycle =
-            scale.firstCycle + (scale.lastCycle - scale.firstCycle) * tick / 4.0;
+        const double cycle = scale.firstCycle + (scale.lastCycle - scale.firstCycle) * tick / 4.0;
         svg += text(scale.x(cycle), bottom + 18, number(std::round(cycle), "%.0f"), "middle");
     }
     svg += text((kLeft + right) / 2, kHeight - 15, "cycle", "middle");
@@ -115,13 +118,13 @@ std::string curveSvg(const LearningCurve& curve, const std::string& title) {
                       "\" height=\"" + number(kHeight) + "\" font-family=\"sans-serif\">\n" +
                       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" +
                       text(kWidth / 2, 24, title, "middle", " font-size=\"15\"");
-    if (curve.empty()) return svg + text(kWidth / 2, kHeight / 2, "no cycle run", "middle") +
-                              "</svg>\n";
+    if (curve.empty())
+        return svg + text(kWidth / 2, kHeight / 2, "no cycle run", "middle") + "</svg>\n";
     const Scale scale = scaleOf(curve);
     svg += axes(scale) + polyline(curve, scale, true, "#c0392b") +
            polyline(curve, scale, false, "#1f4e9c");
-    svg += "<g font-size=\"12\">" + text(kWidth - kRight - 150, kTop + 14, "largest error", "start",
-                                         " fill=\"#c0392b\"") +
+    svg += "<g font-size=\"12\">" +
+           text(kWidth - kRight - 150, kTop + 14, "largest error", "start", " fill=\"#c0392b\"") +
            text(kWidth - kRight - 150, kTop + 30, "average error", "start", " fill=\"#1f4e9c\"") +
            "</g>\n";
     return svg + "</svg>\n";

@@ -7,8 +7,8 @@
 #include "environment/train/network_to_train.h"
 #include "filelib/replacement.h"
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>

@@ -13,9 +13,8 @@ using use::AnswerTable;
 const std::vector<std::string> kClasses = {"a", "bee", "c"};
 const AnswerTable kKnown = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0},
                             {0, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-const AnswerTable kAnswers = {{0.9, 0.1, 0.0}, {0.6, 0.5, 0.2}, {0.2, 0.7, 0.1},
-                              {0.4, 0.4, 0.1}, {0.1, 0.3, 0.5}, {0.0, 0.0, 0.9},
-                              {0.3, 0.3, 0.31}, {0.8, 0.1, 0.1}};
+const AnswerTable kAnswers = {{0.9, 0.1, 0.0}, {0.6, 0.5, 0.2}, {0.2, 0.7, 0.1},  {0.4, 0.4, 0.1},
+                              {0.1, 0.3, 0.5}, {0.0, 0.0, 0.9}, {0.3, 0.3, 0.31}, {0.8, 0.1, 0.1}};
 
 TEST(AnswerScore, CountsTheClassesAndTheirConfusion) {
     EXPECT_EQ(use::classCountsText(kClasses, kAnswers), "Records by class: a 3, bee 2, c 3.\n");

@@ -58,7 +58,8 @@ TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
     writeFile("m.tva", kRangeData);
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
-        const Outcome run = newsheet({"--labels", sheet, "DATA=d.csv", "More=m.tva", "results=2x3"});
+        const Outcome run =
+            newsheet({"--labels", sheet, "DATA=d.csv", "More=m.tva", "results=2x3"});
         ASSERT_EQ(run.status, 0) << k.extension << run.err;
         EXPECT_EQ(run.out, "DATA A1..C4\nMORE A6..B7\nRESULTS A9..C10\n");
         EXPECT_EQ(run.err, "");
@@ -93,7 +94,8 @@ TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
         fs::remove(sheet);
-        ASSERT_EQ(newsheet({"--labels", sheet, "DATA=d.csv", "More=m.tva", "results=2x3"}).status, 0);
+        ASSERT_EQ(newsheet({"--labels", sheet, "DATA=d.csv", "More=m.tva", "results=2x3"}).status,
+                  0);
         if (haveTool("ssconvert")) {
             fs::remove("ss.csv");
             std::system(
@@ -268,9 +270,9 @@ TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverAColumnOfNumbers) {
         {"x,y\n", false},              // nothing below it
         {"x,y\n1,b\n", true},          // a label column beside a number column
         {"sl,sw,class\n5.1,3.5,setosa\n4.9,3,setosa\n", true},
-        {"x,y\na,b\n", false},          // labels in every column below it
-        {"x,y\n1,b\nc,d\n", false},     // a label in every column below it
-        {"x,2\n1,2\n", false},         // a number in it
+        {"x,y\na,b\n", false},       // labels in every column below it
+        {"x,y\n1,b\nc,d\n", false},  // a label in every column below it
+        {"x,2\n1,2\n", false},       // a number in it
         {"1,2\n3,4\n", false},
         {"x,y\n,\n", false},  // no number below it
     };
