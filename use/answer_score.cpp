@@ -1,6 +1,6 @@
 #include "use/answer_score.h"
 
-#include "environment/getrange/answer_classes.h"
+#include "use/answer_classes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ std::string shortNumber(double value) {
     return text;
 }
 
-std::size_t classOf(const std::vector<double>& row) { return environment::winningColumn(row); }
+std::size_t classOf(const std::vector<double>& row) { return winningColumn(row); }
 
 std::string padded(const std::string& text, std::size_t width, bool right) {
     const std::string room(width > text.size() ? width - text.size() : 0, ' ');

@@ -1,19 +1,18 @@
 #include "use/use_command.h"
 
+#include "command_line/arguments.h"
+#include "command_line/file_words.h"
+#include "command_line/reader_message.h"
 #include "console/console.h"
-#include "environment/command_line/arguments.h"
-#include "environment/command_line/file_words.h"
-#include "environment/command_line/reader_message.h"
-#include "environment/getrange/answer_classes.h"
-#include "environment/getrange/range_reading.h"
-#include "environment/network/making.h"
 #include "filelib/named_temporaries.h"
 #include "filelib/replacement.h"
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
+#include "use/answer_classes.h"
 #include "use/answer_score.h"
 #include "use/answers.h"
 #include "use/network_file.h"
 #include "use/test_data.h"
+#include "worksheet/range_reading.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -153,7 +152,7 @@ std::vector<std::string> classesOf(const std::string& worksheet, const std::stri
                                    const NetworkFile& network) {
     std::ostringstream said;
     const std::optional<std::vector<std::string>> classes =
-        environment::readClassNames(worksheet, worksheet, said);
+        readClassNames(worksheet, worksheet, said);
     if (!classes) throw Refusal{environment::readerMessage(worksheet, said.str())};
     if (!classes->empty() && classes->size() != std::size_t(network.outputCount))
         throw Refusal{worksheet + ": CLASSES names " + std::to_string(classes->size()) +
@@ -164,16 +163,29 @@ std::vector<std::string> classesOf(const std::string& worksheet, const std::stri
 
 // The ANSWERS range, as many records and fields as the answers.
 AnswerTable knownAnswersOf(const std::string& worksheet, const RangeCounts& results) {
-    const environment::NumberTable known =
-        environment::readNumberTable(rangeText(worksheet, "ANSWERS"));
-    if (!known.problem.empty())
-        throw Refusal{worksheet + ": ANSWERS: " + known.problem + " Nothing to score against."};
-    if (known.rows.size() != std::size_t(results.recordCount) ||
-        (!known.rows.empty() && known.rows[0].size() != std::size_t(results.fieldCount)))
+    std::ostringstream said;
+    const std::optional<environment::RangeCells> range =
+        environment::readRange(worksheet, worksheet, "ANSWERS", said);
+    if (!range) throw Refusal{environment::readerMessage(worksheet, said.str())};
+    if (range->rows != results.recordCount || range->columns != results.fieldCount)
         throw Refusal{worksheet + ": ANSWERS is not as large as RESULTS (" +
                       std::to_string(results.recordCount) + " by " +
                       std::to_string(results.fieldCount) + "); nothing to score against."};
-    return known.rows;
+    AnswerTable known(std::size_t(range->rows), std::vector<double>(std::size_t(range->columns)));
+    for (int r = 0; r < range->rows; ++r) {
+        for (int c = 0; c < range->columns; ++c) {
+            const auto cell = range->cells.find({r, c});
+            if (cell == range->cells.end() || !holdsNumber(cell->second)) {
+                const rangewriter::RangeCorners corners = cornersOf(worksheet, "ANSWERS");
+                throw Refusal{worksheet + ": ANSWERS cell " +
+                              environment::cellName(corners.startColumn + unsigned(c),
+                                                    corners.startRow + unsigned(r)) +
+                              " holds no number; nothing to score against."};
+            }
+            known[std::size_t(r)][std::size_t(c)] = cell->second.number;
+        }
+    }
+    return known;
 }
 
 // The file to write: a worksheet of the source's kind; a name without an extension gets the

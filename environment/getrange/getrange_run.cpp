@@ -1,6 +1,8 @@
-#include "environment/getrange/answer_classes.h"
-#include "environment/getrange/range_output.h"
+#include "environment/getrange/getrange_run.h"
+
 #include "filelib/replacement.h"
+#include "use/answer_classes.h"
+#include "worksheet/range_output.h"
 
 #include <cctype>
 #include <cerrno>
@@ -125,7 +127,7 @@ bool writeClassAnswers(const std::string& path, const std::string& sourceName,
             << " columns, but CLASSES names " << classes.size() << " classes.\n";
         return false;
     }
-    const std::string text = csvText(withClassColumn(*range, classes));
+    const std::string text = csvText(use::withClassColumn(*range, classes));
     return output([&text](const RangeTextSink& sink) { return sink(text.data(), text.size()); });
 }
 
@@ -156,7 +158,7 @@ bool writeRange(const std::string& path, const std::string& sourceName, std::str
     if (form == RangeTextForm::Csv && endsWithIgnoringCase(std::string(rangeName), "results") &&
         rangeName.size() == 7) {
         const std::optional<std::vector<std::string>> classes =
-            readClassNames(path, sourceName, err);
+            use::readClassNames(path, sourceName, err);
         if (!classes) return false;
         if (!classes->empty())
             return writeClassAnswers(path, sourceName, rangeName, *classes, output, err);

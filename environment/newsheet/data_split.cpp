@@ -1,6 +1,6 @@
 #include "environment/newsheet/data_split.h"
 
-#include "environment/getrange/csv_number.h"
+#include "worksheet/csv_number.h"
 #include "environment/newsheet/row_shuffle.h"
 
 #include <strings.h>

@@ -1,12 +1,12 @@
 #include "environment/newsheet/newsheet_run.h"
 
-#include "environment/command_line/arguments.h"
-#include "environment/getrange/range_reading.h"
+#include "command_line/arguments.h"
 #include "environment/newsheet/data_split.h"
 #include "environment/newsheet/range_sources.h"
-#include "environment/newsheet/sheet_encoding.h"
 #include "environment/newsheet/use_shapes.h"
-#include "rangewriter/replacement_writer.h"
+#include "worksheet/range_reading.h"
+#include "worksheet/replacement_writer.h"
+#include "worksheet/sheet_encoding.h"
 
 #include <sys/stat.h>
 #include <algorithm>

@@ -2,7 +2,8 @@
 // curve, use --score and getrange's class column; and what use says of test cells it cannot take
 // or has to clamp, and of outputs it must not write.
 #include "environment/create/create_command.h"
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/getrange_run.h"
+#include "worksheet/range_reading.h"
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_command.h"
 #include "testkit/files.h"
