@@ -12,14 +12,16 @@ using environment::RangeCells;
 std::optional<std::vector<std::string>> readClassNames(const std::string& path,
                                                        const std::string& sourceName,
                                                        std::ostream& err) {
-    const std::optional<std::vector<environment::RangeName>> names = environment::readRangeNames(path, sourceName, err);
+    const std::optional<std::vector<environment::RangeName>> names =
+        environment::readRangeNames(path, sourceName, err);
     if (!names) return std::nullopt;
     std::vector<std::string> classes;
     bool named = false;
     for (const environment::RangeName& name : *names)
         named = named || ::strcasecmp(name.name.c_str(), "CLASSES") == 0;
     if (!named) return classes;
-    const std::optional<RangeCells> range = environment::readRange(path, sourceName, "CLASSES", err);
+    const std::optional<RangeCells> range =
+        environment::readRange(path, sourceName, "CLASSES", err);
     if (!range) return std::nullopt;
     for (const auto& [place, cell] : range->cells) {
         if (cell.opcode == rangewriter::opcode::kLabel ||

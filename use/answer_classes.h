@@ -27,6 +27,7 @@ std::size_t winningColumn(std::span<const double> values);
 
 // The range's cells with a column more: each row whose cells are all numbers gets the class of
 // its winning column, as a label. The range has a column for each class.
-environment::RangeCells withClassColumn(const environment::RangeCells& range, const std::vector<std::string>& classes);
+environment::RangeCells withClassColumn(const environment::RangeCells& range,
+                                        const std::vector<std::string>& classes);
 
 }  // namespace use

@@ -1,7 +1,7 @@
 #include "environment/newsheet/data_split.h"
 
-#include "worksheet/csv_number.h"
 #include "environment/newsheet/row_shuffle.h"
+#include "worksheet/csv_number.h"
 
 #include <strings.h>
 #include <algorithm>

@@ -3,12 +3,12 @@
 // or has to clamp, and of outputs it must not write.
 #include "environment/create/create_command.h"
 #include "environment/getrange/getrange_run.h"
-#include "worksheet/range_reading.h"
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_command.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
 #include "use/use_command.h"
+#include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>
 

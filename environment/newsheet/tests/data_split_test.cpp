@@ -1,10 +1,10 @@
 // newsheet DEST --from FILE.csv: where the class column stands and how it is named, the share kept
 // for the test, and the seed's shuffle, as the worksheet's ranges show them.
-#include "worksheet/range_reading.h"
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/newsheet/row_shuffle.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
+#include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>
 
