@@ -4,6 +4,7 @@
 #include "use/answer_classes.h"
 #include "worksheet/range_output.h"
 
+#include <strings.h>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -155,8 +156,8 @@ bool writeRange(const std::string& path, const std::string& sourceName, std::str
         toStandardOutput ? standardOutput(out) : [&](const RangeTextFill& fill) {
             return writeOutput(outputName, fill, err);
         };
-    if (form == RangeTextForm::Csv && endsWithIgnoringCase(std::string(rangeName), "results") &&
-        rangeName.size() == 7) {
+    if (form == RangeTextForm::Csv &&
+        ::strcasecmp(std::string(rangeName).c_str(), "RESULTS") == 0) {
         const std::optional<std::vector<std::string>> classes =
             use::readClassNames(path, sourceName, err);
         if (!classes) return false;
