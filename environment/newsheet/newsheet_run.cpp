@@ -30,7 +30,7 @@ const char kUsage[] =
     "Writes a new worksheet DEST (.WKS, .WK1, .WRK or .WR1, which sets its kind) with one named\n"
     "range per NAME=SOURCE, one below the other from A1 with an empty row between. SOURCE is\n"
     "  FILE.csv   the cells of a CSV file (numbers, labels, empty fields; a quoted field is a\n"
-    "             label); a first row of labels over rows of numbers is refused as a heading\n"
+    "             label); a first row of labels over a column of numbers is refused as a heading\n"
     "  FILE.tva   the cells of a range-data file\n"
     "  RxC        an empty range of R rows and C columns, such as 7x3\n"
     "Names have at most 15 characters and are stored in upper case. Prints where each range went.\n"
