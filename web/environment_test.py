@@ -277,5 +277,24 @@ class OwnDataTest(EnvironmentCase):
                 self.assertEqual(self.screen.stored_file(name), file.read())
 
 
+    def test_a_whole_run_from_one_csv_the_same_worksheet_as_in_a_terminal(self):
+        records = b"length,width,kind\n" + b"".join(
+            b"%d.%d,%d.5,%s\n" % (n % 7, n % 3, n % 5, b"wide" if n % 2 else b"long") for n in range(12))
+        folder = tempfile.mkdtemp(prefix="orvale-data-set-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, "records.csv"), "wb") as file:
+            file.write(records)
+        self.native(folder, "newsheet", "KINDS.WKS", "--from", "records.csv", "--classes", "kind", "--test", "1/3",
+                    "--seed", "7", "--header")
+        self.upload([("records.csv", records)])
+        self.session.evaluate("document.querySelector('#newsheet-form [name=\"--header\"]').checked = true")
+        printed, status = self.run_form("newsheet-form", {"dest": "KINDS.WKS", "ranges": "", "from": "records.csv",
+                                                          "classes": "kind", "test": "1/3", "seed": "7"})
+        self.assertEqual(status, "newsheet ended with exit status 0", printed)
+        self.assertIn("CLASSES", printed)
+        with open(os.path.join(folder, "KINDS.WKS"), "rb") as file:
+            self.assertEqual(self.screen.stored_file("KINDS.WKS"), file.read())
+
+
 if __name__ == "__main__":
     unittest.main()

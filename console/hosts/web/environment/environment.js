@@ -66,7 +66,13 @@ var WebEnvironment = (function () {
       var options = ['--overwrite', '--header', '--labels'].filter(function (option) {
         return form.querySelector('[name="' + option + '"]').checked;
       });
-      return options.concat([field(form, 'dest')], words(field(form, 'ranges')));
+      var line = options.concat([field(form, 'dest')]);
+      if (!field(form, 'from')) return line.concat(words(field(form, 'ranges')));
+      line = line.concat(['--from', field(form, 'from')]);
+      ['outputs', 'classes', 'test', 'seed'].forEach(function (name) {
+        if (field(form, name)) line = line.concat(['--' + name, field(form, name)]);
+      });
+      return line;
     },
     namerange: function (form) {
       var line = [field(form, 'worksheet')].concat(words(field(form, 'names')));
