@@ -57,12 +57,7 @@ var WebWorker = (function () {
 
   function takeKeys(keyBytes, writeEnd, room) {
     takeUpload();
-    if (Atomics.exchange(channel.words, channel.kFilesCalledFor, 0) === 1) {
-      lookForChangedFiles();
-      post({ type: 'files sent' });
-    } else {
-      lookForChangedFilesWhenDue();
-    }
+    if (!answerCallForFiles()) lookForChangedFilesWhenDue();
     var written = Atomics.load(channel.words, channel.kKeysWritten) >>> 0;
     // Keys beyond the program's ring are dropped, as the PC beeps at a full buffer.
     for (; keysTaken !== written; keysTaken = (keysTaken + 1) >>> 0) {
@@ -72,6 +67,14 @@ var WebWorker = (function () {
       --room;
     }
     return writeEnd;
+  }
+
+  // Sends the changed files when the page calls for them; false when it does not.
+  function answerCallForFiles() {
+    if (Atomics.exchange(channel.words, channel.kFilesCalledFor, 0) !== 1) return false;
+    lookForChangedFiles();
+    post({ type: 'files sent' });
+    return true;
   }
 
   function wait(milliseconds) {
@@ -116,6 +119,7 @@ var WebWorker = (function () {
     for (;;) {
       var bell = Atomics.load(channel.words, channel.kBell);
       takeUpload();
+      answerCallForFiles();
       if (Atomics.load(channel.words, channel.kChildEnded) === 1) break;
       Atomics.wait(channel.words, channel.kBell, bell);
     }
