@@ -55,7 +55,7 @@ void FileLock::release() {
 }
 
 bool FileLock::unchanged() const {
-    if (kernelLock_) return true;
+    if (kernelLock_ || path_.empty()) return true;
     struct stat now;
     return ::stat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_ &&
            now.st_size == size_ && modifiedNsOf(now) == modifiedNs_;

@@ -30,8 +30,8 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Whether the file may be replaced: always under a kernel lock; without one, whether the same
-    // file, of the same size and times, still stands at the path.
+    // Whether the file may be replaced: always under a kernel lock (or with no file locked);
+    // without one, whether the same file, of the same size and times, still stands at the path.
     [[nodiscard]] bool unchanged() const;
 
 private:

@@ -4,6 +4,7 @@
 #include "environment/namerange/name_edits.h"
 #include "environment/namerange/sheet_file.h"
 #include "environment/namerange/sheet_rewrite.h"
+#include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 
 #include <unistd.h>
@@ -116,10 +117,26 @@ bool refused(filelib::Outcome outcome, const std::string& path, std::ostream& er
     return true;
 }
 
+// Takes the worksheet at path for a rewrite in place; false after a message.
+bool lockWorksheet(filelib::FileLock& lock, const std::string& path, std::ostream& err) {
+    switch (filelib::lockFile(lock, path)) {
+    case filelib::LockOutcome::Held: return true;
+    case filelib::LockOutcome::HeldElsewhere:
+        err << "namerange: " << path
+            << " is held by another program writing it; nothing was changed\n";
+        return false;
+    case filelib::LockOutcome::NotAFile: return !refused(filelib::Outcome::NotAFile, path, err);
+    case filelib::LockOutcome::Failed: return !refused(filelib::Outcome::Failed, path, err);
+    }
+    return false;
+}
+
 // Writes the edited worksheet through the file library under path (replacing what stands there
-// only when replace); false after a message, with path as it was.
+// only when replace, and only while lock finds it unchanged); false after a message, with path as
+// it was.
 bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
-                    const std::string& path, bool replace, std::ostream& err) {
+                    const std::string& path, bool replace, const filelib::FileLock& lock,
+                    std::ostream& err) {
     filelib::Replacement replacement;
     if (refused(filelib::beginReplacement(replacement, path, replace), path, err)) return false;
     filelib::reserveReplacementRoom(
@@ -133,6 +150,12 @@ bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
         const int error = errno;
         filelib::abandonReplacement(replacement);
         err << "namerange: cannot write " << path << ": " << std::strerror(error) << "\n";
+        return false;
+    }
+    if (!lock.unchanged()) {
+        filelib::abandonReplacement(replacement);
+        err << "namerange: " << path
+            << " was changed by another program meanwhile; it is left as that program wrote it\n";
         return false;
     }
     return !refused(filelib::commitReplacement(replacement, replace), path, err);
@@ -163,6 +186,9 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
         err << "namerange: " << command.worksheet << " not found.\n";
         return 1;
     }
+    // Rewritten in place, the worksheet is this program's from the reading to the replacement.
+    filelib::FileLock lock;
+    if (!edits->empty() && !command.output && !lockWorksheet(lock, *path, err)) return 1;
     const std::optional<SheetFile> sheet = readSheetFile(*path, command.worksheet, err);
     if (!sheet) return 1;
     if (edits->empty() && !command.output) {
@@ -175,7 +201,7 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
         return 1;
     }
     filelib::removeTemporaryFilesOnSignals();
-    if (!writeWorksheet(*sheet, *edits, command.output.value_or(*path), !command.output, err))
+    if (!writeWorksheet(*sheet, *edits, command.output.value_or(*path), !command.output, lock, err))
         return 1;
     for (const std::string& note : normalisationsOf(*sheet))
         err << "namerange: " << command.worksheet << ": " << note << "\n";
