@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/data_files_lock.h"
 #include "demo/engine/history_repair.h"
 #include "demo/engine/training.h"
 #include "demo/screens/frame.h"
@@ -392,6 +393,8 @@ bool trainPattern(NetworkState& s, StatusPanel& panel, RunKeys& keys) {
     if (out.truthReached) {
         console::onError(kUnexpectedCondition);
         saveTruthWeights(s);
+        // A history append that fails belongs to the pattern step, truth cycle or not.
+        console::onError(kWeightSizeFailure);
     }
     if (historyDue(s)) appendHistoryRecord(s);
     return keys.nextStepDue();
@@ -445,6 +448,8 @@ void showTruthMessage() {
 }  // namespace
 
 void runTraining(NetworkState& s, bool monochromeDisplay, double pace) {
+    console::onError(kDataFilesHeld);
+    const filelib::FileLock held = holdDataFiles();
     drawStatusScreen();
     s.truthSavedThisRun = false;
     s.awaitingTraining = false;
