@@ -7,6 +7,7 @@
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_command.h"
 #include "testkit/files.h"
+#include "testkit/lock_holder.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
 #include "use/network_file.h"
@@ -168,6 +169,35 @@ TEST_F(CommandLines, TrainAndItsStatuses) {
     ASSERT_TRUE(trained);
     EXPECT_EQ(trained->extraReal[2], 100.0f);  // the last run's target is kept
     EXPECT_EQ(environment::measureNetwork(*trained, 5.0).withinTolerance, 4);
+}
+
+// A network another program is at work on is trained once that one is done with it, on what it
+// left; one held on to is refused, as it was.
+TEST_F(CommandLines, TrainWaitsForAnotherWriterOfTheNetworkOrRefuses) {
+    using namespace std::chrono_literals;
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    const std::string created = testkit::fileText("XOR.NET");
+    ASSERT_EQ(train({"XOR", "--max-cycles", "40"}, ignored, ignored), 2);
+    const std::string trainedOnce = testkit::fileText("XOR.NET");
+    testkit::writeFile("XOR.NET", created);
+    {
+        const testkit::LockHolder other("XOR.NET", 1500ms, trainedOnce);
+        run({{train,
+              {"XOR", "--max-cycles", "40"},
+              1,
+              "train: XOR.NET is held by another program training or writing it."}});
+    }
+    EXPECT_EQ(testkit::fileText("XOR.NET"), trainedOnce) << "the other's work stands";
+    testkit::writeFile("XOR.NET", created);
+    {
+        const testkit::LockHolder other("XOR.NET", 200ms, trainedOnce);
+        run({{train, {"XOR", "--max-cycles", "40"}, 2, ""}});
+    }
+    const std::string afterTheOther = testkit::fileText("XOR.NET");
+    testkit::writeFile("XOR.NET", trainedOnce);
+    ASSERT_EQ(train({"XOR", "--max-cycles", "40"}, ignored, ignored), 2);
+    EXPECT_EQ(afterTheOther, testkit::fileText("XOR.NET")) << "trained on from the other's result";
 }
 
 TEST_F(CommandLines, TrainByTheMethodNamedTheIncrementalRuleUnlessNamed) {
