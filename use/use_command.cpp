@@ -5,21 +5,19 @@
 #include "environment/command_line/file_words.h"
 #include "environment/command_line/reader_message.h"
 #include "environment/getrange/range_reading.h"
-#include "filelib/named_temporaries.h"
 #include "filelib/replacement.h"
 #include "rangewriter/putrange_run.h"
+#include "use/answer_file.h"
 #include "use/answers.h"
 #include "use/network_file.h"
 #include "use/test_data.h"
 
-#include <unistd.h>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace use {
 namespace {
@@ -56,28 +54,6 @@ std::string rangeText(const std::string& worksheet, const char* range) {
     if (!text) throw Refusal{environment::readerMessage(worksheet, said.str())};
     return *text;
 }
-
-// A range-data file of the answers for PUTRANGE, removed again when the pass ends, or by the
-// file library when a signal ends the program, or by the next use when this one was killed.
-class AnswerFile {
-public:
-    AnswerFile() {
-        const std::string folder = fs::temp_directory_path().string();
-        filelib::removeStaleTemporaries(folder);
-        const int descriptor = filelib::createNamedTemporary(folder + "/use-answers.tva", path_);
-        if (descriptor < 0)
-            throw Refusal{"cannot make a file for the answers in " + folder + ": " +
-                          std::strerror(errno)};
-        ::close(descriptor);
-    }
-    ~AnswerFile() { filelib::removeTemporary(path_); }
-    AnswerFile(const AnswerFile&) = delete;
-    AnswerFile& operator=(const AnswerFile&) = delete;
-    const std::string& name() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // USE's pass, its checks in USE's order; returns the file written.
 std::string usePass(const std::string& networkWord, const std::string& worksheetWord,
@@ -127,14 +103,19 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
     // A name without an extension gets the worksheet's, as PUTRANGE would give it.
     std::string output = outputGiven.value_or(defaultOutput(*worksheet));
     if (!fs::path(output).has_extension()) output += fs::path(*worksheet).extension().string();
-    const AnswerFile answers;
+    std::optional<AnswerFile> answers;
     try {
-        writeAnswers(answers.name(), *network, scaled);
+        answers.emplace(output);
+    } catch (const std::runtime_error& failure) {
+        throw Refusal{failure.what()};
+    }
+    try {
+        writeAnswers(answers->name(), *network, scaled);
     } catch (const console::Failure& failure) {
         throw Refusal{"cannot write the answers: " + std::string(failure.what())};
     }
     std::ostringstream said, banner;
-    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", answers.name(), output, false}, banner,
+    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", answers->name(), output, false}, banner,
                                     said) != 0)
         throw Refusal{environment::readerMessage(output, said.str())};
     return output;

@@ -10,6 +10,7 @@
 #include "testkit/lock_holder.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
+#include "use/answer_file.h"
 #include "use/network_file.h"
 #include "use/use_command.h"
 
@@ -17,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -300,7 +305,7 @@ TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
         {runUseCommand,
          {"XOR", "XOR", "--output", "nofolder/a.wks"},
          1,
-         "use: nofolder/a.wks: cannot create."},
+         "use: nofolder/a.wks: cannot create. No such file or directory."},
         {runUseCommand,
          {"NONE", "XOR"},
          1,
@@ -358,6 +363,54 @@ TEST_F(CommandLines, AReportThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(c.program(c.arguments, full, err), 1) << c.err;
         EXPECT_EQ(err.str(), c.err);
     }
+}
+
+// The answers wait for the merge beside the file written from them, readable by their owner alone;
+// nothing goes to the shared temporary folder, where another user could read or block them.
+TEST_F(CommandLines, UseKeepsItsAnswersBesideTheDestinationForItsOwnerOnly) {
+    fs::create_directory("out");
+    std::string name;
+    {
+        const use::AnswerFile answers("out/answers.wks");
+        name = answers.name();
+        EXPECT_EQ(fs::path(name).parent_path(), "out");
+        struct stat info {};
+        ASSERT_EQ(::stat(name.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    EXPECT_FALSE(fs::exists(name));
+
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    ASSERT_EQ(train({"XOR", "--tolerance", "5"}, ignored, ignored), 0);
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", (fs::current_path() / "no-such-folder").c_str(), 1);
+    run({{use::runUseCommand, {"XOR", "XOR", "--output", "out/a.wks"}, 0, "", {"out/a.wks"}}});
+    if (before)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(testkit::filesIn("out"), std::vector<std::string>{"a.wks"});
+}
+
+// A full disk while the worksheet is written is said against the worksheet written, with why.
+TEST_F(CommandLines, UseOnAFullDiskNamesTheFileItCouldNotWrite) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 300;  // the answers fit, the worksheet does not
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) GTEST_SKIP() << "no limit on file sizes here";
+    std::ostringstream out, err;
+    const int status = use::runUseCommand({"XOR", "XOR"}, out, err);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(), "use: results.wks: cannot write. File too large.\n");
+    EXPECT_FALSE(fs::exists("results.wks"));
 }
 
 TEST_F(CommandLines, UseWritesTheFileTheFullScreenUseWrites) {
