@@ -69,12 +69,11 @@ std::string byteText(unsigned char c) {
     return text;
 }
 
-// NA, NaN and ERR as the range-data format writes them, as the worksheet stores them.
+// NA and ERR, spelled exactly so, as the worksheet stores them; any other spelling (nan, Na,
+// err...) is a label, so that it comes back as it went.
 std::optional<double> specialValue(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "NA" || upper == "NAN") return -HUGE_VAL;
-    if (upper == "ERR") return HUGE_VAL;
+    if (text == "NA") return -HUGE_VAL;
+    if (text == "ERR") return HUGE_VAL;
     return std::nullopt;
 }
 

@@ -255,6 +255,20 @@ TEST_F(Newsheet, KeepsEveryCellOfGetrangesCsv) {
               "1,11\r\n12,\"12\",\"007\",7,NA,\"NA\",ERR,,\"\",\" x \",\"x\"\r\n");
 }
 
+// Only NA and ERR, spelled so and unquoted, are the special values; every other spelling is the
+// label it was, and comes back so.
+TEST_F(Newsheet, TakesOnlyNAAndERRAsSpecialValues) {
+    const std::string csv = "NA,ERR,nan,NaN,NAN,na,Na,nA,err,Err,eRR,NA ,\"NA\"\r\n";
+    writeFile("d.csv", csv);
+    ASSERT_EQ(newsheet({"a.wk1", "X=d.csv"}).status, 0);
+    std::ostringstream err;
+    const auto range = readRange("a.wk1", "a.wk1", "X", err);
+    ASSERT_TRUE(range) << err.str();
+    EXPECT_EQ(rangeDataText(*range),
+              "1,13\r\nNA,ERR,\"nan\",\"NaN\",\"NAN\",\"na\",\"Na\",\"nA\",\"err\",\"Err\",\"eRR\","
+              "\"NA \",\"NA\"\r\n");
+}
+
 // A heading row is refused (above) unless the command line says what it is.
 TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverRowsOfNumbers) {
     const struct {
