@@ -1,6 +1,7 @@
 #include "environment/newsheet/range_sources.h"
 
 #include "environment/newsheet/csv_reader.h"
+#include "filelib/destination.h"
 #include "rangewriter/range_data.h"
 
 #include <fcntl.h>
@@ -22,8 +23,10 @@ constexpr std::size_t kMostCsvBytes = std::size_t{256} << 20;
 bool isWorksheetCharacter(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
 // The file's bytes, or nullopt after a message: only a regular file is read, opened without
-// waiting, so a FIFO or a device is refused instead of blocking or filling memory.
-std::optional<std::string> readRegularFile(const std::string& path, std::ostream& err) {
+// waiting, so a FIFO or a device is refused instead of blocking or filling memory. A line longer
+// than longestLine bytes is refused as soon as that much of it is read.
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t longestLine,
+                                           std::ostream& err) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         err << "newsheet: cannot open " << path << ": " << std::strerror(errno) << "\n";
@@ -32,7 +35,9 @@ std::optional<std::string> readRegularFile(const std::string& path, std::ostream
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        err << "newsheet: " << path << " is not a regular file\n";
+        const std::string kind = filelib::otherKindAt(path);
+        err << "newsheet: " << path << " is " << (kind.empty() ? "not a regular file" : kind)
+            << (kind.empty() ? "\n" : ", not a regular file\n");
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(info.st_size) > kMostCsvBytes) {
@@ -40,16 +45,29 @@ std::optional<std::string> readRegularFile(const std::string& path, std::ostream
         err << "newsheet: " << path << " is larger than newsheet reads (256 MiB)\n";
         return std::nullopt;
     }
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
+    // Room the file's size asks for is taken as the bytes come, not before.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[64 * 1024];
+    std::size_t line = 1, lineBytes = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        filled += static_cast<std::size_t>(n);
+        for (ssize_t i = 0; i < n; ++i) {
+            lineBytes = chunk[i] == '\n' ? 0 : lineBytes + 1;
+            line += chunk[i] == '\n' ? 1 : 0;
+            if (lineBytes <= longestLine) continue;
+            ::close(fd);
+            err << "newsheet: " << path << ":" << line
+                << ": a line longer than a worksheet row can hold (more than " << longestLine
+                << " bytes)\n";
+            return std::nullopt;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > kMostCsvBytes) break;
     }
     ::close(fd);
-    text.resize(filled);
     return text;
 }
 
@@ -145,9 +163,10 @@ bool holdsWorksheetCharacters(const CsvField& field, const std::string& path, st
 
 std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
                                          std::ostream& err) {
-    const std::optional<std::string> text = readRegularFile(path, err);
+    const CsvLimits limits{kMostRows, kMostColumns, rangewriter::kMaxLabelLength};
+    const std::optional<std::string> text = readRegularFile(path, longestLineBytes(limits), err);
     if (!text) return std::nullopt;
-    CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
+    CsvTable table = readCsv(*text, limits);
     if (!table.problem.empty()) {
         printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;

@@ -171,6 +171,8 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
     for (int i = 0; i < 2049; ++i) tall += "1\n";
     writeFile("tall.csv", tall);
     fs::create_directory("folder.csv");
+    // Its second line is wider than 256 fields of 240 doubled quotes each could make it.
+    writeFile("endless.csv", "1,2\n" + std::string(200 * 1024, '7') + "\n");
     ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
     ASSERT_EQ(::mkfifo("fifo.tva", 0600), 0);
     const std::vector<std::string> inputs = filesHere();
@@ -193,8 +195,12 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         {{"x.wks", "A=3by2"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
         {{"x.wks", "A=missing.csv"},
          "newsheet: cannot open missing.csv: No such file or directory\n"},
-        {{"x.wks", "A=folder.csv"}, "newsheet: folder.csv is not a regular file\n"},
-        {{"x.wks", "A=fifo.csv"}, "newsheet: fifo.csv is not a regular file\n"},
+        {{"x.wks", "A=folder.csv"}, "newsheet: folder.csv is a folder, not a regular file\n"},
+        {{"x.wks", "A=fifo.csv"}, "newsheet: fifo.csv is a FIFO, not a regular file\n"},
+        {{"x.wks", "A=/dev/zero.csv"}, "newsheet: cannot open /dev/zero.csv"},
+        {{"x.wks", "A=endless.csv"},
+         "newsheet: endless.csv:2: a line longer than a worksheet row can hold (more than 123650 "
+         "bytes)\n"},
         {{"x.wks", "A=fifo.tva"}, "Can't open fifo.tva\n"},
         {{"x.wks", "A=good.csv", "B=open.csv"},
          "newsheet: open.csv:1:3: a quoted field is never closed\n"},
