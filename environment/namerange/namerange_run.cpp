@@ -183,7 +183,7 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
 
     const std::optional<std::string> path = findFileIgnoringCase(command.worksheet);
     if (!path) {
-        err << "namerange: " << command.worksheet << " not found.\n";
+        err << "namerange: " << command.worksheet << " " << notFoundText(command.worksheet) << "\n";
         return 1;
     }
     // Rewritten in place, the worksheet is this program's from the reading to the replacement.
