@@ -1,7 +1,10 @@
 #include "environment/namerange/sheet_file.h"
 
+#include "environment/command_line/reader_message.h"
+
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 namespace environment {
 namespace {
@@ -81,9 +84,14 @@ std::optional<SheetFile> readSheetFile(const std::string& path, const std::strin
         err << "namerange: " << sourceName << " is larger than a worksheet can be.\n";
         return std::nullopt;
     }
-    if (!rangewriter::checkFileKind(reader, *kind, sourceName, err) ||
-        !rangewriter::checkPassword(reader, sourceName, err))
+    // PUTRANGE's own checks, so that what namerange writes PUTRANGE takes; their words as
+    // namerange's line.
+    std::ostringstream said;
+    if (!rangewriter::checkFileKind(reader, *kind, sourceName, said) ||
+        !rangewriter::checkPassword(reader, sourceName, said)) {
+        err << "namerange: " << asOneLine(said.str()) << "\n";
         return std::nullopt;
+    }
     SheetFile sheet;
     sheet.kind = *kind;
     sheet.bodies.reserve(reader.in.fileSize);

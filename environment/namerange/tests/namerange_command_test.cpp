@@ -322,17 +322,16 @@ const RefusalCase kRefusals[] = {
     {"a WKS named .WK1",
      wksInside,
      {"SHEET.WK1", "X=A1"},
-     "The internal type of the file SHEET.WK1\ndoes not match its filename extension.\n"},
+     "namerange: The internal type of the file SHEET.WK1 does not match its filename extension.\n"},
     {"a password",
      password,
      {"SHEET.WK1", "X=A1"},
-     "The worksheet SHEET.WK1 is marked as having\n"
-     "been saved with the password option.  It cannot\n"
-     "be processed in this form. Please resave.\n"},
+     "namerange: The worksheet SHEET.WK1 is marked as having been saved with the password "
+     "option. It cannot be processed in this form. Please resave.\n"},
     {"no worksheet at all",
      notAWorksheet,
      {"SHEET.WK1"},
-     "The internal type of the file SHEET.WK1\ndoes not match its filename extension.\n"},
+     "namerange: The internal type of the file SHEET.WK1 does not match its filename extension.\n"},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
