@@ -22,6 +22,25 @@ constexpr std::size_t kMostCsvBytes = std::size_t{256} << 20;
 
 bool isWorksheetCharacter(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
+// Appends the bytes of fd to text; 0, or the number of the line that reaches past longestLine
+// bytes, where the reading stopped.
+std::size_t readLines(int fd, std::size_t longestLine, std::string& text) {
+    char chunk[64 * 1024];
+    std::size_t line = 1, lineBytes = 0;
+    while (text.size() <= kMostCsvBytes) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            lineBytes = chunk[i] == '\n' ? 0 : lineBytes + 1;
+            line += chunk[i] == '\n' ? 1 : 0;
+            if (lineBytes > longestLine) return line;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
 // The file's bytes, or nullopt after a message: only a regular file is read, opened without
 // waiting, so a FIFO or a device is refused instead of blocking or filling memory. A line longer
 // than longestLine bytes is refused as soon as that much of it is read.
@@ -36,8 +55,8 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         const std::string kind = filelib::otherKindAt(path);
-        err << "newsheet: " << path << " is " << (kind.empty() ? "not a regular file" : kind)
-            << (kind.empty() ? "\n" : ", not a regular file\n");
+        err << "newsheet: " << path << " is " << (kind.empty() ? "" : kind + ", ")
+            << "not a regular file\n";
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(info.st_size) > kMostCsvBytes) {
@@ -48,27 +67,13 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
     // Room the file's size asks for is taken as the bytes come, not before.
     std::string text;
     text.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[64 * 1024];
-    std::size_t line = 1, lineBytes = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t i = 0; i < n; ++i) {
-            lineBytes = chunk[i] == '\n' ? 0 : lineBytes + 1;
-            line += chunk[i] == '\n' ? 1 : 0;
-            if (lineBytes <= longestLine) continue;
-            ::close(fd);
-            err << "newsheet: " << path << ":" << line
-                << ": a line longer than a worksheet row can hold (more than " << longestLine
-                << " bytes)\n";
-            return std::nullopt;
-        }
-        text.append(chunk, static_cast<std::size_t>(n));
-        if (text.size() > kMostCsvBytes) break;
-    }
+    const std::size_t tooLong = readLines(fd, longestLine, text);
     ::close(fd);
-    return text;
+    if (tooLong == 0) return text;
+    err << "newsheet: " << path << ":" << tooLong
+        << ": a line longer than a worksheet row can hold (more than " << longestLine
+        << " bytes)\n";
+    return std::nullopt;
 }
 
 bool isRegularFile(const std::string& path) {
