@@ -465,6 +465,9 @@ void runTraining(NetworkState& s, bool monochromeDisplay, double pace) {
     readStatusAndWeights(s);
     console::onError(kUnexpectedCondition);
     cutHistoryToCounters(s);
+    // The save at the stop needs the room this one does: a full disk is said before the run, not
+    // after it (the history files may still take lines where a page of theirs has room).
+    writeStatusAndWeights(s);
     const HistoryLengths atStart = historyLengths();
     bool lastCycleReached = false;
     try {
