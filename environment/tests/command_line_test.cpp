@@ -6,7 +6,9 @@
 #include "environment/network/training.h"
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_command.h"
+#include "filelib/named_temporaries.h"
 #include "testkit/files.h"
+#include "testkit/killing.h"
 #include "testkit/lock_holder.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
@@ -21,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -392,6 +395,50 @@ TEST_F(CommandLines, UseKeepsItsAnswersBesideTheDestinationForItsOwnerOnly) {
     else
         ::unsetenv("TMPDIR");
     EXPECT_EQ(testkit::filesIn("out"), std::vector<std::string>{"a.wks"});
+}
+
+// use killed at random moments: the answers file written before the last one or the whole new
+// one, and nothing beside it once the next use has run in the folder.
+TEST_F(CommandLines, UseKilledLeavesTheOldAnswersOrTheWholeNewOnes) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    std::string rows[2];
+    for (int k = 0; k < 2; ++k)
+        for (int r = 0; r < 2000; ++r) rows[k] += std::to_string((r + k) % 2) + ",1\n";
+    std::ofstream("a.csv") << rows[0];
+    std::ofstream("b.csv") << rows[1];
+    sheet({"A.WK1", "TESTDATA=a.csv", "RESULTS=2000x1"});
+    sheet({"B.WK1", "TESTDATA=b.csv", "RESULTS=2000x1"});
+    auto answer = [](long round) {
+        std::ostringstream out, err;
+        return use::runUseCommand({"XOR", round % 2 == 0 ? "A" : "B", "--output", "R.WK1"}, out,
+                                  err) == 0;
+    };
+    ASSERT_TRUE(answer(0));
+    const std::string first = testkit::fileText("R.WK1");
+    ASSERT_TRUE(answer(1));
+    const std::string second = testkit::fileText("R.WK1");
+    const std::vector<std::string> expected = testkit::filesIn(".");
+    int temporariesLeft = 0;
+    const int killed = testkit::killWhileWriting(
+        answer,
+        [&](int run) {
+            const std::string left = testkit::fileText("R.WK1");
+            ASSERT_TRUE(left == first || left == second) << "run " << run;
+            std::vector<std::string> others;
+            for (const std::string& name : testkit::filesIn("."))
+                if (std::find(expected.begin(), expected.end(), name) == expected.end())
+                    others.push_back(name);
+            for (const std::string& name : others)
+                ASSERT_TRUE(filelib::isTemporaryName(name)) << "run " << run << " left " << name;
+            if (others.empty()) return;
+            ++temporariesLeft;
+            ASSERT_TRUE(answer(run));
+            ASSERT_EQ(testkit::filesIn("."), expected) << "run " << run;
+        },
+        100, 20000);
+    EXPECT_EQ(killed, 100);
+    RecordProperty("temporaries_left_by_a_kill", temporariesLeft);
 }
 
 // A full disk while the worksheet is written is said against the worksheet written, with why.
