@@ -5,6 +5,7 @@
 #include "environment/command_line/file_words.h"
 #include "environment/command_line/reader_message.h"
 #include "environment/getrange/range_reading.h"
+#include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 #include "rangewriter/putrange_run.h"
 #include "use/answer_file.h"
@@ -64,6 +65,11 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
     const std::optional<std::string> worksheet = environment::worksheetFor(worksheetWord);
     if (!worksheet)
         throw Refusal{worksheetWord + ": no such worksheet (.WKS, .WK1, .WRK or .WR1)."};
+    // The worksheet is read twice, for its ranges and for the merge: no other program rewrites it
+    // in between.
+    filelib::FileLock held;
+    if (filelib::lockFile(held, *worksheet) == filelib::LockOutcome::HeldElsewhere)
+        throw Refusal{*worksheet + " is held by another program writing it."};
 
     const std::string testText = rangeText(*worksheet, "TESTDATA");
     const std::string resultsText = rangeText(*worksheet, "RESULTS");

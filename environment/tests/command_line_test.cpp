@@ -397,6 +397,33 @@ TEST_F(CommandLines, UseKeepsItsAnswersBesideTheDestinationForItsOwnerOnly) {
     EXPECT_EQ(testkit::filesIn("out"), std::vector<std::string>{"a.wks"});
 }
 
+// use reads the worksheet twice (its ranges, then the merge): a worksheet another program is
+// rewriting is read once that one is done, or refused.
+TEST_F(CommandLines, UseWaitsForAnotherWriterOfTheWorksheetOrRefuses) {
+    using namespace std::chrono_literals;
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    ASSERT_EQ(train({"XOR", "--tolerance", "5"}, ignored, ignored), 0);
+    sheet({"THREE.WKS", "TESTDATA=three.csv", "RESULTS=3x1"});
+    const std::string three = testkit::fileText("THREE.WKS");
+    {
+        const testkit::LockHolder other("XOR.WKS", 1500ms);
+        run({{use::runUseCommand,
+              {"XOR", "XOR"},
+              1,
+              "use: XOR.WKS is held by another program writing it."}});
+    }
+    EXPECT_FALSE(fs::exists("results.wks"));
+    {
+        // The other leaves a worksheet of three records: both readings are of it.
+        const testkit::LockHolder other("XOR.WKS", 200ms, three);
+        run({{use::runUseCommand, {"XOR", "XOR"}, 0, "", {"results.wks"}}});
+    }
+    const std::string answered = testkit::fileText("results.wks");
+    ASSERT_EQ(use::runUseCommand({"XOR", "THREE"}, ignored, ignored), 0);
+    EXPECT_EQ(answered, testkit::fileText("results.wks")) << "the other's worksheet answered";
+}
+
 // use killed at random moments: the answers file written before the last one or the whole new
 // one, and nothing beside it once the next use has run in the folder.
 TEST_F(CommandLines, UseKilledLeavesTheOldAnswersOrTheWholeNewOnes) {
