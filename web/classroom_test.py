@@ -9,6 +9,7 @@ import base64
 import json
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -36,7 +37,9 @@ NEURONS = """Array.from(document.querySelectorAll('#network .neuron'), group => 
 
 
 def centre_of(session, selector):
-    box = session.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+    """The centre and size of the element, scrolled into view."""
+    box = session.evaluate(f"(() => {{ const node = document.querySelector({json.dumps(selector)});"
+                           " node.scrollIntoView({ block: 'nearest' }); const r = node.getBoundingClientRect();"
                            " return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height]; })()")
     return box
 
@@ -62,8 +65,9 @@ class ClassroomTest(PageCase):
 
     def caption_pattern(self):
         """The pattern and cycle of the step the diagram shows."""
-        words = self.session.evaluate(CAPTION).split()
-        return int(words[1]), int(words[4])
+        match = re.fullmatch(r"Pattern (\d) \([A-Z]+\) of cycle (\d+)", self.session.evaluate(CAPTION))
+        self.assertIsNotNone(match, self.session.evaluate(CAPTION))
+        return int(match[1]), int(match[2])
 
     def test_a_pace_of_5_makes_10_steps_in_2_seconds(self):
         screen = self.training_paced("?pace=5")
@@ -95,6 +99,81 @@ class ClassroomTest(PageCase):
         with tempfile.TemporaryDirectory() as folder:
             subprocess.run([STANDARD_STEPS, str(steps)], cwd=folder, check=True)
             self.assertEqual(in_page, data_files(folder))
+
+    def choose_pace(self, value):
+        self.session.evaluate("(() => { const list = document.getElementById('pace');"
+                              f" list.value = {json.dumps(value)}; list.dispatchEvent(new Event('change')); }})()")
+
+    def mark_the_page(self):
+        """Marks the page's window: a reload loses the mark."""
+        self.session.evaluate("window.runMark = 'the same page'")
+
+    def assertSamePage(self):
+        self.assertEqual(self.session.evaluate("window.runMark"), "the same page", "the page was loaded again")
+
+    def training_cycle(self, screen):
+        return int(screen.text_at(18, 20, 8))
+
+    def test_the_pace_list_steers_the_run_going_on(self):
+        screen = self.training_paced("?pace=0.5&seed=8")
+        self.mark_the_page()
+        # Up by doublings, down to a pace the halvings from the top miss, a pace of a link.
+        for value, shown in (("100000", "AT 100000/S:"), ("2", "AT 2/S:"), ("0.25", "AT .25/S:"), ("64", "AT 64/S:")):
+            with self.subTest(pace=value):
+                self.choose_pace(value)
+                screen.wait_for(lambda rows: shown in rows[23], f"the run at {value}")
+                time.sleep(0.3)
+                self.assertIn(shown, screen.text_at(24))
+                self.assertEqual(self.session.evaluate("[location.search, document.getElementById('pace').value]"),
+                                 [f"?pace={value}&seed=8", value])
+        self.assertSamePage()
+        # The same run went on: its cycles counted on from where they were.
+        self.assertGreater(self.training_cycle(screen), 1)
+        screen.stop_training()
+        # Between runs the list sets the next run's pace.
+        self.choose_pace("4")
+        self.assertIn("The next training run goes at 4 steps a second.", self.session.evaluate(
+            "document.getElementById('notice').textContent"))
+        self.session.press("2")
+        screen.wait_for(lambda rows: "AT 4/S:" in rows[23], "the next run at 4")
+        self.assertSamePage()
+
+    def test_no_control_reloads_a_running_page(self):
+        screen = self.training_paced("?pace=64&seed=8")
+        self.mark_the_page()
+        self.session.command("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        tap(self.session, "#lesson-link")
+        deadline = time.monotonic() + 10
+        while "Link copied" not in self.session.evaluate("document.getElementById('notice').textContent"):
+            self.assertLess(time.monotonic(), deadline, "the link was not copied")
+            time.sleep(0.05)
+        self.assertEqual(self.session.evaluate("navigator.clipboard.readText()"), self.url + "?pace=64&seed=8")
+        self.assertSamePage()
+        # Seed and monochrome start the program again: while a run goes they ask first.
+        questions = (("seed", "document.getElementById('seed').value = '9';"
+                      " document.getElementById('seed').dispatchEvent(new Event('change'))", "Seed 9 starts ORVALE2 again"),
+                     ("mono", "document.getElementById('mono').click()", "The monochrome display starts ORVALE2 again"),
+                     ("full speed", "document.getElementById('pace').value = 'full';"
+                      " document.getElementById('pace').dispatchEvent(new Event('change'))", "Full speed starts ORVALE2 again"))
+        for control, change, question in questions:
+            with self.subTest(control=control):
+                self.session.evaluate(change)
+                self.assertIn(question, self.session.evaluate("document.getElementById('notice').textContent"))
+                tap(self.session, "#notice button:nth-of-type(2)")
+                self.assertEqual(self.session.evaluate(
+                    "[document.getElementById('seed').value, document.getElementById('mono').checked,"
+                    " document.getElementById('pace').value]"), ["8", False, "64"])
+                time.sleep(0.3)
+                self.assertIn("AT 64/S:", screen.text_at(24))
+                self.assertSamePage()
+        cycle = self.training_cycle(screen)
+        self.session.evaluate(questions[0][1])
+        tap(self.session, "#notice button:nth-of-type(1)")
+        self.session.wait_for_event("Page.loadEventFired")
+        self.assertEqual(self.session.evaluate("location.search"), "?pace=64&seed=9")
+        # The run was stopped with a key before: its steps are kept.
+        status = screen.stored_file("STATUS")
+        self.assertGreaterEqual(page.steps_in(status), (cycle - 1) * 7)
 
     def randomised_weights(self, query, session=None):
         """The weights "9" draws in a page at `query`, in this case's browser or another."""
@@ -129,6 +208,9 @@ class ClassroomTest(PageCase):
         screen = self.open()
         screen.wait_for_text(9, "Version 2.0")
         self.assertTrue(self.session.evaluate("document.getElementById('touch-keys').hidden"))
+        # Without a pace "+", "-" and "N" would stop a run: their buttons are off.
+        self.assertEqual(self.session.evaluate("['slower', 'faster', 'step', 'pause'].map(id => document.getElementById(id).disabled)"),
+                         [True, True, True, False])
         tap(self.session, "#touch-switch")
         self.assertFalse(self.session.evaluate("document.getElementById('touch-keys').hidden"))
         tap(self.session, ".touch-key[data-key='V']")
@@ -156,10 +238,17 @@ class ClassroomTest(PageCase):
         lines = self.session.evaluate(LINES)
         self.assertEqual(len(lines), 4 * 5 + 6 * 7)
         self.assertEqual(len(values), len(lines))
-        for (weight, width, colour), written in zip(lines, values):
+        for (weight, _, colour), written in zip(lines, values):
             self.assertAlmostEqual(weight, written, delta=1e-5 * max(1, abs(written)))
-            self.assertEqual(width, math.floor(min(8, max(0.5, abs(weight))) * 4 + 0.5) / 4)
             self.assertEqual(colour, "#ff5c5c" if weight < 0 else "#4c9aff")
+        # Each layer's widths scaled to its largest weight: the output layer's differ too.
+        for layer in (lines[:20], lines[20:]):
+            largest = max(abs(weight) for weight, _, _ in layer)
+            widths = [width for _, width, _ in layer]
+            for weight, width, _ in layer:
+                self.assertEqual(width, math.floor(max(0.5, abs(weight) / largest * 8) * 4 + 0.5) / 4)
+            self.assertEqual(max(widths), 8)
+            self.assertGreater(len(set(widths)), 5)
         neurons = self.session.evaluate(NEURONS)
         self.assertEqual([(layer, n) for layer, n, _, _ in neurons],
                          [("input", n) for n in range(1, 5)] + [("middle", n) for n in range(1, 7)] +
@@ -175,6 +264,44 @@ class ClassroomTest(PageCase):
         self.session.evaluate("document.querySelector('#network .neuron[data-layer=middle][data-neuron=\"3\"]')"
                               ".dispatchEvent(new Event('click'))")
         self.assertIn("screen 4, middle neuron 3", self.session.evaluate("document.getElementById('network-hint').textContent"))
+        labels = self.session.evaluate("Array.from(document.querySelectorAll('#network svg text'), text => text.textContent)")
+        colours = ["BLUE", "RED", "YELLOW", "VIOLET", "GREEN", "ORANGE", "BROWN"]
+        pattern = self.caption_pattern()[0]
+        for name, label in zip(colours[:3] + ["bias"], labels[:4]):
+            self.assertRegex(label, f"^{name} [01]$")
+        for o, (name, label) in enumerate(zip(colours, labels[4:11]), start=1):
+            self.assertEqual(label, f"{int(o == pattern)} {name}")
+        self.assertIn(f"({colours[pattern - 1]})", self.session.evaluate(CAPTION))
+
+    def test_the_hint_follows_the_steps(self):
+        screen = self.training_paced("?pace=0.25")
+        tap(self.session, "#pause")
+        screen.wait_for(lambda rows: "PAUSED" in rows[23], "PAUSED on row 24")
+        neuron = "#network .neuron[data-layer=output][data-neuron=\"2\"]"
+        tap(self.session, neuron)
+        for step in range(3):
+            with self.subTest(step=step):
+                transfer = self.session.evaluate(f"document.querySelector('{neuron}').firstElementChild.getAttribute('data-transfer')")
+                self.assertIn(f"(transfer value {float(transfer):.5f})",
+                              self.session.evaluate("document.getElementById('network-hint').textContent"))
+                before = self.caption_pattern()
+                tap(self.session, "#step")
+                deadline = time.monotonic() + 10
+                while self.caption_pattern() == before:
+                    self.assertLess(time.monotonic(), deadline, "the diagram did not show the next step")
+                    time.sleep(0.05)
+
+    def test_the_caption_is_read_with_the_screen(self):
+        self.training_paced("?pace=0.25")
+        for width, height in ((1280, 720), (1920, 1080)):
+            with self.subTest(width=width, height=height):
+                self.session.command("Emulation.setDeviceMetricsOverride", session=True, width=width, height=height,
+                                     deviceScaleFactor=1, mobile=False)
+                time.sleep(0.3)
+                caption, screen = self.session.evaluate(
+                    "[document.querySelector('#network figcaption'), document.getElementById('screen')]"
+                    ".map(node => parseFloat(getComputedStyle(node).fontSize))")
+                self.assertGreaterEqual(caption, 0.6 * screen)
 
     def test_block_and_line_characters_meet_without_seams(self):
         screen = self.training_paced("?pace=0.25")

@@ -21,6 +21,7 @@ import page  # noqa: E402
 import serve  # noqa: E402
 
 PAGE_FOLDER = os.environ.get("ORVALE_WEB_PAGE", "")
+MANUAL = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "manual")
 STANDARD_STEPS = os.environ.get("ORVALE_STANDARD_STEPS", "")
 
 # Lit pixels of the graphics page inside its frame (the frame and the line under the title
@@ -234,6 +235,37 @@ class PageTest(PageCase):
                 self.session.wait_for_event("Page.loadEventFired")
                 self.assertEqual(self.session.evaluate("location.search"), expected)
                 self.assertEqual(self.session.evaluate("document.getElementById('mono').checked"), expected == "?mono")
+
+    def test_the_manual_is_a_page_with_its_figures(self):
+        """Every Markdown file of the manual, rendered as a page in the page's look, its figures
+        loaded; "Manual" opens the first."""
+        screen = self.open()
+        screen.wait_for_text(9, "Version 2.0")
+        link = self.session.evaluate("[document.getElementById('manual').href, document.getElementById('manual').target]")
+        self.assertEqual(link, [self.url + "manual/README.html", "_blank"])
+        page_colours = self.session.evaluate("[getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color]")
+        names = sorted(name for name in os.listdir(MANUAL) if name.endswith(".md"))
+        self.assertIn("README.md", names)
+        for name in names:
+            with self.subTest(manual=name):
+                with open(os.path.join(MANUAL, name), encoding="utf-8") as file:
+                    markdown = file.read()
+                figures = re.findall(r"!\[[^\]]*\]\(([^)]+)\)", markdown)
+                self.session.open(self.url + "manual/" + name[:-3] + ".html")
+                shown = self.session.evaluate(
+                    "({ title: document.title, type: document.contentType, text: document.body.innerText,"
+                    "   headings: document.querySelectorAll('h2').length,"
+                    "   figures: Array.from(document.images, image => [image.getAttribute('src'), image.naturalWidth]),"
+                    "   colours: [getComputedStyle(document.documentElement).backgroundColor, getComputedStyle(document.body).color] })")
+                self.assertEqual(shown["type"], "text/html")
+                self.assertEqual(shown["title"], re.search(r"^# (.+)$", markdown, re.M)[1])
+                self.assertEqual([src for src, _ in shown["figures"]], figures)
+                for src, width in shown["figures"]:
+                    self.assertGreater(width, 0, f"{src} did not load")
+                self.assertEqual(shown["headings"], len(re.findall(r"^## ", markdown, re.M)))
+                self.assertNotIn("![", shown["text"])
+                self.assertNotIn("**", shown["text"])
+                self.assertEqual(shown["colours"], page_colours)
 
     def test_keys_arrive_as_the_pc_gives_them(self):
         self.open().wait_for_text(9, "Version 2.0")

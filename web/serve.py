@@ -1,5 +1,5 @@
 """Serves a page built by scripts/build-web: only its .html, .js and .wasm, the page at "/", and
-the repository's manual, which the page links, under "/manual/".
+the manual's pages the build rendered, which the page links, under "/manual/".
 
     serve.py FOLDER [PORT]    (default port 8000, on this machine only)
 """
@@ -9,7 +9,6 @@ import os
 import sys
 
 PAGE = "orvale2"
-MANUAL = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "manual")
 SERVED = {"/": PAGE + ".html", "/" + PAGE + ".html": PAGE + ".html",
           "/" + PAGE + ".js": PAGE + ".js", "/" + PAGE + ".wasm": PAGE + ".wasm"}
 
@@ -17,20 +16,20 @@ SERVED = {"/": PAGE + ".html", "/" + PAGE + ".html": PAGE + ".html",
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html; charset=utf-8",
-                      ".md": "text/plain; charset=utf-8", ".svg": "image/svg+xml"}
+                      ".svg": "image/svg+xml"}
 
     def translate_path(self, path):
         manual = self.manual_file(path)
         return manual if manual else super().translate_path(path)
 
-    @staticmethod
-    def manual_file(path):
-        """The manual's file a path names, or None."""
+    def manual_file(self, path):
+        """The file of the built manual a path names ("/manual/" its first page), or None."""
         path = path.split("?", 1)[0].split("#", 1)[0]
         if not path.startswith("/manual/"):
             return None
-        file = os.path.normpath(os.path.join(MANUAL, *path[len("/manual/"):].split("/")))
-        inside = os.path.commonpath([file, MANUAL]) == MANUAL
+        manual = os.path.join(os.path.abspath(self.directory), "manual")
+        file = os.path.normpath(os.path.join(manual, *(path[len("/manual/"):] or "README.html").split("/")))
+        inside = os.path.commonpath([file, manual]) == manual
         return file if inside and os.path.isfile(file) else None
 
     def send_head(self):

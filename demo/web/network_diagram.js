@@ -1,28 +1,40 @@
 // ORVALE2's network drawn beside the page's screen: the 3-5-7 network with its bias neurons, each
-// connection coloured by its weight's sign and as thick as its size, each neuron filled by its
-// transfer value, the pattern's inputs and targets at the ends. It follows the state the
-// program sends with each frame (network_state.cpp) and keeps the last one.
+// connection coloured by its weight's sign and as thick as its size beside the largest of its
+// layer, each neuron filled by its transfer value, the colours and the pattern's inputs and
+// targets at the ends. It follows the state the program sends with each frame
+// (network_state.cpp) and keeps the last one.
 var NetworkDiagram = (function () {
   'use strict';
 
   var kSvg = 'http://www.w3.org/2000/svg';
   var kInputs = 4, kMiddle = 5, kMiddleWithBias = 6, kOutputs = 7;
-  var kWidth = 380, kHeight = 330;
-  var kColumnX = [70, 180, 290];
+  var kWidth = 420, kHeight = 330;
+  var kColumnX = [90, 205, 320];
+  var kColours = ['BLUE', 'RED', 'YELLOW', 'VIOLET', 'GREEN', 'ORANGE', 'BROWN'];  // the outputs'; the inputs' first three
+  var kThinnest = 0.5, kThickest = 8;
   var kPositive = '#4c9aff', kNegative = '#ff5c5c';
   // Where the state's parts start (network_state.cpp).
   var kPattern = 0, kCycle = 1, kAwaiting = 2, kInputTransfer = 3, kMiddleTransfer = 7,
       kOutputTransfer = 13, kTarget = 20, kInputWeight = 27, kOutputWeight = 47;
 
-  var svg, hint, caption;
+  var svg, hint, caption, scale;
+  var hinted = null;  // the neuron the hint is about
   var neurons = { input: [], middle: [], output: [] };
   var inputWeights = [], outputWeights = [];
   var inputLabels = [], targetLabels = [];
   var shown = null;
 
-  // The line's width for a weight: its size, from a hairline to 8 for the largest, to a quarter
-  // (the small changes of a step at full speed then seldom make the browser draw it again).
-  function widthOf(weight) { return Math.round(Math.min(8, Math.max(0.5, Math.abs(weight))) * 4) / 4; }
+  // The line's width for a weight: its size beside the largest of its layer, from a hairline to 8
+  // for the largest, to a quarter (the small changes of a step at full speed then seldom make the
+  // browser draw it again).
+  function widthOf(weight, largest) {
+    var width = largest > 0 ? Math.abs(weight) / largest * kThickest : kThinnest;
+    return Math.round(Math.max(kThinnest, width) * 4) / 4;
+  }
+
+  function largestOf(weights) {
+    return weights.reduce(function (largest, weight) { return Math.max(largest, Math.abs(weight)); }, 0);
+  }
 
   function colourOf(weight) { return weight < 0 ? kNegative : kPositive; }
 
@@ -62,11 +74,18 @@ var NetworkDiagram = (function () {
     circle.setAttribute('fill', '#333');
     var title = make('title', {}, group);
     title.textContent = explanation(layer, n);
-    var say = function () { hint.textContent = explanation(layer, n) + valueText(layer, n); };
+    var say = function () {
+      hinted = { layer: layer, n: n };
+      showHint();
+    };
     group.addEventListener('pointerenter', say);
     group.addEventListener('click', say);
     group.addEventListener('focus', say);
     neurons[layer][n] = circle;
+  }
+
+  function showHint() {
+    if (hinted) hint.textContent = explanation(hinted.layer, hinted.n) + valueText(hinted.layer, hinted.n);
   }
 
   function valueText(layer, n) {
@@ -76,8 +95,7 @@ var NetworkDiagram = (function () {
   }
 
   function label(x, y, anchor) {
-    var text = make('text', { x: x, y: y + 4, 'text-anchor': anchor, fill: '#ccc', 'font-size': 12 }, svg);
-    return text;
+    return make('text', { x: x, y: y + 4, 'text-anchor': anchor, fill: '#ccc', 'font-size': 12 }, svg);
   }
 
   function build(container) {
@@ -87,7 +105,7 @@ var NetworkDiagram = (function () {
     svg = make('svg', { viewBox: '0 0 ' + kWidth + ' ' + kHeight, width: kWidth, height: kHeight,
                         role: 'img', 'aria-label': 'The network' });
     // Larger on a projector's wide window, never wider than a phone's.
-    svg.style.width = 'min(' + kWidth * 1.5 + 'px, max(' + kWidth + 'px, 28vw))';
+    svg.style.width = 'min(' + kWidth * 1.5 + 'px, max(' + kWidth + 'px, 30vw))';
     svg.style.maxWidth = '100%';
     svg.style.height = 'auto';
     figure.appendChild(svg);
@@ -115,7 +133,6 @@ var NetworkDiagram = (function () {
       neuron('input', a, p.x, p.y, a === kInputs);
       inputLabels[a] = label(p.x - 18, p.y, 'end');
     }
-    inputLabels[kInputs].textContent = 'bias';
     for (var b = 1; b <= kMiddleWithBias; ++b) {
       var q = position('middle', b);
       neuron('middle', b, q.x, q.y, b === kMiddleWithBias);
@@ -128,10 +145,13 @@ var NetworkDiagram = (function () {
     var heads = [['INPUTS', kColumnX[0]], ['MIDDLE', kColumnX[1]], ['OUTPUTS, TARGETS', kColumnX[2] + 10]];
     heads.forEach(function (head) { label(head[1], 14, 'middle').textContent = head[0]; });
     caption = document.createElement('figcaption');
+    scale = document.createElement('p');
+    scale.id = 'network-scale';
     hint = document.createElement('p');
     hint.id = 'network-hint';
     hint.textContent = 'Point at or tap a neuron to see which screen explains it.';
     figure.appendChild(caption);
+    figure.appendChild(scale);
     figure.appendChild(hint);
     container.appendChild(figure);
   }
@@ -141,17 +161,32 @@ var NetworkDiagram = (function () {
     if (node.getAttribute(name) !== value) node.setAttribute(name, value);
   }
 
-  function weightLine(line, weight) {
-    set(line, 'stroke', colourOf(weight));
-    set(line, 'stroke-width', widthOf(weight));
-    line.dataset.weight = weight;
+  // The layer's lines, from its weights in the state; the largest weight's size.
+  function drawLayer(lines, state, at) {
+    var weights = Array.from(state.subarray(at, at + lines.length));
+    var largest = largestOf(weights);
+    lines.forEach(function (line, n) {
+      set(line, 'stroke', colourOf(weights[n]));
+      set(line, 'stroke-width', widthOf(weights[n], largest));
+      line.dataset.weight = weights[n];
+    });
+    return largest;
+  }
+
+  // The pattern's colour: the output its target names.
+  function colourOfPattern(state) {
+    var targets = Array.from(state.subarray(kTarget, kTarget + kOutputs));
+    var named = targets.indexOf(1);
+    return named >= 0 ? ' (' + kColours[named] + ')' : '';
   }
 
   function draw(state) {
     if (!state || state.length <= kOutputWeight) return;
     shown = state;
-    inputWeights.forEach(function (line, n) { weightLine(line, state[kInputWeight + n]); });
-    outputWeights.forEach(function (line, n) { weightLine(line, state[kOutputWeight + n]); });
+    var largestIn = drawLayer(inputWeights, state, kInputWeight);
+    var largestOut = drawLayer(outputWeights, state, kOutputWeight);
+    scale.textContent = 'The widest line of a layer is its largest weight: ' + largestIn.toFixed(2) +
+                        ' from the inputs, ' + largestOut.toFixed(2) + ' to the outputs.';
     var stepped = !state[kAwaiting];
     var fill = function (layer, count, at) {
       for (var n = 1; n <= count; ++n) {
@@ -162,10 +197,15 @@ var NetworkDiagram = (function () {
     fill('input', kInputs, kInputTransfer);
     fill('middle', kMiddleWithBias, kMiddleTransfer);
     fill('output', kOutputs, kOutputTransfer);
-    for (var i = 1; i < kInputs; ++i) inputLabels[i].textContent = stepped ? state[kInputTransfer + i - 1].toFixed(0) : '';
-    for (var o = 1; o <= kOutputs; ++o) targetLabels[o].textContent = stepped ? state[kTarget + o - 1].toFixed(0) : '';
-    caption.textContent = stepped ? 'Pattern ' + state[kPattern] + ' of cycle ' + state[kCycle]
+    for (var i = 1; i <= kInputs; ++i) {
+      var name = i === kInputs ? 'bias' : kColours[i - 1];
+      inputLabels[i].textContent = name + (stepped ? ' ' + state[kInputTransfer + i - 1].toFixed(0) : '');
+    }
+    for (var o = 1; o <= kOutputs; ++o)
+      targetLabels[o].textContent = (stepped ? state[kTarget + o - 1].toFixed(0) + ' ' : '') + kColours[o - 1];
+    caption.textContent = stepped ? 'Pattern ' + state[kPattern] + colourOfPattern(state) + ' of cycle ' + state[kCycle]
                                   : 'No pattern step yet: the weights as set';
+    showHint();
   }
 
   return { build: build, draw: draw, widthOf: widthOf };

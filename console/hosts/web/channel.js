@@ -1,14 +1,16 @@
 // The shared memory between the page (page.js) and the program's worker (worker.js): a bell the
-// worker sleeps on, the ring of keys the page types, and a mailbox for one uploaded file at a
-// time. Both sides make it from the same SharedArrayBuffer.
+// worker sleeps on, the ring of keys the page types, a mailbox for one uploaded file at a time,
+// and the page's call for the files the program changed. Both sides make it from the same
+// SharedArrayBuffer.
 function WebChannel(buffer) {
   'use strict';
   var kKeyRing = 256;
   var kLargestUpload = 1 << 20;
   var kLongestName = 64;
   var kWords = 8;
-  // Words: 0 the bell (rung at every key and upload), 1 the keys written, 2 the mailbox's state
-  // (0 empty, 1 full), 3 the name's length, 4 the contents' length.
+  // Words: 0 the bell (rung at every key, upload and call), 1 the keys written, 2 the mailbox's
+  // state (0 empty, 1 full), 3 the name's length, 4 the contents' length, 5 the page's call for
+  // the changed files (1 until the worker answers).
   var bytes = kWords * 4 + kKeyRing + kLongestName + kLargestUpload;
   buffer = buffer || new SharedArrayBuffer(bytes);
   return {
@@ -25,5 +27,6 @@ function WebChannel(buffer) {
     kMailbox: 2,
     kNameLength: 3,
     kContentsLength: 4,
+    kFilesCalledFor: 5,
   };
 }

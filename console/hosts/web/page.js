@@ -13,6 +13,7 @@ var WebPage = (function () {
   var kPageWidth = 640;
   var kPageHeight = 200;
   var kStore = 'files';
+  var kSmallestFittedFont = 12;  // pixels
 
   // The PC's extended keys: a 0, then the scan code.
   var kExtended = {
@@ -86,25 +87,31 @@ var WebPage = (function () {
     if (box.height > 0) rowEms = box.height / 100;
   }
 
-  // The largest cells for which 80 x 25 fit the window's width, or its height where the window is
-  // wide, each cell a whole number of the screen's pixels wide and its row a whole number high
-  // (a little lower than the glyphs, which the row cuts off): block and line characters meet
-  // with no seam between them.
+  // The largest cells for which 80 x 25 fit the window's width and, with the controls under the
+  // screen, its height, each cell a whole number of the screen's pixels wide and its row a whole
+  // number high (a little lower than the glyphs, which the row cuts off): block and line
+  // characters meet with no seam between them. What goes beside the screen stays there while the
+  // screen keeps cells of 8 pixels, and goes under the controls where it would not. A window too
+  // low for the screen's text to keep kSmallestFittedFont pixels (a phone held sideways) has the
+  // screen fill its width, the controls below.
   function fitToWindow() {
     var ratio = window.devicePixelRatio || 1;
     var width = document.documentElement.clientWidth - 16;
     var besideWidth = element('beside').getBoundingClientRect().width + 16;
+    var wide = width - besideWidth >= kColumns * 8;
+    document.body.classList.toggle('stacked', !wide);
+    if (wide) width -= besideWidth;
     var others = 0;
     Array.from(document.body.children).forEach(function (child) {
       if (child.id !== 'classroom' && child.tagName !== 'SCRIPT') others += child.offsetHeight;
     });
     var height = window.innerHeight - others - 16;
-    var wide = width - besideWidth >= kColumns * 8;
-    if (wide) width -= besideWidth;
     var cellWidth = width / kColumns;
-    if (wide || window.innerWidth > window.innerHeight) cellWidth = Math.min(cellWidth, height / kRows / rowEms * cellEms);
+    var fittedCellWidth = height / kRows / rowEms * cellEms;
+    if (fittedCellWidth / cellEms >= kSmallestFittedFont) cellWidth = Math.min(cellWidth, fittedCellWidth);
     var cellPixels = Math.max(3, Math.floor(cellWidth * ratio));
     var fontSize = cellPixels / ratio / cellEms;
+    document.documentElement.style.setProperty('--screen-font', fontSize + 'px');
     var rowHeight = Math.floor(fontSize * rowEms * ratio) / ratio;
     screen.style.fontSize = fontSize + 'px';
     drawHorizontalLines(cellPixels, Math.floor(fontSize * rowEms * ratio), fontSize * ratio, ratio);
@@ -529,7 +536,9 @@ var WebPage = (function () {
     mono.checked = monochrome;
     mono.addEventListener('change', function () {
       // The adapter is read once at start: the program starts again with the other one.
-      setParameter('mono', mono.checked ? '' : null);
+      restartWith('mono', mono.checked ? '' : null).then(function (restarting) {
+        if (!restarting) mono.checked = !mono.checked;
+      });
     });
     element('upload').addEventListener('change', function () {
       upload(this.files);
@@ -538,14 +547,71 @@ var WebPage = (function () {
     document.addEventListener('keydown', onKeyDown);
   }
 
-  // The page's address with one parameter set (null: removed), loaded: the program starts again
-  // with it, and the address is the link to hand out.
-  function setParameter(name, value) {
+  // A question in the notice with two answers, as a promise of true for the first, the one that
+  // acts.
+  function ask(question, yes, no) {
+    return new Promise(function (resolve) {
+      var box = element('notice');
+      var answer = function (text, value) {
+        var button = document.createElement('button');
+        button.textContent = text;
+        button.className = 'answer';
+        button.addEventListener('click', function () {
+          box.replaceChildren();
+          screen.focus();
+          resolve(value);
+        });
+        return button;
+      };
+      box.replaceChildren(document.createTextNode(question + ' '), answer(yes, true), document.createTextNode(' '),
+                          answer(no, false));
+      // A key meant for the program takes the answer that changes nothing.
+      box.querySelectorAll('button')[1].focus();
+    });
+  }
+
+  // What must happen before the program starts again with a parameter (the page's program may ask,
+  // or finish what it does): a promise of false when it is not to start again.
+  var beforeRestart = function () { return Promise.resolve(true); };
+
+  // The files the program changed, sent now, and kept by the browser.
+  function filesKept() {
+    if (!running) return writes;
+    var sent = new Promise(function (resolve) {
+      var done = function (event) {
+        if (event.data.type !== 'files sent') return;
+        worker.removeEventListener('message', done);
+        resolve();
+      };
+      worker.addEventListener('message', done);
+      Atomics.store(channel.words, channel.kFilesCalledFor, 1);
+      ring();
+      setTimeout(resolve, 2000);  // a program that does not look for keys any more
+    });
+    return sent.then(function () { return writes; });
+  }
+
+  // The program started again with one parameter of the page's address set (null: removed), once
+  // beforeRestart agrees and the files are kept; the address is the link to hand out. A promise
+  // of whether it starts again.
+  function restartWith(name, value) {
+    return beforeRestart(name, value).then(function (agreed) {
+      if (!agreed) return false;
+      return filesKept().then(function () {
+        location.search = queryWith(name, value);
+        return true;
+      });
+    });
+  }
+
+  // The page's query with one parameter set (null: removed); a switch (the empty value) without
+  // its "=".
+  function queryWith(name, value) {
     var next = new URLSearchParams(location.search);
     if (value === null) next.delete(name);
     else next.set(name, value);
     var query = next.toString().replace(/=(&|$)/g, '$1');
-    location.search = query ? '?' + query : '';
+    return query ? '?' + query : '';
   }
 
   buildScreen();
@@ -557,7 +623,11 @@ var WebPage = (function () {
     type: type,
     bytesOfKey: bytesOfKey,
     rowText: rowText,
-    setParameter: setParameter,
+    restartWith: restartWith,
+    queryWith: queryWith,
+    ask: ask,
+    notice: notice,
+    beforeRestart: function (check) { beforeRestart = check; },
     parameters: parameters,
     onScreen: function (listener) { listeners.screen.push(listener); },
     fitToWindow: fitToWindow,

@@ -49,7 +49,12 @@ var WebWorker = (function () {
 
   function takeKeys(keyBytes, writeEnd, room) {
     takeUpload();
-    lookForChangedFilesWhenDue();
+    if (Atomics.exchange(channel.words, channel.kFilesCalledFor, 0) === 1) {
+      lookForChangedFiles();
+      post({ type: 'files sent' });
+    } else {
+      lookForChangedFilesWhenDue();
+    }
     var written = Atomics.load(channel.words, channel.kKeysWritten) >>> 0;
     // Keys beyond the program's ring are dropped, as the PC beeps at a full buffer.
     for (; keysTaken !== written; keysTaken = (keysTaken + 1) >>> 0) {
