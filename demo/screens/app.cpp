@@ -125,6 +125,9 @@ Place mainMenu(Demonstration& app) {
 
 // Runs the handler armed when a failure arose; returns where the program goes on.
 Place handleFailure(Demonstration& app, int handler) {
+    // Only the start-up's repair goes on with the files it holds; every other way leads to the
+    // menu.
+    if (handler != kStartupRebuild) app.dataFiles = filelib::FileLock{};
     switch (handler) {
     case kStartupRebuild:
         console::onError(kUnexpectedCondition);

@@ -64,6 +64,18 @@ TEST_F(TwoPrograms, AStartUpChangesNothingTheOtherHolds) {
     EXPECT_TRUE(mainMenuShown());
 }
 
+// A start-up whose repair fails lets go of the files all the same: its own training run is not
+// kept from them.
+TEST_F(TwoPrograms, AFailedStartUpHoldsNothingAfterwards) {
+    writeFilesToRepair();
+    std::filesystem::create_directory("WEIGHTS.TMP");
+    writeFile("WEIGHTS.TMP/keep", "");  // no save can be made
+    type("k2");
+    EXPECT_FALSE(runProgram());
+    EXPECT_EQ(cellsAt(12, 31, 20), "UNEXPECTED CONDITION") << "the run's own failure, again";
+    std::filesystem::remove_all("WEIGHTS.TMP");
+}
+
 TEST_F(TwoPrograms, ATrainingRunOrAResetWaitsForTheOtherOrIsRefused) {
     struct Case {
         const char* what;
