@@ -1,5 +1,6 @@
 #include "environment/newsheet/range_sources.h"
 
+#include "environment/command_line/reader_message.h"
 #include "environment/newsheet/csv_reader.h"
 #include "filelib/destination.h"
 #include "rangewriter/range_data.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 namespace environment {
 namespace {
@@ -21,6 +23,12 @@ namespace {
 constexpr std::size_t kMostCsvBytes = std::size_t{256} << 20;
 
 bool isWorksheetCharacter(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+
+void sayNotRegular(const std::string& path, std::ostream& err) {
+    const std::string kind = filelib::otherKindAt(path);
+    err << "newsheet: " << path << " is " << (kind.empty() ? "" : kind + ", ")
+        << "not a regular file\n";
+}
 
 // Appends the bytes of fd to text; 0, or the number of the line that reaches past longestLine
 // bytes, where the reading stopped.
@@ -54,9 +62,7 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        const std::string kind = filelib::otherKindAt(path);
-        err << "newsheet: " << path << " is " << (kind.empty() ? "" : kind + ", ")
-            << "not a regular file\n";
+        sayNotRegular(path, err);
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(info.st_size) > kMostCsvBytes) {
@@ -74,11 +80,6 @@ std::optional<std::string> readRegularFile(const std::string& path, std::size_t 
         << ": a line longer than a worksheet row can hold (more than " << longestLine
         << " bytes)\n";
     return std::nullopt;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void printAt(std::ostream& err, const std::string& path, const CsvPosition& at,
@@ -208,13 +209,23 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
 
 std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ostream& err) {
     // The range writer's reader opens the file itself: make sure that cannot block.
-    if (!isRegularFile(path)) {
-        err << "Can't open " << path << "\n";
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        err << "newsheet: cannot open " << path << ": " << std::strerror(errno) << "\n";
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        sayNotRegular(path, err);
         return std::nullopt;
     }
     rangewriter::RangeDataFile file;
     rangewriter::RangeDataSummary summary;
-    if (!rangewriter::checkRangeData(file, path, summary, err)) return std::nullopt;
+    // PUTRANGE's reader and its words, as newsheet's line.
+    std::ostringstream said;
+    if (!rangewriter::checkRangeData(file, path, summary, said)) {
+        err << "newsheet: " << asOneLine(said.str()) << "\n";
+        return std::nullopt;
+    }
     struct Closer {
         rangewriter::RangeDataFile& file;
         ~Closer() { rangewriter::closeRangeData(file); }

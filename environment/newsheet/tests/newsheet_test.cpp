@@ -201,7 +201,7 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         {{"x.wks", "A=endless.csv"},
          "newsheet: endless.csv:2: a line longer than a worksheet row can hold (more than 123650 "
          "bytes)\n"},
-        {{"x.wks", "A=fifo.tva"}, "Can't open fifo.tva\n"},
+        {{"x.wks", "A=fifo.tva"}, "newsheet: fifo.tva is a FIFO, not a regular file\n"},
         {{"x.wks", "A=good.csv", "B=open.csv"},
          "newsheet: open.csv:1:3: a quoted field is never closed\n"},
         {{"x.wks", "A=stray.csv"},
@@ -218,10 +218,10 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         {{"x.wk1", "A=8000x1", "B=192x1"},
          "newsheet: B=192x1: 192 rows from row 8002 do not fit into the 8192 rows"},
         {{"x.wks", "A=bad.tva"},
-         "bad.tva: invalid delimiter.\nError found at (1-based) row,col = 2,1\n"},
+         "newsheet: bad.tva: invalid delimiter. Error found at (1-based) row,col = 2,1\n"},
         {{"x.wks", "A=none.tva"}, "newsheet: none.tva holds no rows\n"},
         {{"x.wks", "A=nul.tva"},
-         "nul.tva: label invalid.\nError found at (1-based) row,col = 1,2\n"},
+         "newsheet: nul.tva: label invalid. Error found at (1-based) row,col = 1,2\n"},
         {{"x.wks", "TRAINDATA=heading.csv"},
          "newsheet: heading.csv: the first row is a heading row (labels over numbers); give "
          "--header to leave it out or --labels to keep it as it is\n"},
