@@ -1,17 +1,17 @@
 #include "use/use_command.h"
 
+#include "command_line/arguments.h"
+#include "command_line/file_words.h"
+#include "command_line/reader_message.h"
 #include "console/console.h"
-#include "environment/command_line/arguments.h"
-#include "environment/command_line/file_words.h"
-#include "environment/command_line/reader_message.h"
-#include "environment/getrange/range_reading.h"
 #include "filelib/file_lock.h"
 #include "filelib/replacement.h"
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "use/answer_file.h"
 #include "use/answers.h"
 #include "use/network_file.h"
 #include "use/test_data.h"
+#include "worksheet/range_reading.h"
 
 #include <cctype>
 #include <filesystem>

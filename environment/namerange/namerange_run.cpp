@@ -1,11 +1,12 @@
 #include "environment/namerange/namerange_run.h"
 
-#include "environment/getrange/range_reading.h"
-#include "environment/namerange/name_edits.h"
-#include "environment/namerange/sheet_file.h"
-#include "environment/namerange/sheet_rewrite.h"
+#include "command_line/reader_message.h"
 #include "filelib/file_lock.h"
 #include "filelib/replacement.h"
+#include "worksheet/name_edits.h"
+#include "worksheet/range_reading.h"
+#include "worksheet/sheet_file.h"
+#include "worksheet/sheet_rewrite.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace environment {
 namespace {
@@ -189,7 +191,14 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
     // Rewritten in place, the worksheet is this program's from the reading to the replacement.
     filelib::FileLock lock;
     if (!edits->empty() && !command.output && !lockWorksheet(lock, *path, err)) return 1;
-    const std::optional<SheetFile> sheet = readSheetFile(*path, command.worksheet, err);
+    // The reading fails with one message; PUTRANGE's checks among it say theirs without a name,
+    // over two or three lines.
+    std::ostringstream said;
+    const std::optional<SheetFile> sheet = readSheetFile(*path, command.worksheet, said);
+    if (!said.str().empty()) {
+        const std::string line = asOneLine(said.str());
+        err << (line.rfind("namerange: ", 0) == 0 ? "" : "namerange: ") << line << "\n";
+    }
     if (!sheet) return 1;
     if (edits->empty() && !command.output) {
         printRangeNames(rangeNamesOf(*sheet), command.worksheet, out);

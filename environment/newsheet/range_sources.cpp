@@ -1,9 +1,9 @@
 #include "environment/newsheet/range_sources.h"
 
-#include "environment/command_line/reader_message.h"
+#include "command_line/reader_message.h"
 #include "environment/newsheet/csv_reader.h"
 #include "filelib/destination.h"
-#include "rangewriter/range_data.h"
+#include "worksheet/range_data.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
