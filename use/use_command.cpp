@@ -4,10 +4,11 @@
 #include "command_line/file_words.h"
 #include "command_line/reader_message.h"
 #include "console/console.h"
-#include "filelib/named_temporaries.h"
+#include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 #include "putrange/putrange_run.h"
 #include "use/answer_classes.h"
+#include "use/answer_file.h"
 #include "use/answer_score.h"
 #include "use/answers.h"
 #include "use/network_file.h"
@@ -15,14 +16,12 @@
 #include "worksheet/range_reading.h"
 
 #include <strings.h>
-#include <unistd.h>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace use {
 namespace {
@@ -66,28 +65,6 @@ std::string rangeText(const std::string& worksheet, const char* range) {
     if (!text) throw Refusal{environment::readerMessage(worksheet, said.str())};
     return *text;
 }
-
-// A range-data file of the answers for PUTRANGE, removed again when the pass ends, or by the
-// file library when a signal ends the program, or by the next use when this one was killed.
-class AnswerFile {
-public:
-    AnswerFile() {
-        const std::string folder = fs::temp_directory_path().string();
-        filelib::removeStaleTemporaries(folder);
-        const int descriptor = filelib::createNamedTemporary(folder + "/use-answers.tva", path_);
-        if (descriptor < 0)
-            throw Refusal{"cannot make a file for the answers in " + folder + ": " +
-                          std::strerror(errno)};
-        ::close(descriptor);
-    }
-    ~AnswerFile() { filelib::removeTemporary(path_); }
-    AnswerFile(const AnswerFile&) = delete;
-    AnswerFile& operator=(const AnswerFile&) = delete;
-    const std::string& name() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // What the command line asks of a pass.
 struct UseRequest {
@@ -207,6 +184,11 @@ UseOutcome usePass(const UseRequest& request) {
     const std::optional<std::string> worksheet = environment::worksheetFor(request.worksheetWord);
     if (!worksheet)
         throw Refusal{request.worksheetWord + ": no such worksheet (.WKS, .WK1, .WRK or .WR1)."};
+    // The worksheet is read twice, for its ranges and for the merge: no other program rewrites it
+    // in between.
+    filelib::FileLock held;
+    if (filelib::lockFile(held, *worksheet) == filelib::LockOutcome::HeldElsewhere)
+        throw Refusal{*worksheet + " is held by another program writing it."};
     UseOutcome outcome;
     outcome.written = outputFor(*worksheet, request.output);
 
@@ -248,15 +230,20 @@ UseOutcome usePass(const UseRequest& request) {
                       std::to_string(record) + "."};
     outcome.warning = clampWarning(*worksheet, *networkPath, notes);
 
-    const AnswerFile answers;
+    std::optional<AnswerFile> answers;
     try {
-        writeAnswers(answers.name(), *network, scaled);
+        answers.emplace(outcome.written);
+    } catch (const std::runtime_error& failure) {
+        throw Refusal{failure.what()};
+    }
+    try {
+        writeAnswers(answers->name(), *network, scaled);
     } catch (const console::Failure& failure) {
         throw Refusal{"cannot write the answers: " + std::string(failure.what())};
     }
     std::ostringstream said, banner;
-    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", answers.name(), outcome.written, false},
-                                    banner, said) != 0)
+    if (rangewriter::rangeWriterRun(
+            {*worksheet, "RESULTS", answers->name(), outcome.written, false}, banner, said) != 0)
         throw Refusal{environment::readerMessage(outcome.written, said.str())};
 
     const AnswerTable given =
