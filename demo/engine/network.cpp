@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/exponential.h"
+#include "demo/engine/exponential_simd128.h"
 
 #include <cfloat>
 #include <cmath>
@@ -149,6 +150,15 @@ inline Lanes transferOf(Lanes exponentials) {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// e^x of four lanes: at once with WebAssembly's SIMD, one by one elsewhere.
+inline Lanes exponentialOf(Lanes x) {
+#if defined(__wasm_simd128__)
+    return __builtin_bit_cast(Lanes, exponentialLanes(__builtin_bit_cast(v128_t, x)));
+#else
+    return Lanes{exponential(x[0]), exponential(x[1]), exponential(x[2]), exponential(x[3])};
+#endif
+}
+
 void feedForward(NetworkState& s, int p) {
     for (int c = 1; c <= kColours; ++c) s.inputTransfer[c] = s.patternInput[p][c];
     s.inputTransfer[4] = 1.0f;
@@ -161,8 +171,8 @@ void feedForward(NetworkState& s, int p) {
     }
     const float middleSum[kMiddle + 1] = {0.0f,      sumLow[1],  sumLow[2],
                                           sumLow[3], sumHigh[2], sumHigh[3]};
-    const float middleExp[kMiddle] = {exponential(-middleSum[1]), exponential(-middleSum[2]),
-                                      exponential(-middleSum[3]), exponential(-middleSum[4]),
+    const Lanes expLow = exponentialOf(-Lanes{sumLow[1], sumLow[2], sumLow[3], sumHigh[2]});
+    const float middleExp[kMiddle] = {expLow[0], expLow[1], expLow[2], expLow[3],
                                       exponential(-middleSum[5])};
     if (allValues(middleExp)) {
         const Lanes middleLow =
@@ -188,8 +198,9 @@ void feedForward(NetworkState& s, int p) {
     }
     const float outputSum[kOutputs + 1] = {0.0f,       outLow[1],  outLow[2],  outLow[3],
                                            outHigh[0], outHigh[1], outHigh[2], outHigh[3]};
-    float outputExp[kOutputs];
-    for (int o = 1; o <= kOutputs; ++o) outputExp[o - 1] = exponential(-outputSum[o]);
+    const Lanes outExpLow = exponentialOf(-outLow), outExpHigh = exponentialOf(-outHigh);
+    const float outputExp[kOutputs] = {outExpLow[1],  outExpLow[2],  outExpLow[3], outExpHigh[0],
+                                       outExpHigh[1], outExpHigh[2], outExpHigh[3]};
     if (allValues(outputExp)) {
         const Lanes transferLow =
             transferOf(Lanes{kInfinity, outputExp[0], outputExp[1], outputExp[2]});

@@ -1,0 +1,90 @@
+// exponential() on four lanes with WebAssembly's SIMD, which has no fused multiply-add: the
+// method of exponentialUnfused on two rows of two doubles, the same operations in the same order,
+// so every lane it decides has the bits of exponential(). The lanes it leaves undecided (where the
+// fused method decides), and those of |x| >= 88 or NaN, take exponential() one by one.
+#pragma once
+
+#if defined(__wasm_simd128__)
+
+#include "demo/engine/exponential.h"
+
+#include <wasm_simd128.h>
+#include <cstdint>
+
+namespace demo {
+namespace exponential_detail {
+
+// The unfused common method on two lanes before the rounding to single, and r.
+struct UnroundedPair {
+    v128_t y;
+    v128_t r;
+};
+
+inline UnroundedPair unroundedPair(v128_t xd) {
+    const v128_t shift = wasm_f64x2_splat(kRoundingShift);
+    const v128_t product = wasm_f64x2_mul(wasm_f64x2_splat(kScaledInverseLn2), xd);
+    const v128_t shifted = wasm_f64x2_add(product, shift);
+    const v128_t kd = wasm_f64x2_sub(shifted, shift);
+    const v128_t r = wasm_f64x2_sub(product, kd);
+    // k's low 32 bits are the low word of each lane; the table has no vector lookup.
+    const v128_t powers = wasm_i64x2_make(
+        static_cast<std::int64_t>(kPowers[wasm_i32x4_extract_lane(shifted, 0) & 31]),
+        static_cast<std::int64_t>(kPowers[wasm_i32x4_extract_lane(shifted, 2) & 31]));
+    const v128_t scale = wasm_i64x2_add(powers, wasm_i64x2_shl(shifted, 47));
+    const v128_t z =
+        wasm_f64x2_add(wasm_f64x2_mul(wasm_f64x2_splat(kC0), r), wasm_f64x2_splat(kC1));
+    const v128_t r2 = wasm_f64x2_mul(r, r);
+    v128_t y = wasm_f64x2_add(wasm_f64x2_mul(wasm_f64x2_splat(kC2), r), wasm_f64x2_splat(1.0));
+    y = wasm_f64x2_add(wasm_f64x2_mul(z, r2), y);
+    y = wasm_f64x2_mul(y, scale);
+    return {y, r};
+}
+
+// Two rows of two doubles rounded to single, as one row of four.
+inline v128_t roundedToSingle(v128_t low, v128_t high) {
+    return wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(low), wasm_f32x4_demote_f64x2_zero(high),
+                              0, 1, 4, 5);
+}
+
+// The lanes the unfused method cannot decide. k: r within 2^-26 of +-0.5 (r in single is 0.5
+// there). The rounding: y within 2^13 of its last bits (well past their distance from the
+// fused y) of halfway between two floats, seen in the 29 bits below a float's mantissa; valid
+// for normal floats, which e^x is for |x| < 87.
+inline v128_t undecidedLanes(v128_t x, UnroundedPair low, UnroundedPair high) {
+    const v128_t absoluteR = wasm_f32x4_abs(roundedToSingle(low.r, high.r));
+    const v128_t kUnsure = wasm_f32x4_eq(absoluteR, wasm_f32x4_splat(0.5f));
+    const v128_t lowWords = wasm_i32x4_shuffle(low.y, high.y, 0, 2, 4, 6);
+    const v128_t belowMantissa = wasm_v128_and(lowWords, wasm_i32x4_splat(0x1fffffff));
+    const v128_t fromHalfway =
+        wasm_i32x4_abs(wasm_i32x4_sub(belowMantissa, wasm_i32x4_splat(1 << 28)));
+    const v128_t nearHalfway = wasm_i32x4_lt(fromHalfway, wasm_i32x4_splat(1 << 13));
+    // |x| >= 87, infinity and NaN, by their bits.
+    const v128_t absoluteBits = wasm_v128_and(x, wasm_i32x4_splat(0x7fffffff));
+    const v128_t outside = wasm_i32x4_ge(absoluteBits, wasm_i32x4_splat(0x42ae0000));
+    return wasm_v128_or(wasm_v128_or(kUnsure, nearHalfway), outside);
+}
+
+}  // namespace exponential_detail
+
+// e^x of four lanes (f32x4).
+inline v128_t exponentialLanes(v128_t x) {
+    using namespace exponential_detail;
+    const UnroundedPair low = unroundedPair(wasm_f64x2_promote_low_f32x4(x));
+    const UnroundedPair high =
+        unroundedPair(wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(x, x, 2, 3, 2, 3)));
+    const v128_t e = roundedToSingle(low.y, high.y);
+    const v128_t undecided = undecidedLanes(x, low, high);
+    if (!wasm_v128_any_true(undecided)) [[likely]]
+        return e;
+    alignas(16) float in[4], out[4];
+    wasm_v128_store(in, x);
+    wasm_v128_store(out, e);
+    const std::uint32_t lanes = wasm_i32x4_bitmask(undecided);
+    for (int lane = 0; lane < 4; ++lane)
+        if (lanes & (1u << lane)) out[lane] = exponential(in[lane]);
+    return wasm_v128_load(out);
+}
+
+}  // namespace demo
+
+#endif
