@@ -1,7 +1,8 @@
 // exponential() on four lanes with WebAssembly's SIMD, which has no fused multiply-add: the
 // method of exponentialUnfused on two rows of two doubles, the same operations in the same order,
 // so every lane it decides has the bits of exponential(). The lanes it leaves undecided (where the
-// fused method decides), and those of |x| >= 88 or NaN, take exponential() one by one.
+// fused method decides), and those of |x| >= 87 or NaN short of overflow, take exponential() one
+// by one.
 #pragma once
 
 #if defined(__wasm_simd128__)
@@ -72,8 +73,11 @@ inline v128_t exponentialLanes(v128_t x) {
     const UnroundedPair low = unroundedPair(wasm_f64x2_promote_low_f32x4(x));
     const UnroundedPair high =
         unroundedPair(wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(x, x, 2, 3, 2, 3)));
-    const v128_t e = roundedToSingle(low.y, high.y);
-    const v128_t undecided = undecidedLanes(x, low, high);
+    // Past ln(2^128) e^x is infinite, as in large(); a network far off its course gets there often.
+    const v128_t overflows = wasm_f32x4_gt(x, wasm_f32x4_splat(0x1.62e42ep6f));
+    const v128_t e =
+        wasm_v128_bitselect(wasm_f32x4_splat(INFINITY), roundedToSingle(low.y, high.y), overflows);
+    const v128_t undecided = wasm_v128_andnot(undecidedLanes(x, low, high), overflows);
     if (!wasm_v128_any_true(undecided)) [[likely]]
         return e;
     alignas(16) float in[4], out[4];
