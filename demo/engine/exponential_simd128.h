@@ -15,13 +15,8 @@
 namespace demo {
 namespace exponential_detail {
 
-// The unfused common method on two lanes before the rounding to single, and r.
-struct UnroundedPair {
-    v128_t y;
-    v128_t r;
-};
-
-inline UnroundedPair unroundedPair(v128_t xd) {
+// The unfused common method on two lanes, before the rounding to single.
+inline v128_t unroundedPair(v128_t xd) {
     const v128_t shift = wasm_f64x2_splat(kRoundingShift);
     const v128_t product = wasm_f64x2_mul(wasm_f64x2_splat(kScaledInverseLn2), xd);
     const v128_t shifted = wasm_f64x2_add(product, shift);
@@ -37,8 +32,7 @@ inline UnroundedPair unroundedPair(v128_t xd) {
     const v128_t r2 = wasm_f64x2_mul(r, r);
     v128_t y = wasm_f64x2_add(wasm_f64x2_mul(wasm_f64x2_splat(kC2), r), wasm_f64x2_splat(1.0));
     y = wasm_f64x2_add(wasm_f64x2_mul(z, r2), y);
-    y = wasm_f64x2_mul(y, scale);
-    return {y, r};
+    return wasm_f64x2_mul(y, scale);
 }
 
 // Two rows of two doubles rounded to single, as one row of four.
@@ -47,14 +41,13 @@ inline v128_t roundedToSingle(v128_t low, v128_t high) {
                               0, 1, 4, 5);
 }
 
-// The lanes the unfused method cannot decide. k: r within 2^-26 of +-0.5 (r in single is 0.5
-// there). The rounding: y within 2^13 of its last bits (well past their distance from the
-// fused y) of halfway between two floats, seen in the 29 bits below a float's mantissa; valid
-// for normal floats, which e^x is for |x| < 87.
-inline v128_t undecidedLanes(v128_t x, UnroundedPair low, UnroundedPair high) {
-    const v128_t absoluteR = wasm_f32x4_abs(roundedToSingle(low.r, high.r));
-    const v128_t kUnsure = wasm_f32x4_eq(absoluteR, wasm_f32x4_splat(0.5f));
-    const v128_t lowWords = wasm_i32x4_shuffle(low.y, high.y, 0, 2, 4, 6);
+// The lanes the unfused method cannot decide: y within 2^13 of its last bits (well past their
+// distance from the fused y) of halfway between two floats, seen in the 29 bits below a float's
+// mantissa; valid for normal floats, which e^x is for |x| < 87. (Where x * 32 / ln 2 lies that
+// near a half-integer the unfused k could differ too, which exponentialUnfused looks out for; over
+// every float the lanes give the bits of exponential() without it: demo_exponential_check.)
+inline v128_t undecidedLanes(v128_t x, v128_t yLow, v128_t yHigh) {
+    const v128_t lowWords = wasm_i32x4_shuffle(yLow, yHigh, 0, 2, 4, 6);
     const v128_t belowMantissa = wasm_v128_and(lowWords, wasm_i32x4_splat(0x1fffffff));
     const v128_t fromHalfway =
         wasm_i32x4_abs(wasm_i32x4_sub(belowMantissa, wasm_i32x4_splat(1 << 28)));
@@ -62,7 +55,7 @@ inline v128_t undecidedLanes(v128_t x, UnroundedPair low, UnroundedPair high) {
     // |x| >= 87, infinity and NaN, by their bits.
     const v128_t absoluteBits = wasm_v128_and(x, wasm_i32x4_splat(0x7fffffff));
     const v128_t outside = wasm_i32x4_ge(absoluteBits, wasm_i32x4_splat(0x42ae0000));
-    return wasm_v128_or(wasm_v128_or(kUnsure, nearHalfway), outside);
+    return wasm_v128_or(nearHalfway, outside);
 }
 
 }  // namespace exponential_detail
@@ -70,14 +63,14 @@ inline v128_t undecidedLanes(v128_t x, UnroundedPair low, UnroundedPair high) {
 // e^x of four lanes (f32x4).
 inline v128_t exponentialLanes(v128_t x) {
     using namespace exponential_detail;
-    const UnroundedPair low = unroundedPair(wasm_f64x2_promote_low_f32x4(x));
-    const UnroundedPair high =
+    const v128_t yLow = unroundedPair(wasm_f64x2_promote_low_f32x4(x));
+    const v128_t yHigh =
         unroundedPair(wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(x, x, 2, 3, 2, 3)));
     // Past ln(2^128) e^x is infinite, as in large(); a network far off its course gets there often.
     const v128_t overflows = wasm_f32x4_gt(x, wasm_f32x4_splat(0x1.62e42ep6f));
     const v128_t e =
-        wasm_v128_bitselect(wasm_f32x4_splat(INFINITY), roundedToSingle(low.y, high.y), overflows);
-    const v128_t undecided = wasm_v128_andnot(undecidedLanes(x, low, high), overflows);
+        wasm_v128_bitselect(wasm_f32x4_splat(INFINITY), roundedToSingle(yLow, yHigh), overflows);
+    const v128_t undecided = wasm_v128_andnot(undecidedLanes(x, yLow, yHigh), overflows);
     if (!wasm_v128_any_true(undecided)) [[likely]]
         return e;
     alignas(16) float in[4], out[4];
