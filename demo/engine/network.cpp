@@ -220,6 +220,22 @@ void feedForward(NetworkState& s, int p) {
     s.outputVectorSum[0] = 0.0f;
 }
 
+// Four rows of four as their four columns.
+struct Columns {
+    Lanes column[4];
+};
+
+inline Columns columnsOf(Lanes a, Lanes b, Lanes c, Lanes d) {
+    const Lanes abLow = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Lanes abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Lanes cdLow = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Lanes cdHigh = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    return {{__builtin_shufflevector(abLow, cdLow, 0, 1, 4, 5),
+             __builtin_shufflevector(abLow, cdLow, 2, 3, 6, 7),
+             __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5),
+             __builtin_shufflevector(abHigh, cdHigh, 2, 3, 6, 7)}};
+}
+
 void adjustWeights(NetworkState& s) {
     const Lanes one{1.0f, 1.0f, 1.0f, 1.0f};
     const Lanes four{4.0f, 4.0f, 4.0f, 4.0f};
@@ -229,6 +245,8 @@ void adjustWeights(NetworkState& s) {
     const Lanes leadHigh = (one - outHigh) * four * load(&s.outputError[4]);
     const float k = 0.5714286f;  // 4 / 7 in single precision
     const Lanes fourSevenths{k, k, k, k};
+    // The terms of each middle neuron's share of the error: its seven changes times 4/7.
+    Lanes termLow[kMiddle + 1] = {}, termHigh[kMiddle + 1] = {};
     for (int m = 1; m <= kMiddleWithBias; ++m) {
         const float middle = s.middleTransfer[m];
         const Lanes changeLow = leadLow * middle * outLow;
@@ -237,19 +255,28 @@ void adjustWeights(NetworkState& s) {
         store(&s.outputLayerChange[m][4], changeHigh);
         store(&s.outputLayerWeight[m][0], load(&s.outputLayerWeight[m][0]) + changeLow);
         store(&s.outputLayerWeight[m][4], load(&s.outputLayerWeight[m][4]) + changeHigh);
+        if (m > kMiddle) break;
+        termLow[m] = changeLow * fourSevenths;
+        termHigh[m] = changeHigh * fourSevenths;
     }
-    // Each middle neuron's share of the error, its seven changes times 4/7 summed in order: the
-    // same changes worked out across the middle neurons (elements 0-3 and 2-5), one output at a
-    // time.
+    // The shares, each its terms summed in order, worked across the middle neurons (elements 0-3
+    // and 2-5) one output at a time: the terms' rows turned into columns. (A trained network's
+    // terms are tiny numbers, slow on the processor: the fewer operations on them the better.)
+    const Columns lowFirst = columnsOf(termLow[0], termLow[1], termLow[2], termLow[3]);
+    const Columns highFirst = columnsOf(termHigh[0], termHigh[1], termHigh[2], termHigh[3]);
+    const Columns lowSecond = columnsOf(termLow[2], termLow[3], termLow[4], termLow[5]);
+    const Columns highSecond = columnsOf(termHigh[2], termHigh[3], termHigh[4], termHigh[5]);
+    Lanes sumFirst{}, sumSecond{};
+    for (int o = 1; o <= 3; ++o) {
+        sumFirst = sumFirst + lowFirst.column[o];
+        sumSecond = sumSecond + lowSecond.column[o];
+    }
+    for (int o = 0; o <= 3; ++o) {
+        sumFirst = sumFirst + highFirst.column[o];
+        sumSecond = sumSecond + highSecond.column[o];
+    }
     const Lanes middleFirst = load(&s.middleTransfer[0]);
     const Lanes middleSecond = load(&s.middleTransfer[kSecondMiddleGroup]);
-    Lanes sumFirst{}, sumSecond{};
-    for (int o = 1; o <= kOutputs; ++o) {
-        const float lead = o < 4 ? leadLow[o] : leadHigh[o - 4];
-        const float out = o < 4 ? outLow[o] : outHigh[o - 4];
-        sumFirst = sumFirst + lead * middleFirst * out * fourSevenths;
-        sumSecond = sumSecond + lead * middleSecond * out * fourSevenths;
-    }
     sumFirst[0] = 0.0f;  // element 0 is unused
     store(&s.sumWeights[0], sumFirst);
     store(&s.sumWeights[kSecondMiddleGroup], sumSecond);
