@@ -152,7 +152,11 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 inline bool allValues(Lanes exponentials) {
     const Lanes limit{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
     const auto values = exponentials <= limit;
+#if defined(__wasm_simd128__)
+    return wasm_i32x4_all_true(__builtin_bit_cast(v128_t, values));
+#else
     return (values[0] & values[1] & values[2] & values[3]) != 0;
+#endif
 }
 
 // e^x of four lanes: at once with WebAssembly's SIMD, one by one elsewhere.
