@@ -9,10 +9,9 @@ shown, a key; the steps are read from STATUS in the page's storage. Natively: we
 (scripts/test-web builds it) makes as many steps from the standard weights through the same
 training run, status screen and files. A step costs more as the training goes on (the weight
 changes get tiny, and numbers that small are slow on the processor), so the two are timed over
-the same steps. R rounds of each, the medians.
+the same steps. R rounds of the two, the median ratio.
 """
 import argparse
-import json
 import os
 import statistics
 import subprocess
