@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/data_files_lock.h"
 #include "demo/engine/history_repair.h"
 #include "demo/engine/training.h"
 #include "demo/screens/frame.h"
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -110,7 +112,12 @@ struct Line {
     int pattern, answer, colour;
 };
 
-// The display form of a counter (console::displayForm), without building strings.
+// The counters stand in columns 20 to 28, short of the rule at column 29.
+constexpr std::size_t kCounterWidth = 9;
+
+// The display form of a counter (console::displayForm), without building strings. A counter too
+// long for its columns gives up the blanks around it, and from a billion on shows four
+// significant digits in exponent form.
 struct DisplayForm {
     char text[24];
     std::size_t length;
@@ -121,6 +128,11 @@ struct DisplayForm {
         at = std::to_chars(at, text + sizeof text - 1, value).ptr;
         *at++ = ' ';
         length = static_cast<std::size_t>(at - text);
+        if (length > kCounterWidth) --length;
+        if (length > kCounterWidth && text[0] == ' ') std::memmove(text, text + 1, --length);
+        if (length > kCounterWidth)
+            length = static_cast<std::size_t>(
+                std::snprintf(text, sizeof text, "%.3E", static_cast<double>(value)));
     }
     operator std::string_view() const { return {text, length}; }
 };
@@ -392,6 +404,8 @@ bool trainPattern(NetworkState& s, StatusPanel& panel, RunKeys& keys) {
     if (out.truthReached) {
         console::onError(kUnexpectedCondition);
         saveTruthWeights(s);
+        // A history append that fails belongs to the pattern step, truth cycle or not.
+        console::onError(kWeightSizeFailure);
     }
     if (historyDue(s)) appendHistoryRecord(s);
     return keys.nextStepDue();
@@ -445,6 +459,8 @@ void showTruthMessage() {
 }  // namespace
 
 void runTraining(NetworkState& s, bool monochromeDisplay, double pace) {
+    console::onError(kDataFilesHeld);
+    const filelib::FileLock held = holdDataFiles();
     drawStatusScreen();
     s.truthSavedThisRun = false;
     s.awaitingTraining = false;
@@ -460,6 +476,9 @@ void runTraining(NetworkState& s, bool monochromeDisplay, double pace) {
     readStatusAndWeights(s);
     console::onError(kUnexpectedCondition);
     cutHistoryToCounters(s);
+    // The save at the stop needs the room this one does: a full disk is said before the run, not
+    // after it (the history files may still take lines where a page of theirs has room).
+    writeStatusAndWeights(s);
     const HistoryLengths atStart = historyLengths();
     bool lastCycleReached = false;
     try {
