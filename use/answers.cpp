@@ -32,6 +32,14 @@ int firstFailingRecord(const NetworkFile& network, const ScaledRecords& records)
     return forEachAnswer(network, records, [](const std::vector<float>&) {});
 }
 
+int answerEveryRecord(const NetworkFile& network, const ScaledRecords& records,
+                      std::vector<float>& answers) {
+    answers.clear();
+    return forEachAnswer(network, records, [&answers](const std::vector<float>& record) {
+        answers.insert(answers.end(), record.begin(), record.end());
+    });
+}
+
 // The answers are computed again here rather than kept, so memory stays with the inputs.
 void writeAnswers(const std::string& name, const NetworkFile& network,
                   const ScaledRecords& records) {

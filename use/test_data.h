@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <span>
 #include <vector>
 
 namespace use {
@@ -26,5 +27,10 @@ bool readRangeCounts(std::istream& in, RangeCounts& counts);
 // values actually read, so a false count never allocates more than the file holds.
 bool readScaledTestData(std::istream& in, const NetworkFile& network,
                         std::vector<std::int16_t>& scaledInput);
+
+// The same for values already read, recordCount x I of them record by record, NaN for one that is
+// no number (TestCells): false when one is, or a field's range cannot scale a value.
+bool scaleTestValues(std::span<const float> values, int recordCount, const NetworkFile& network,
+                     std::vector<std::int16_t>& scaledInput);
 
 }  // namespace use

@@ -4,18 +4,14 @@
 #include "command_line/file_words.h"
 #include "command_line/reader_message.h"
 #include "console/console.h"
-#include "filelib/named_temporaries.h"
 #include "filelib/replacement.h"
 #include "putrange/putrange_run.h"
-#include "use/answers.h"
+#include "use/answer_cells.h"
 #include "use/network_file.h"
-#include "use/test_data.h"
+#include "use/test_cells.h"
 #include "worksheet/range_reading.h"
 
-#include <unistd.h>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -49,35 +45,14 @@ std::string defaultOutput(const std::string& worksheet) {
     return (fs::path(worksheet).parent_path() / ("results" + extension)).string();
 }
 
-std::string rangeText(const std::string& worksheet, const char* range) {
+// What a range of the worksheet is read as, or the refusal of getrange's message.
+template <typename Read>
+auto readOrRefuse(const std::string& worksheet, Read read) {
     std::ostringstream said;
-    const std::optional<std::string> text =
-        environment::readRangeAsText(worksheet, worksheet, range, said);
-    if (!text) throw Refusal{environment::readerMessage(worksheet, said.str())};
-    return *text;
+    auto value = read(said);
+    if (!value) throw Refusal{environment::readerMessage(worksheet, said.str())};
+    return *std::move(value);
 }
-
-// A range-data file of the answers for PUTRANGE, removed again when the pass ends, or by the
-// file library when a signal ends the program, or by the next use when this one was killed.
-class AnswerFile {
-public:
-    AnswerFile() {
-        const std::string folder = fs::temp_directory_path().string();
-        filelib::removeStaleTemporaries(folder);
-        const int descriptor = filelib::createNamedTemporary(folder + "/use-answers.tva", path_);
-        if (descriptor < 0)
-            throw Refusal{"cannot make a file for the answers in " + folder + ": " +
-                          std::strerror(errno)};
-        ::close(descriptor);
-    }
-    ~AnswerFile() { filelib::removeTemporary(path_); }
-    AnswerFile(const AnswerFile&) = delete;
-    AnswerFile& operator=(const AnswerFile&) = delete;
-    const std::string& name() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // USE's pass, its checks in USE's order; returns the file written.
 std::string usePass(const std::string& networkWord, const std::string& worksheetWord,
@@ -89,12 +64,13 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
     if (!worksheet)
         throw Refusal{worksheetWord + ": no such worksheet (.WKS, .WK1, .WRK or .WR1)."};
 
-    const std::string testText = rangeText(*worksheet, "TESTDATA");
-    const std::string resultsText = rangeText(*worksheet, "RESULTS");
-    RangeCounts test, results;
-    std::istringstream testStream(testText), resultsStream(resultsText);
-    if (!readRangeCounts(testStream, test) || !readRangeCounts(resultsStream, results))
-        throw Refusal{*worksheet + ": a range too large for USE."};
+    const TestCells testCells = readOrRefuse(*worksheet, [&](std::ostream& said) {
+        return readTestCells(*worksheet, *worksheet, "TESTDATA", said);
+    });
+    const RangeCounts& test = testCells.counts;
+    const RangeCounts results = readOrRefuse(*worksheet, [&](std::ostream& said) {
+        return readRangeShape(*worksheet, *worksheet, "RESULTS", said);
+    });
     if (results.recordCount != test.recordCount)
         throw Refusal{*worksheet +
                       ": TESTDATA and RESULTS ranges have different numbers of "
@@ -114,28 +90,25 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
                       std::to_string(network->outputCount) + ")."};
 
     ScaledRecords scaled;
-    testStream.clear();
-    testStream.seekg(0);
-    if (!readScaledTestData(testStream, *network, scaled.values))
+    if (!scaleTestValues(testCells.values, test.recordCount, *network, scaled.values))
         throw Refusal{*worksheet + ": TESTDATA holds a cell that is no number, or " + *networkPath +
                       " has an input field it cannot scale."};
     scaled.recordCount = test.recordCount;
-    if (const int record = firstFailingRecord(*network, scaled))
+    std::vector<float> answers;
+    if (const int record = answersOfEveryRecord(*network, scaled, answers))
         throw Refusal{*networkPath + ": the arithmetic fails on TESTDATA record " +
                       std::to_string(record) + "."};
 
     // A name without an extension gets the worksheet's, as PUTRANGE would give it.
     std::string output = outputGiven.value_or(defaultOutput(*worksheet));
     if (!fs::path(output).has_extension()) output += fs::path(*worksheet).extension().string();
-    const AnswerFile answers;
-    try {
-        writeAnswers(answers.name(), *network, scaled);
-    } catch (const console::Failure& failure) {
-        throw Refusal{"cannot write the answers: " + std::string(failure.what())};
-    }
+    // The answers go to the merge as the cells PUTRANGE would read of them.
     std::ostringstream said, banner;
-    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", answers.name(), output, false}, banner,
-                                    said) != 0)
+    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", "", output, false},
+                                    rangewriter::summaryOfFullRange(
+                                        static_cast<std::uint16_t>(test.recordCount),
+                                        static_cast<std::uint16_t>(network->outputCount)),
+                                    answerCells(answers), banner, said) != 0)
         throw Refusal{environment::readerMessage(output, said.str())};
     return output;
 }

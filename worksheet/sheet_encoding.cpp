@@ -15,20 +15,13 @@ using rangewriter::CellValue;
 constexpr std::uint8_t kDefaultFormat = 0xFF;  // as PUTRANGE writes the cells it creates
 
 CellValue valueOf(const RangeCell& cell) {
+    if (!cell.isLabel) return rangewriter::numberValue(cell.number);
     CellValue value;
-    if (cell.isLabel) {
-        value.kind = CellKind::Label;
-        value.body[0] = '\'';
-        std::memcpy(value.body.data() + 1, cell.label.data(), cell.label.size());
-        value.body[cell.label.size() + 1] = 0;
-        value.bodyLength = static_cast<std::uint16_t>(cell.label.size() + 2);
-    } else {
-        value.kind = CellKind::Number;
-        std::uint64_t bits;
-        std::memcpy(&bits, &cell.number, sizeof bits);
-        for (int i = 0; i < 8; ++i) value.body[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-        value.bodyLength = 8;
-    }
+    value.kind = CellKind::Label;
+    value.body[0] = '\'';
+    std::memcpy(value.body.data() + 1, cell.label.data(), cell.label.size());
+    value.body[cell.label.size() + 1] = 0;
+    value.bodyLength = static_cast<std::uint16_t>(cell.label.size() + 2);
     value.recordLength = static_cast<std::uint16_t>(5 + value.bodyLength);
     return value;
 }
