@@ -1,8 +1,10 @@
 #include "environment/getrange/getrange_run.h"
 
 #include "filelib/replacement.h"
+#include "use/answer_classes.h"
 #include "worksheet/range_output.h"
 
+#include <strings.h>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -20,7 +22,9 @@ const char kUsage[] =
     "Usage: getrange WORKSHEET [RANGE OUTPUT]\n"
     "With WORKSHEET alone, lists its named ranges, one a line: the name, a tab, the corners.\n"
     "With RANGE and OUTPUT, writes the named range (case ignored) into OUTPUT: as CSV when OUTPUT\n"
-    "ends in .csv, else as the range-data file OUTPUT (.tva added when it has no extension).\n"
+    "ends in .csv or is - (standard output), else as the range-data file OUTPUT (.tva added when\n"
+    "it has no extension). CSV of the RESULTS range of a worksheet with a CLASSES range ends each\n"
+    "record with the name of its class: the class of its largest answer.\n"
     "WORKSHEET is a 1-2-3 or Symphony worksheet (.WKS, .WK1, .WRK or .WR1).\n"
     "CSV keeps every label as it is, and writes each number with the fewest digits that read\n"
     "back to it: as a plain decimal (0.0001, 123456.25) from 1e-5 up to 1e15, else with an\n"
@@ -99,27 +103,71 @@ bool listRanges(const std::string& path, const std::string& sourceName, std::ost
     return true;
 }
 
-// The named range into the output file: CSV when its name ends in ".csv", else range data.
+// An output that keeps the text in memory and puts it on out once it is whole, so a second run
+// of the fill (for cells out of row order) starts afresh.
+RangeTextOutput standardOutput(std::ostream& out) {
+    return [&out](const RangeTextFill& fill) {
+        std::string text;
+        const bool filled = fill([&text](const char* data, std::size_t size) {
+            text.append(data, size);
+            return true;
+        });
+        if (filled) out << text << std::flush;
+        return filled && static_cast<bool>(out);
+    };
+}
+
+// The answers of a worksheet that names its classes, as CSV with the class of each record last.
+bool writeClassAnswers(const std::string& path, const std::string& sourceName,
+                       std::string_view rangeName, const std::vector<std::string>& classes,
+                       const RangeTextOutput& output, std::ostream& err) {
+    const std::optional<RangeCells> range = readRange(path, sourceName, rangeName, err);
+    if (!range) return false;
+    if (static_cast<std::size_t>(range->columns) != classes.size()) {
+        err << "getrange: " << sourceName << ": " << rangeName << " has " << range->columns
+            << " columns, but CLASSES names " << classes.size() << " classes.\n";
+        return false;
+    }
+    const std::string text = csvText(use::withClassColumn(*range, classes));
+    return output([&text](const RangeTextSink& sink) { return sink(text.data(), text.size()); });
+}
+
+// The named range into the output file: CSV when its name ends in ".csv", else range data; "-"
+// is standard output, as CSV. The RESULTS range of a worksheet with CLASSES gets the class of each
+// record in a last column of CSV.
 bool writeRange(const std::string& path, const std::string& sourceName, std::string_view rangeName,
-                std::string outputName, std::ostream& err) {
-    const RangeTextForm form =
-        endsWithIgnoringCase(outputName, ".csv") ? RangeTextForm::Csv : RangeTextForm::RangeData;
-    if (fs::path(outputName).filename().string().find('.') == std::string::npos)
+                std::string outputName, std::ostream& out, std::ostream& err) {
+    const bool toStandardOutput = outputName == "-";
+    const RangeTextForm form = toStandardOutput || endsWithIgnoringCase(outputName, ".csv")
+                                   ? RangeTextForm::Csv
+                                   : RangeTextForm::RangeData;
+    if (!toStandardOutput &&
+        fs::path(outputName).filename().string().find('.') == std::string::npos)
         outputName += ".tva";
     // The output replaces a file only once the range has been read, and never the worksheet.
     const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
-    if (rangewriter::sameFile(path, outputName) ||
-        (existingOutput && rangewriter::sameFile(path, *existingOutput))) {
+    if (!toStandardOutput && (rangewriter::sameFile(path, outputName) ||
+                              (existingOutput && rangewriter::sameFile(path, *existingOutput)))) {
         err << "getrange: the output " << outputName << " is the worksheet " << sourceName
             << " itself.\n";
         return false;
     }
+    const RangeTextOutput output =
+        toStandardOutput ? standardOutput(out) : [&](const RangeTextFill& fill) {
+            return writeOutput(outputName, fill, err);
+        };
+    if (form == RangeTextForm::Csv &&
+        ::strcasecmp(std::string(rangeName).c_str(), "RESULTS") == 0) {
+        const std::optional<std::vector<std::string>> classes =
+            use::readClassNames(path, sourceName, err);
+        if (!classes) return false;
+        if (!classes->empty())
+            return writeClassAnswers(path, sourceName, rangeName, *classes, output, err);
+    }
     OpenRange range;
     if (!openRange(range, path, sourceName, rangeName, err)) return false;
     FormatChanges changes;
-    const bool written = writeRangeText(
-        range, form, sourceName, err,
-        [&](const RangeTextFill& fill) { return writeOutput(outputName, fill, err); }, changes);
+    const bool written = writeRangeText(range, form, sourceName, err, output, changes);
     const std::string changed = formatChangesText(changes);
     if (written && !changed.empty()) err << "getrange: " << outputName << ": " << changed << ".\n";
     return written;
@@ -147,7 +195,7 @@ int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostre
         return 1;
     }
     const bool written = argc == 2 ? listRanges(*path, sourceName, out, err)
-                                   : writeRange(*path, sourceName, argv[2], argv[3], err);
+                                   : writeRange(*path, sourceName, argv[2], argv[3], out, err);
     return written ? 0 : 1;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace environment {
 namespace {
@@ -52,6 +53,7 @@ std::optional<int> readCommand(const std::vector<std::string>& arguments, Comman
         return 0;
     }
     bool removing = false;
+    std::optional<std::string> unknown;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--output" && i + 1 < arguments.size() && !command.output) {
@@ -59,14 +61,18 @@ std::optional<int> readCommand(const std::vector<std::string>& arguments, Comman
         } else if (argument == "--delete") {
             removing = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
-            err << "namerange: unknown option or option without its value '" << argument
-                << "'\nTry 'namerange --help' for more information.\n";
-            return 1;
+            if (!unknown) unknown = argument;
         } else if (command.worksheet.empty()) {
             command.worksheet = argument;
         } else {
             (removing ? command.removals : command.settings).push_back(argument);
         }
+    }
+    if (unknown) {
+        err << "namerange: " << (command.worksheet.empty() ? "" : command.worksheet + ": ")
+            << "unknown option or option without its value '" << *unknown
+            << "'\nTry 'namerange --help' for more information.\n";
+        return 1;
     }
     if (command.worksheet.empty()) {
         err << kUsage;
@@ -98,6 +104,23 @@ std::optional<std::vector<NameEdit>> editsOf(const Command& command, WorksheetKi
         }
     }
     return edits;
+}
+
+// The messages of a bad argument, "namerange: " followed by the worksheet each.
+std::string namingWorksheet(const std::string& messages, const std::string& worksheet) {
+    const std::string program = "namerange: ";
+    std::string named;
+    std::size_t start = 0;
+    while (start < messages.size()) {
+        std::size_t end = messages.find('\n', start);
+        end = end == std::string::npos ? messages.size() : end + 1;
+        const std::string line = messages.substr(start, end - start);
+        named += line.starts_with(program)
+                     ? program + worksheet + ": " + line.substr(program.size())
+                     : line;
+        start = end;
+    }
+    return named;
 }
 
 bool refused(filelib::Outcome outcome, const std::string& path, std::ostream& err) {
@@ -155,8 +178,12 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
             << " is\n";
         return 1;
     }
-    const std::optional<std::vector<NameEdit>> edits = editsOf(command, *kind, err);
-    if (!edits) return 1;
+    std::ostringstream editProblem;
+    const std::optional<std::vector<NameEdit>> edits = editsOf(command, *kind, editProblem);
+    if (!edits) {
+        err << namingWorksheet(editProblem.str(), command.worksheet);
+        return 1;
+    }
 
     const std::optional<std::string> path = findFileIgnoringCase(command.worksheet);
     if (!path) {

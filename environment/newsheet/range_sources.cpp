@@ -85,47 +85,60 @@ std::optional<double> unquotedNumber(const CsvField& field) {
     return specialValue(field.text);
 }
 
-// How many of a record's fields are labels and how many numbers (empty fields are neither).
-struct FieldKinds {
-    int labels = 0;
-    int numbers = 0;
-    bool onlyLabels() const { return labels > 0 && numbers == 0; }
+// Whether the cells of row r are all labels, and at least one.
+bool onlyLabelsIn(const RangeContent& range, std::uint16_t r) {
+    bool any = false;
+    for (const RangeCell& cell : range.cells) {
+        if (cell.row != r) continue;
+        if (!cell.isLabel) return false;
+        any = true;
+    }
+    return any;
+}
+
+// The cells below row 0 of each column that are numbers, and those that are labels.
+struct ColumnKinds {
+    std::vector<unsigned> numbers, labels;
 };
 
-FieldKinds kindsIn(const std::vector<CsvField>& record) {
-    FieldKinds kinds;
-    for (const CsvField& field : record) {
-        if (field.text.empty() && !field.quoted) continue;
-        ++(unquotedNumber(field) ? kinds.numbers : kinds.labels);
-    }
+ColumnKinds columnKindsBelowFirstRow(const RangeContent& range) {
+    ColumnKinds kinds{std::vector<unsigned>(range.columns), std::vector<unsigned>(range.columns)};
+    for (const RangeCell& cell : range.cells)
+        if (cell.row > 0) ++(cell.isLabel ? kinds.labels : kinds.numbers)[cell.column];
     return kinds;
 }
 
-// A first row of labels over rows of numbers: what a workbook's sheet begins with.
-bool startsWithHeading(const std::vector<std::vector<CsvField>>& records) {
-    if (records.empty() || !kindsIn(records[0]).onlyLabels()) return false;
-    int numbers = 0;
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const FieldKinds kinds = kindsIn(records[r]);
-        if (kinds.labels > 0) return false;
-        numbers += kinds.numbers;
-    }
-    return numbers > 0;
-}
-
-// Applies firstRow to the records: false after a message when they begin with a heading row
-// that is refused. A first row that holds a number is a record, heading or no.
-bool takeFirstRow(std::vector<std::vector<CsvField>>& records, FirstCsvRow firstRow,
-                  const std::string& path, std::ostream& err) {
-    if (firstRow == FirstCsvRow::RefuseHeading && startsWithHeading(records)) {
+// Applies firstRow to the range: false after a message when it begins with a heading row that
+// is refused.
+bool takeFirstRow(RangeContent& range, FirstCsvRow firstRow, const std::string& path,
+                  std::ostream& err) {
+    if (firstRow == FirstCsvRow::RefuseHeading && opensWithHeading(range)) {
         err << "newsheet: " << path
             << ": the first row is a heading row (labels over numbers); give --header to leave "
                "it out or --labels to keep it as it is\n";
         return false;
     }
-    if (firstRow == FirstCsvRow::Skip && !records.empty() && kindsIn(records[0]).onlyLabels())
-        records.erase(records.begin());
+    if (firstRow == FirstCsvRow::Skip && range.rows > 0 && onlyLabelsIn(range, 0))
+        dropFirstRow(range);
     return true;
+}
+
+// Fields separated by semicolons, as some locales' spreadsheets save "CSV": every line holds a
+// semicolon and none a comma.
+bool separatedBySemicolons(std::string_view text) {
+    bool anyLine = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line == "\r") continue;
+        if (line.find(',') != std::string_view::npos || line.find(';') == std::string_view::npos)
+            return false;
+        anyLine = true;
+    }
+    return anyLine;
 }
 
 // Whether a label's text is all printable ASCII; else false after a message naming the first
@@ -144,18 +157,32 @@ bool holdsWorksheetCharacters(const CsvField& field, const std::string& path, st
 
 }  // namespace
 
-std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
-                                         std::ostream& err) {
+bool opensWithHeading(const RangeContent& range) {
+    if (range.rows < 2 || !onlyLabelsIn(range, 0)) return false;
+    const ColumnKinds kinds = columnKindsBelowFirstRow(range);
+    for (std::uint16_t c = 0; c < range.columns; ++c)
+        if (kinds.numbers[c] > 0 && kinds.labels[c] == 0) return true;
+    return false;
+}
+
+void dropFirstRow(RangeContent& range) {
+    std::erase_if(range.cells, [](const RangeCell& cell) { return cell.row == 0; });
+    for (RangeCell& cell : range.cells) --cell.row;
+    --range.rows;
+}
+
+std::optional<RangeContent> readCsvCells(const std::string& path, std::ostream& err) {
     const std::optional<std::string> text = readRegularFile(path, err);
     if (!text) return std::nullopt;
-    CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
-    if (!table.problem.empty()) {
-        printAt(err, path, table.problemAt, table.problem);
+    if (separatedBySemicolons(*text)) {
+        err << "newsheet: " << path
+            << ": the fields are separated by semicolons; newsheet reads fields separated by "
+               "commas\n";
         return std::nullopt;
     }
-    if (!takeFirstRow(table.records, firstRow, path, err)) return std::nullopt;
-    if (table.records.empty()) {
-        err << "newsheet: " << path << " holds no cells\n";
+    const CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
+    if (!table.problem.empty()) {
+        printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;
     }
     RangeContent range;
@@ -179,6 +206,17 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
             }
             range.cells.push_back(std::move(cell));
         }
+    }
+    return range;
+}
+
+std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
+                                         std::ostream& err) {
+    std::optional<RangeContent> range = readCsvCells(path, err);
+    if (!range || !takeFirstRow(*range, firstRow, path, err)) return std::nullopt;
+    if (range->rows == 0) {
+        err << "newsheet: " << path << " holds no cells\n";
+        return std::nullopt;
     }
     return range;
 }

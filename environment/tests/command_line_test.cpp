@@ -111,10 +111,15 @@ TEST_F(CommandLines, Create) {
          {"BAD", "--inputs", "2", "--outputs", "1", "--middle", "4"},
          1,
          "create: --from WORKSHEET is needed."},
+        {runCreateCommand, {"AUTO", "--from", "XOR"}, 0, "", {"AUTO.NET"}},
         {runCreateCommand,
-         {"BAD", "--from", "XOR", "--inputs", "2", "--outputs", "1"},
+         {"BAD", "--from", "NORANGE", "--middle", "4"},
          1,
-         "create: --middle is needed."},
+         "create: NORANGE.WK1 has no RESULTS range to take --outputs from; give it."},
+        {runCreateCommand,
+         {"BAD", "--from", "XOR", "--seed", "-1"},
+         1,
+         "create: --seed needs a whole number from 0 to 4294967295, not '-1'."},
         {runCreateCommand, {"BAD", "--from"}, 1, "create: --from needs a value."},
         {runCreateCommand,
          {"BAD", "--from", "XOR", "--from", "XOR"},
@@ -131,6 +136,31 @@ TEST_F(CommandLines, Create) {
     ASSERT_TRUE(network);
     EXPECT_EQ(network->patternCount, 4);
     EXPECT_EQ(network->extraInt[0], 1);  // TRAINDATA from A1
+    // Counts left out: TESTDATA's and RESULTS's columns, and as many middle neurons, at least 4.
+    const std::optional<use::NetworkFile> counted = use::readNetworkFile("AUTO.NET");
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->inputCount, 2);
+    EXPECT_EQ(counted->outputCount, 1);
+    EXPECT_EQ(counted->middleCount, 4);
+}
+
+// A seed gives the same file byte for byte; another seed, other weights.
+TEST_F(CommandLines, CreateWithASeedWritesTheSameFile) {
+    std::ostringstream ignored;
+    std::vector<std::string> seeded = made("A");
+    seeded.insert(seeded.end(), {"--seed", "7"});
+    ASSERT_EQ(environment::runCreateCommand(seeded, ignored, ignored), 0);
+    seeded[0] = "B";
+    ASSERT_EQ(environment::runCreateCommand(seeded, ignored, ignored), 0);
+    seeded[0] = "C";
+    seeded.back() = "8";
+    ASSERT_EQ(environment::runCreateCommand(seeded, ignored, ignored), 0);
+    const auto body = [](const char* file) {
+        std::string text = testkit::fileText(file);
+        return text.substr(text.find('\n'));  // the header names the network
+    };
+    EXPECT_EQ(body("A.NET"), body("B.NET"));
+    EXPECT_NE(body("A.NET"), body("C.NET"));
 }
 
 TEST_F(CommandLines, TrainAndItsStatuses) {
@@ -206,16 +236,18 @@ TEST_F(CommandLines, TrainReportsAPlainLineAtCycles1And2And5And10AndSaysWhyItSto
     std::vector<std::string> lines;
     std::istringstream text(out.str());
     for (std::string line; std::getline(text, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 8u) << out.str();
-    const char* cycles[] = {"cycle 1: ", "cycle 2: ", "cycle 5: ", "cycle 10: ", "cycle 10: "};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(lines[k].rfind(cycles[k], 0), 0u) << lines[k];
+    // The line of cycle 10 is the last state too: written once.
+    ASSERT_EQ(lines.size(), 7u) << out.str();
+    const char* cycles[] = {"cycle 1: ", "cycle 2: ", "cycle 5: ", "cycle 10: "};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(lines[k].rfind(cycles[k], 0), 0u) << lines[k];
     EXPECT_NE(lines[0].find("average error "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(", largest "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(" of 4 records within 10.00 %"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[5],
+    EXPECT_NE(lines[0].find(" of 4 records within 10.00 %, "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 2), " s") << lines[3];
+    EXPECT_EQ(lines[4],
               "XOR.NET saved after cycle 10. Stopped at the limit of cycles before the target.");
-    EXPECT_EQ(lines[6].find(" of 4 records within 10.00 %."), 1u) << lines[6];
-    EXPECT_EQ(lines[7].rfind("Not within: worksheet rows ", 0), 0u) << lines[7];
+    EXPECT_EQ(lines[5].find(" of 4 records within 10.00 %."), 1u) << lines[5];
+    EXPECT_EQ(lines[6].rfind("Not within: worksheet rows ", 0), 0u) << lines[6];
 }
 
 TEST_F(CommandLines, TrainOnATerminalRewritesOneProgressLine) {

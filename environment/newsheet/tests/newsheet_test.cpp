@@ -58,7 +58,8 @@ TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
     writeFile("m.tva", kRangeData);
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
-        const Outcome run = newsheet({sheet, "DATA=d.csv", "More=m.tva", "results=2x3"});
+        const Outcome run =
+            newsheet({"--labels", sheet, "DATA=d.csv", "More=m.tva", "results=2x3"});
         ASSERT_EQ(run.status, 0) << k.extension << run.err;
         EXPECT_EQ(run.out, "DATA A1..C4\nMORE A6..B7\nRESULTS A9..C10\n");
         EXPECT_EQ(run.err, "");
@@ -93,7 +94,8 @@ TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
         fs::remove(sheet);
-        ASSERT_EQ(newsheet({sheet, "DATA=d.csv", "More=m.tva", "results=2x3"}).status, 0);
+        ASSERT_EQ(newsheet({"--labels", sheet, "DATA=d.csv", "More=m.tva", "results=2x3"}).status,
+                  0);
         if (haveTool("ssconvert")) {
             fs::remove("ss.csv");
             std::system(
@@ -255,8 +257,9 @@ TEST_F(Newsheet, KeepsEveryCellOfGetrangesCsv) {
               "1,11\r\n12,\"12\",\"007\",7,NA,\"NA\",ERR,,\"\",\" x \",\"x\"\r\n");
 }
 
-// A heading row is refused (above) unless the command line says what it is.
-TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverRowsOfNumbers) {
+// A heading row is refused (above) unless the command line says what it is: a first row of labels
+// over a column of numbers, whatever the other columns hold (class names beside measures).
+TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverAColumnOfNumbers) {
     const struct {
         const char* csv;
         bool heading;
@@ -265,8 +268,11 @@ TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverRowsOfNumbers) {
         {"\"x\",,\"y\"\n1,,\n\n,,2e3\n", true},
         {"\"1\",\"2\"\n3,4\n", true},  // quoted: labels, whatever they read as
         {"x,y\n", false},              // nothing below it
-        {"x,y\n1,b\n", false},         // a label below it
-        {"x,2\n1,2\n", false},         // a number in it
+        {"x,y\n1,b\n", true},          // a label column beside a number column
+        {"sl,sw,class\n5.1,3.5,setosa\n4.9,3,setosa\n", true},
+        {"x,y\na,b\n", false},       // labels in every column below it
+        {"x,y\n1,b\nc,d\n", false},  // a label in every column below it
+        {"x,2\n1,2\n", false},       // a number in it
         {"1,2\n3,4\n", false},
         {"x,y\n,\n", false},  // no number below it
     };
