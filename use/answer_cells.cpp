@@ -50,7 +50,8 @@ bool digitsOf(std::uint32_t mantissa, int binary, int power, std::uint64_t& whol
 double decimalValue(std::uint64_t digits, int power) {
     if (power >= -kExactPowers && power <= kExactPowers) {
         const auto scale = static_cast<double>(powerOfTen(power < 0 ? -power : power));
-        return power < 0 ? static_cast<double>(digits) / scale : static_cast<double>(digits) * scale;
+        return power < 0 ? static_cast<double>(digits) / scale
+                         : static_cast<double>(digits) * scale;
     }
     const std::string text = std::to_string(digits) + "e" + std::to_string(power);
     double value = 0;
@@ -92,7 +93,8 @@ double writtenFormValue(float value) {
     std::uint64_t whole = 0;
     bool up = false;
     for (int tries = 0; tries < 3; ++tries) {
-        if (!digitsOf(mantissa, binary, leading - (kDigits - 1), whole, up)) return valueOfText(value);
+        if (!digitsOf(mantissa, binary, leading - (kDigits - 1), whole, up))
+            return valueOfText(value);
         if (whole < kLowestDigits)
             --leading;
         else if (whole >= kDigitsEnd)

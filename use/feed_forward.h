@@ -25,7 +25,8 @@ inline std::optional<std::int16_t> scaleInput(float value, float minimum, float 
     auto fraction = static_cast<float>((static_cast<double>(value) - minimum) /
                                        (static_cast<double>(maximum) - minimum));
     if (!std::isfinite(fraction)) return std::nullopt;
-    return static_cast<std::int16_t>(std::nearbyint(kFullActivation * static_cast<double>(fraction)));
+    return static_cast<std::int16_t>(
+        std::nearbyint(kFullActivation * static_cast<double>(fraction)));
 }
 
 // 10000 / (1 + e^(-sum / 10,000,000)) in double precision, rounded halves to even: 0 .. 10000.

@@ -40,8 +40,8 @@ std::optional<TestCells> readTestCells(const std::string& path, const std::strin
     const auto columns = static_cast<std::size_t>(range.columns);
     cells.values.assign(static_cast<std::size_t>(range.rows) * columns, kNoNumber);
     const auto at = [&cells, columns](int row, int column) -> float& {
-        return cells.values[static_cast<std::size_t>(row) * columns +
-                            static_cast<std::size_t>(column)];
+        return cells
+            .values[static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column)];
     };
     const environment::NextCell end = environment::visitRangeCells(
         range, sourceName, err,

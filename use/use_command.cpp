@@ -234,11 +234,11 @@ UseOutcome usePass(const UseRequest& request) {
 
     // The answers go to the merge as the cells PUTRANGE would read of them.
     std::ostringstream said, banner;
-    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", "", outcome.written, false},
-                                    rangewriter::summaryOfFullRange(
-                                        static_cast<std::uint16_t>(test.recordCount),
-                                        static_cast<std::uint16_t>(network->outputCount)),
-                                    answerCells(answers), banner, said) != 0)
+    if (rangewriter::rangeWriterRun(
+            {*worksheet, "RESULTS", "", outcome.written, false},
+            rangewriter::summaryOfFullRange(static_cast<std::uint16_t>(test.recordCount),
+                                            static_cast<std::uint16_t>(network->outputCount)),
+            answerCells(answers), banner, said) != 0)
         throw Refusal{environment::readerMessage(outcome.written, said.str())};
 
     const AnswerTable given = classes.empty() && !request.score

@@ -107,8 +107,8 @@ void takeBufferedNumbers(OpenRange& range, Visit& visit) {
         const std::uint16_t column = word(at + 5), row = word(at + 7);
         in.position += kNumberRecord;
         range.reader.currentOpcode = rangewriter::opcode::kNumber;
-        if (column < corners.startColumn || column > corners.endColumn ||
-            row < corners.startRow || row > corners.endRow)
+        if (column < corners.startColumn || column > corners.endColumn || row < corners.startRow ||
+            row > corners.endRow)
             continue;
         std::uint64_t bits = 0;
         for (int i = 7; i >= 0; --i) bits = bits << 8 | at[9 + i];

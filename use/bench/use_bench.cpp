@@ -74,7 +74,8 @@ const testkit::ScratchFolder& folder() {
 const std::string& network() {
     static const std::string kPath = [] {
         const std::string path = folder() / "wide.net";
-        std::ofstream(path, std::ios::binary) << use::networkFileText(networkOf(kInputs, 20, kOutputs));
+        std::ofstream(path, std::ios::binary)
+            << use::networkFileText(networkOf(kInputs, 20, kOutputs));
         return path;
     }();
     return kPath;
@@ -129,7 +130,8 @@ void BM_SafeCopy(benchmark::State& state) {
     for (auto _ : state) {
         const int in = ::open(sheet.c_str(), O_RDONLY | O_CLOEXEC);
         filelib::Replacement out;
-        bool copied = in >= 0 && filelib::beginReplacement(out, copy, true) == filelib::Outcome::Done;
+        bool copied =
+            in >= 0 && filelib::beginReplacement(out, copy, true) == filelib::Outcome::Done;
         for (ssize_t n = 0; copied && (n = ::read(in, buffer.data(), buffer.size())) > 0;)
             copied = filelib::writeReplacement(out, buffer.data(), static_cast<std::size_t>(n));
         copied = copied && filelib::commitReplacement(out, true) == filelib::Outcome::Done;
@@ -137,7 +139,12 @@ void BM_SafeCopy(benchmark::State& state) {
         if (!copied) state.SkipWithError("the safe copy failed");
     }
 }
-BENCHMARK(BM_SafeCopy)->ArgName("records")->Arg(256)->Arg(8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SafeCopy)
+    ->ArgName("records")
+    ->Arg(256)
+    ->Arg(8192)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Peak resident memory of one use run, as /usr/bin/time reports it (kB).
 void BM_UsePeakMemory(benchmark::State& state) {

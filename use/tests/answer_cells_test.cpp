@@ -36,10 +36,27 @@ void expectSameAsText(float value) {
 TEST(WrittenFormValue, IsWhatTheTextReadsBackAs) {
     // Halves at the eighth digit, which the written form rounds up where a library would round
     // to even; the edges of the plain and exponent forms; the smallest and largest singles.
-    for (float value : {1234.5625f, 12345.625f, 8388607.5f, 4194303.5f, 0.0f, -0.0f, 0.5f, -0.25f,
-                        0.01f, 0.00999999f, 9999999.0f, 9999999.5f, 10000000.0f, 1e-38f, 1e-45f,
-                        std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
-                        -std::numeric_limits<float>::max(), 3e38f, 1e30f, 1e-30f})
+    for (float value : {1234.5625f,
+                        12345.625f,
+                        8388607.5f,
+                        4194303.5f,
+                        0.0f,
+                        -0.0f,
+                        0.5f,
+                        -0.25f,
+                        0.01f,
+                        0.00999999f,
+                        9999999.0f,
+                        9999999.5f,
+                        10000000.0f,
+                        1e-38f,
+                        1e-45f,
+                        std::numeric_limits<float>::min(),
+                        std::numeric_limits<float>::max(),
+                        -std::numeric_limits<float>::max(),
+                        3e38f,
+                        1e30f,
+                        1e-30f})
         expectSameAsText(value);
     for (int k = -37; k <= 38; ++k) {
         const float power = std::stof("1e" + std::to_string(k));
@@ -90,9 +107,9 @@ TEST(AnswersOfEveryRecord, AreUsesRecordByRecord) {
         int inputs, middles, outputs, largest;
     };
     // Fixed and padded widths; weights up to about 214 / (I + 1) real units a neuron.
-    for (const Shape& shape : {Shape{2, 3, 1, 40'000'000}, Shape{7, 8, 8, 20'000'000},
-                               Shape{250, 20, 5, 8'000'000}, Shape{9, 17, 12, 100'000'000},
-                               Shape{1, 0, 3, 900'000'000}}) {
+    for (const Shape& shape :
+         {Shape{2, 3, 1, 40'000'000}, Shape{7, 8, 8, 20'000'000}, Shape{250, 20, 5, 8'000'000},
+          Shape{9, 17, 12, 100'000'000}, Shape{1, 0, 3, 900'000'000}}) {
         const NetworkFile n =
             networkOf(shape.inputs, shape.middles, shape.outputs, shape.inputs, shape.largest);
         ASSERT_TRUE(use::weightSumsInRange(n)) << shape.inputs;
@@ -100,8 +117,8 @@ TEST(AnswersOfEveryRecord, AreUsesRecordByRecord) {
         std::vector<float> batched, oneByOne;
         EXPECT_EQ(use::answersOfEveryRecord(n, records, batched), 0);
         EXPECT_EQ(use::answerEveryRecord(n, records, oneByOne), 0);
-        EXPECT_EQ(batched, oneByOne) << shape.inputs << "-" << shape.middles << "-"
-                                     << shape.outputs;
+        EXPECT_EQ(batched, oneByOne)
+            << shape.inputs << "-" << shape.middles << "-" << shape.outputs;
     }
 }
 
