@@ -4,6 +4,7 @@
 #include "command_line/file_words.h"
 #include "command_line/reader_message.h"
 #include "console/console.h"
+#include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 #include "putrange/putrange_run.h"
 #include "use/answer_cells.h"
@@ -191,6 +192,11 @@ UseOutcome usePass(const UseRequest& request) {
     const std::optional<std::string> worksheet = environment::worksheetFor(request.worksheetWord);
     if (!worksheet)
         throw Refusal{request.worksheetWord + ": no such worksheet (.WKS, .WK1, .WRK or .WR1)."};
+    // The worksheet is read twice, for its ranges and for the merge: no other program rewrites it
+    // in between.
+    filelib::FileLock held;
+    if (filelib::lockFile(held, *worksheet) == filelib::LockOutcome::HeldElsewhere)
+        throw Refusal{*worksheet + " is held by another program writing it."};
     UseOutcome outcome;
     outcome.written = outputFor(*worksheet, request.output);
 

@@ -1,5 +1,6 @@
 #include "environment/getrange/getrange_run.h"
 
+#include "filelib/destination.h"
 #include "filelib/replacement.h"
 #include "use/answer_classes.h"
 #include "worksheet/range_output.h"
@@ -59,13 +60,15 @@ std::string commandLineProblem(int argc, const char* const* argv) {
     if (argc == 1) return "no WORKSHEET given";
     if (argc == 3) return std::string("no OUTPUT given to write the range ") + argv[2] + " into";
     if (argc > 4) return "too many arguments";
+    if (argc == 4 && argv[3][0] == '\0') return "an empty OUTPUT name";
     return "";
 }
 
 // Says why path could not be written (errno tells it for a failure); false.
 bool cannotWrite(const std::string& path, filelib::Outcome outcome, std::ostream& err) {
     err << "getrange: cannot write " << path << ": "
-        << (outcome == filelib::Outcome::NotAFile ? "not a regular file" : std::strerror(errno))
+        << (outcome == filelib::Outcome::NotAFile ? "it is " + filelib::otherKindAt(path)
+                                                  : std::string(std::strerror(errno)))
         << "\n";
     return false;
 }
@@ -191,7 +194,7 @@ int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostre
     const std::string sourceName = argv[1];
     const std::optional<std::string> path = findFileIgnoringCase(sourceName);
     if (!path) {
-        err << "getrange: " << sourceName << " not found.\n";
+        err << "getrange: " << sourceName << " " << notFoundText(sourceName) << "\n";
         return 1;
     }
     const bool written = argc == 2 ? listRanges(*path, sourceName, out, err)

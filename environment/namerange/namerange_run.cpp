@@ -1,5 +1,7 @@
 #include "environment/namerange/namerange_run.h"
 
+#include "command_line/reader_message.h"
+#include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 #include "worksheet/name_edits.h"
 #include "worksheet/range_reading.h"
@@ -139,10 +141,26 @@ bool refused(filelib::Outcome outcome, const std::string& path, std::ostream& er
     return true;
 }
 
+// Takes the worksheet at path for a rewrite in place; false after a message.
+bool lockWorksheet(filelib::FileLock& lock, const std::string& path, std::ostream& err) {
+    switch (filelib::lockFile(lock, path)) {
+    case filelib::LockOutcome::Held: return true;
+    case filelib::LockOutcome::HeldElsewhere:
+        err << "namerange: " << path
+            << " is held by another program writing it; nothing was changed\n";
+        return false;
+    case filelib::LockOutcome::NotAFile: return !refused(filelib::Outcome::NotAFile, path, err);
+    case filelib::LockOutcome::Failed: return !refused(filelib::Outcome::Failed, path, err);
+    }
+    return false;
+}
+
 // Writes the edited worksheet through the file library under path (replacing what stands there
-// only when replace); false after a message, with path as it was.
+// only when replace, and only while lock finds it unchanged); false after a message, with path as
+// it was.
 bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
-                    const std::string& path, bool replace, std::ostream& err) {
+                    const std::string& path, bool replace, const filelib::FileLock& lock,
+                    std::ostream& err) {
     filelib::Replacement replacement;
     if (refused(filelib::beginReplacement(replacement, path, replace), path, err)) return false;
     filelib::reserveReplacementRoom(
@@ -156,6 +174,12 @@ bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
         const int error = errno;
         filelib::abandonReplacement(replacement);
         err << "namerange: cannot write " << path << ": " << std::strerror(error) << "\n";
+        return false;
+    }
+    if (!lock.unchanged()) {
+        filelib::abandonReplacement(replacement);
+        err << "namerange: " << path
+            << " was changed by another program meanwhile; it is left as that program wrote it\n";
         return false;
     }
     return !refused(filelib::commitReplacement(replacement, replace), path, err);
@@ -187,10 +211,20 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
 
     const std::optional<std::string> path = findFileIgnoringCase(command.worksheet);
     if (!path) {
-        err << "namerange: " << command.worksheet << " not found.\n";
+        err << "namerange: " << command.worksheet << " " << notFoundText(command.worksheet) << "\n";
         return 1;
     }
-    const std::optional<SheetFile> sheet = readSheetFile(*path, command.worksheet, err);
+    // Rewritten in place, the worksheet is this program's from the reading to the replacement.
+    filelib::FileLock lock;
+    if (!edits->empty() && !command.output && !lockWorksheet(lock, *path, err)) return 1;
+    // The reading fails with one message; PUTRANGE's checks among it say theirs without a name,
+    // over two or three lines.
+    std::ostringstream said;
+    const std::optional<SheetFile> sheet = readSheetFile(*path, command.worksheet, said);
+    if (!said.str().empty()) {
+        const std::string line = asOneLine(said.str());
+        err << (line.rfind("namerange: ", 0) == 0 ? "" : "namerange: ") << line << "\n";
+    }
     if (!sheet) return 1;
     if (edits->empty() && !command.output) {
         printRangeNames(rangeNamesOf(*sheet), command.worksheet, out);
@@ -202,7 +236,7 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
         return 1;
     }
     filelib::removeTemporaryFilesOnSignals();
-    if (!writeWorksheet(*sheet, *edits, command.output.value_or(*path), !command.output, err))
+    if (!writeWorksheet(*sheet, *edits, command.output.value_or(*path), !command.output, lock, err))
         return 1;
     for (const std::string& note : normalisationsOf(*sheet))
         err << "namerange: " << command.worksheet << ": " << note << "\n";

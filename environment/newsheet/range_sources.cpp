@@ -1,6 +1,8 @@
 #include "environment/newsheet/range_sources.h"
 
+#include "command_line/reader_message.h"
 #include "environment/newsheet/csv_reader.h"
+#include "filelib/destination.h"
 #include "worksheet/range_data.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 namespace environment {
 namespace {
@@ -21,9 +24,36 @@ constexpr std::size_t kMostCsvBytes = std::size_t{256} << 20;
 
 bool isWorksheetCharacter(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
+void sayNotRegular(const std::string& path, std::ostream& err) {
+    const std::string kind = filelib::otherKindAt(path);
+    err << "newsheet: " << path << " is " << (kind.empty() ? "" : kind + ", ")
+        << "not a regular file\n";
+}
+
+// Appends the bytes of fd to text; 0, or the number of the line that reaches past longestLine
+// bytes, where the reading stopped.
+std::size_t readLines(int fd, std::size_t longestLine, std::string& text) {
+    char chunk[64 * 1024];
+    std::size_t line = 1, lineBytes = 0;
+    while (text.size() <= kMostCsvBytes) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            lineBytes = chunk[i] == '\n' ? 0 : lineBytes + 1;
+            line += chunk[i] == '\n' ? 1 : 0;
+            if (lineBytes > longestLine) return line;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
 // The file's bytes, or nullopt after a message: only a regular file is read, opened without
-// waiting, so a FIFO or a device is refused instead of blocking or filling memory.
-std::optional<std::string> readRegularFile(const std::string& path, std::ostream& err) {
+// waiting, so a FIFO or a device is refused instead of blocking or filling memory. A line longer
+// than longestLine bytes is refused as soon as that much of it is read.
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t longestLine,
+                                           std::ostream& err) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         err << "newsheet: cannot open " << path << ": " << std::strerror(errno) << "\n";
@@ -32,7 +62,7 @@ std::optional<std::string> readRegularFile(const std::string& path, std::ostream
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        err << "newsheet: " << path << " is not a regular file\n";
+        sayNotRegular(path, err);
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(info.st_size) > kMostCsvBytes) {
@@ -40,22 +70,16 @@ std::optional<std::string> readRegularFile(const std::string& path, std::ostream
         err << "newsheet: " << path << " is larger than newsheet reads (256 MiB)\n";
         return std::nullopt;
     }
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
+    // Room the file's size asks for is taken as the bytes come, not before.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    const std::size_t tooLong = readLines(fd, longestLine, text);
     ::close(fd);
-    text.resize(filled);
-    return text;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (tooLong == 0) return text;
+    err << "newsheet: " << path << ":" << tooLong
+        << ": a line longer than a worksheet row can hold (more than " << longestLine
+        << " bytes)\n";
+    return std::nullopt;
 }
 
 void printAt(std::ostream& err, const std::string& path, const CsvPosition& at,
@@ -69,12 +93,11 @@ std::string byteText(unsigned char c) {
     return text;
 }
 
-// NA, NaN and ERR as the range-data format writes them, as the worksheet stores them.
+// NA and ERR, spelled exactly so, as the worksheet stores them; any other spelling (nan, Na,
+// err...) is a label, so that it comes back as it went.
 std::optional<double> specialValue(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "NA" || upper == "NAN") return -HUGE_VAL;
-    if (upper == "ERR") return HUGE_VAL;
+    if (text == "NA") return -HUGE_VAL;
+    if (text == "ERR") return HUGE_VAL;
     return std::nullopt;
 }
 
@@ -172,7 +195,8 @@ void dropFirstRow(RangeContent& range) {
 }
 
 std::optional<RangeContent> readCsvCells(const std::string& path, std::ostream& err) {
-    const std::optional<std::string> text = readRegularFile(path, err);
+    const CsvLimits limits{kMostRows, kMostColumns, rangewriter::kMaxLabelLength};
+    const std::optional<std::string> text = readRegularFile(path, longestLineBytes(limits), err);
     if (!text) return std::nullopt;
     if (separatedBySemicolons(*text)) {
         err << "newsheet: " << path
@@ -180,7 +204,7 @@ std::optional<RangeContent> readCsvCells(const std::string& path, std::ostream& 
                "commas\n";
         return std::nullopt;
     }
-    const CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
+    const CsvTable table = readCsv(*text, limits);
     if (!table.problem.empty()) {
         printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;
@@ -223,13 +247,23 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
 
 std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ostream& err) {
     // The range writer's reader opens the file itself: make sure that cannot block.
-    if (!isRegularFile(path)) {
-        err << "Can't open " << path << "\n";
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        err << "newsheet: cannot open " << path << ": " << std::strerror(errno) << "\n";
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        sayNotRegular(path, err);
         return std::nullopt;
     }
     rangewriter::RangeDataFile file;
     rangewriter::RangeDataSummary summary;
-    if (!rangewriter::checkRangeData(file, path, summary, err)) return std::nullopt;
+    // PUTRANGE's reader and its words, as newsheet's line.
+    std::ostringstream said;
+    if (!rangewriter::checkRangeData(file, path, summary, said)) {
+        err << "newsheet: " << asOneLine(said.str()) << "\n";
+        return std::nullopt;
+    }
     struct Closer {
         rangewriter::RangeDataFile& file;
         ~Closer() { rangewriter::closeRangeData(file); }

@@ -6,7 +6,10 @@
 #include "environment/network/training.h"
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_command.h"
+#include "filelib/named_temporaries.h"
 #include "testkit/files.h"
+#include "testkit/killing.h"
+#include "testkit/lock_holder.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
 #include "use/network_file.h"
@@ -16,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -200,6 +207,35 @@ TEST_F(CommandLines, TrainAndItsStatuses) {
     EXPECT_EQ(environment::measureNetwork(*trained, 5.0).withinTolerance, 4);
 }
 
+// A network another program is at work on is trained once that one is done with it, on what it
+// left; one held on to is refused, as it was.
+TEST_F(CommandLines, TrainWaitsForAnotherWriterOfTheNetworkOrRefuses) {
+    using namespace std::chrono_literals;
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    const std::string created = testkit::fileText("XOR.NET");
+    ASSERT_EQ(train({"XOR", "--max-cycles", "40"}, ignored, ignored), 2);
+    const std::string trainedOnce = testkit::fileText("XOR.NET");
+    testkit::writeFile("XOR.NET", created);
+    {
+        const testkit::LockHolder other("XOR.NET", 1500ms, trainedOnce);
+        run({{train,
+              {"XOR", "--max-cycles", "40"},
+              1,
+              "train: XOR.NET is held by another program training or writing it."}});
+    }
+    EXPECT_EQ(testkit::fileText("XOR.NET"), trainedOnce) << "the other's work stands";
+    testkit::writeFile("XOR.NET", created);
+    {
+        const testkit::LockHolder other("XOR.NET", 200ms, trainedOnce);
+        run({{train, {"XOR", "--max-cycles", "40"}, 2, ""}});
+    }
+    const std::string afterTheOther = testkit::fileText("XOR.NET");
+    testkit::writeFile("XOR.NET", trainedOnce);
+    ASSERT_EQ(train({"XOR", "--max-cycles", "40"}, ignored, ignored), 2);
+    EXPECT_EQ(afterTheOther, testkit::fileText("XOR.NET")) << "trained on from the other's result";
+}
+
 TEST_F(CommandLines, TrainByTheMethodNamedTheIncrementalRuleUnlessNamed) {
     std::ostringstream ignored;
     ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
@@ -302,7 +338,7 @@ TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
         {runUseCommand,
          {"XOR", "XOR", "--output", "nofolder/a.wks"},
          1,
-         "use: nofolder/a.wks: cannot create."},
+         "use: nofolder/a.wks: cannot create. No such file or directory."},
         {runUseCommand,
          {"NONE", "XOR"},
          1,
@@ -360,6 +396,114 @@ TEST_F(CommandLines, AReportThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(c.program(c.arguments, full, err), 1) << c.err;
         EXPECT_EQ(err.str(), c.err);
     }
+}
+
+// The answers go to the merge in memory: no file is written but the destination, and nothing goes
+// to the shared temporary folder, where another user could read or block it.
+TEST_F(CommandLines, UseWritesNoFileButItsDestination) {
+    fs::create_directory("out");
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    ASSERT_EQ(train({"XOR", "--tolerance", "5"}, ignored, ignored), 0);
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", (fs::current_path() / "no-such-folder").c_str(), 1);
+    run({{use::runUseCommand, {"XOR", "XOR", "--output", "out/a.wks"}, 0, "", {"out/a.wks"}}});
+    if (before)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(testkit::filesIn("out"), std::vector<std::string>{"a.wks"});
+}
+
+// use reads the worksheet twice (its ranges, then the merge): a worksheet another program is
+// rewriting is read once that one is done, or refused.
+TEST_F(CommandLines, UseWaitsForAnotherWriterOfTheWorksheetOrRefuses) {
+    using namespace std::chrono_literals;
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    ASSERT_EQ(train({"XOR", "--tolerance", "5"}, ignored, ignored), 0);
+    sheet({"THREE.WKS", "TESTDATA=three.csv", "RESULTS=3x1"});
+    const std::string three = testkit::fileText("THREE.WKS");
+    {
+        const testkit::LockHolder other("XOR.WKS", 1500ms);
+        run({{use::runUseCommand,
+              {"XOR", "XOR"},
+              1,
+              "use: XOR.WKS is held by another program writing it."}});
+    }
+    EXPECT_FALSE(fs::exists("results.wks"));
+    {
+        // The other leaves a worksheet of three records: both readings are of it.
+        const testkit::LockHolder other("XOR.WKS", 200ms, three);
+        run({{use::runUseCommand, {"XOR", "XOR"}, 0, "", {"results.wks"}}});
+    }
+    const std::string answered = testkit::fileText("results.wks");
+    ASSERT_EQ(use::runUseCommand({"XOR", "THREE"}, ignored, ignored), 0);
+    EXPECT_EQ(answered, testkit::fileText("results.wks")) << "the other's worksheet answered";
+}
+
+// use killed at random moments: the answers file written before the last one or the whole new
+// one, and nothing beside it once the next use has run in the folder.
+TEST_F(CommandLines, UseKilledLeavesTheOldAnswersOrTheWholeNewOnes) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    std::string rows[2];
+    for (int k = 0; k < 2; ++k)
+        for (int r = 0; r < 2000; ++r) rows[k] += std::to_string((r + k) % 2) + ",1\n";
+    std::ofstream("a.csv") << rows[0];
+    std::ofstream("b.csv") << rows[1];
+    sheet({"A.WK1", "TESTDATA=a.csv", "RESULTS=2000x1"});
+    sheet({"B.WK1", "TESTDATA=b.csv", "RESULTS=2000x1"});
+    auto answer = [](long round) {
+        std::ostringstream out, err;
+        return use::runUseCommand({"XOR", round % 2 == 0 ? "A" : "B", "--output", "R.WK1"}, out,
+                                  err) == 0;
+    };
+    ASSERT_TRUE(answer(0));
+    const std::string first = testkit::fileText("R.WK1");
+    ASSERT_TRUE(answer(1));
+    const std::string second = testkit::fileText("R.WK1");
+    const std::vector<std::string> expected = testkit::filesIn(".");
+    int temporariesLeft = 0;
+    const int killed = testkit::killWhileWriting(
+        answer,
+        [&](int run) {
+            const std::string left = testkit::fileText("R.WK1");
+            ASSERT_TRUE(left == first || left == second) << "run " << run;
+            std::vector<std::string> others;
+            for (const std::string& name : testkit::filesIn("."))
+                if (std::find(expected.begin(), expected.end(), name) == expected.end())
+                    others.push_back(name);
+            for (const std::string& name : others)
+                ASSERT_TRUE(filelib::isTemporaryName(name)) << "run " << run << " left " << name;
+            if (others.empty()) return;
+            ++temporariesLeft;
+            ASSERT_TRUE(answer(run));
+            ASSERT_EQ(testkit::filesIn("."), expected) << "run " << run;
+        },
+        100, 20000);
+    EXPECT_EQ(killed, 100);
+    RecordProperty("temporaries_left_by_a_kill", temporariesLeft);
+}
+
+// A full disk while the worksheet is written is said against the worksheet written, with why.
+TEST_F(CommandLines, UseOnAFullDiskNamesTheFileItCouldNotWrite) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 300;  // the answers fit, the worksheet does not
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) GTEST_SKIP() << "no limit on file sizes here";
+    std::ostringstream out, err;
+    const int status = use::runUseCommand({"XOR", "XOR"}, out, err);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(), "use: results.wks: cannot write. File too large.\n");
+    EXPECT_FALSE(fs::exists("results.wks"));
 }
 
 TEST_F(CommandLines, UseWritesTheFileTheFullScreenUseWrites) {

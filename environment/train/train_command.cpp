@@ -252,7 +252,7 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
         }
     }
     report.last(progress);
-    const std::string saveProblem = saveNetworkFile(chosen.path, run.network);
+    const std::string saveProblem = saveTrainedNetwork(chosen, run.network);
     if (!saveProblem.empty()) {
         err << "train: " << chosen.path << " not saved: " << saveProblem << ".\n";
         return 1;

@@ -180,7 +180,7 @@ void trainNetworkFile() {
     drawProgress(progress, startError);
     drawOutcome(reason, run, progress, rule);
 
-    const std::string problem = saveNetworkFile(chosen->path, run.network);
+    const std::string problem = saveTrainedNetwork(*chosen, run.network);
     if (!problem.empty()) {
         showMessage(shownName + " not saved: " + problem + ".", EarlyKeys::Discarded);
         return;
