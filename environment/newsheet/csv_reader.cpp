@@ -10,26 +10,27 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The cursor's steps.
 struct Cursor {
-    std::string_view text;
-    std::size_t at = 0;
-    CsvPosition position;
+    CsvCursor& reading;
 
-    bool atEnd() const { return at >= text.size(); }
-    char peek() const { return text[at]; }
+    bool atEnd() const { return reading.at >= reading.text.size(); }
+    char peek() const { return reading.text[reading.at]; }
     // A record ends at LF or at CR LF.
     bool atLineEnd() const {
         return !atEnd() &&
-               (peek() == '\n' || (peek() == '\r' && at + 1 < text.size() && text[at + 1] == '\n'));
+               (peek() == '\n' || (peek() == '\r' && reading.at + 1 < reading.text.size() &&
+                                   reading.text[reading.at + 1] == '\n'));
     }
+    const CsvPosition& position() const { return reading.position; }
     void step() {
-        if (text[at] == '\n') {
-            ++position.line;
-            position.column = 1;
+        if (reading.text[reading.at] == '\n') {
+            ++reading.position.line;
+            reading.position.column = 1;
         } else {
-            ++position.column;
+            ++reading.position.column;
         }
-        ++at;
+        ++reading.at;
     }
     void skipLineEnd() {
         if (peek() == '\r') step();
@@ -64,7 +65,7 @@ std::optional<Problem> readQuotedField(Cursor& cursor, CsvField& field, std::siz
         cursor.step();
     }
     if (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd())
-        return Problem{"text after the closing quote of a field", cursor.position};
+        return Problem{"text after the closing quote of a field", cursor.position()};
     return std::nullopt;
 }
 
@@ -72,7 +73,8 @@ std::optional<Problem> readQuotedField(Cursor& cursor, CsvField& field, std::siz
 std::optional<Problem> readPlainField(Cursor& cursor, CsvField& field, std::size_t fieldLength) {
     while (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd()) {
         if (cursor.peek() == '"')
-            return Problem{"a quote inside a field that does not begin with one", cursor.position};
+            return Problem{"a quote inside a field that does not begin with one",
+                           cursor.position()};
         if (field.text.size() == fieldLength) return tooLong(fieldLength, field.at);
         field.text += cursor.peek();
         cursor.step();
@@ -109,43 +111,59 @@ bool isDecimalNumber(std::string_view text) {
 
 }  // namespace
 
+bool readCsvRecord(CsvCursor& reading, const CsvLimits& limits, std::vector<CsvField>& record,
+                   std::string& problem, CsvPosition& problemAt) {
+    Cursor cursor{reading};
+    record.clear();
+    for (;;) {
+        if (record.size() == limits.fields) {
+            problem = "more than " + std::to_string(limits.fields) + " fields in a row";
+            problemAt = cursor.position();
+            return false;
+        }
+        CsvField& field = record.emplace_back();
+        field.at = cursor.position();
+        field.quoted = !cursor.atEnd() && cursor.peek() == '"';
+        if (std::optional<Problem> stop = field.quoted
+                                              ? readQuotedField(cursor, field, limits.fieldLength)
+                                              : readPlainField(cursor, field, limits.fieldLength)) {
+            problem = std::move(stop->text);
+            problemAt = stop->at;
+            return false;
+        }
+        if (cursor.atEnd()) return true;
+        if (cursor.atLineEnd()) {
+            cursor.skipLineEnd();
+            return true;
+        }
+        cursor.step();  // the comma
+    }
+}
+
+bool isEmptyLine(const std::vector<CsvField>& record) {
+    return record.size() == 1 && record[0].text.empty() && !record[0].quoted;
+}
+
+void skipByteOrderMark(CsvCursor& cursor) {
+    if (cursor.text.substr(cursor.at, kByteOrderMark.size()) == kByteOrderMark)
+        cursor.at += kByteOrderMark.size();
+}
+
 CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
     CsvTable table;
-    Cursor cursor;
-    cursor.text = text;
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) cursor.at = kByteOrderMark.size();
-    const auto fail = [&](std::string problem, CsvPosition at) {
-        table.problem = std::move(problem);
-        table.problemAt = at;
-        return table;
-    };
-
-    while (!cursor.atEnd()) {
-        if (table.records.size() == limits.rows)
-            return fail("more than " + std::to_string(limits.rows) + " rows", cursor.position);
-        std::vector<CsvField>& record = table.records.emplace_back();
-        for (;;) {
-            if (record.size() == limits.fields)
-                return fail("more than " + std::to_string(limits.fields) + " fields in a row",
-                            cursor.position);
-            CsvField& field = record.emplace_back();
-            field.at = cursor.position;
-            field.quoted = !cursor.atEnd() && cursor.peek() == '"';
-            if (std::optional<Problem> problem =
-                    field.quoted ? readQuotedField(cursor, field, limits.fieldLength)
-                                 : readPlainField(cursor, field, limits.fieldLength))
-                return fail(std::move(problem->text), problem->at);
-            if (cursor.atEnd()) break;
-            if (cursor.atLineEnd()) {
-                cursor.skipLineEnd();
-                break;
-            }
-            cursor.step();  // the comma
+    CsvCursor cursor{text};
+    skipByteOrderMark(cursor);
+    while (cursor.at < text.size()) {
+        if (table.records.size() == limits.rows) {
+            table.problem = "more than " + std::to_string(limits.rows) + " rows";
+            table.problemAt = cursor.position;
+            return table;
         }
+        if (!readCsvRecord(cursor, limits, table.records.emplace_back(), table.problem,
+                           table.problemAt))
+            return table;
     }
-    while (!table.records.empty() && table.records.back().size() == 1 &&
-           table.records.back()[0].text.empty() && !table.records.back()[0].quoted)
-        table.records.pop_back();
+    while (!table.records.empty() && isEmptyLine(table.records.back())) table.records.pop_back();
     return table;
 }
 
