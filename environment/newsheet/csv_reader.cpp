@@ -1,9 +1,11 @@
 #include "environment/newsheet/csv_reader.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace environment {
 namespace {
@@ -175,8 +177,15 @@ std::optional<double> csvNumber(std::string_view field) {
     while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
     if (!isDecimalNumber(field)) return std::nullopt;
-    const std::string number(field);
-    const double value = std::strtod(number.c_str(), nullptr);
+    // from_chars rounds as strtod does; it takes no "+", and leaves the range's edges (a number
+    // too large, or too small, which strtod reads as 0 or a subnormal) to strtod.
+    const std::string_view digits = field.front() == '+' ? field.substr(1) : field;
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range)
+        value = std::strtod(std::string(field).c_str(), nullptr);
+    else if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }

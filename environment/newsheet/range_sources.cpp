@@ -52,16 +52,21 @@ struct LineRules {
         comma = semicolon = false;
     }
     void feed(std::string_view bytes) {
-        for (const char c : bytes) {
-            if (c == '\n') {
-                endLine();
-                ++line;
-                continue;
+        while (!bytes.empty()) {
+            const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+            const std::string_view part = bytes.substr(0, end);
+            if (lineBytes == 0 && !part.empty()) startsWithCarriageReturn = part[0] == '\r';
+            // Once a line has broken the semicolons' rule, no line can keep to it.
+            if (!anyLine || everyLineSemicolons) {
+                comma = comma || part.find(',') != std::string_view::npos;
+                semicolon = semicolon || part.find(';') != std::string_view::npos;
             }
-            if (lineBytes == 0) startsWithCarriageReturn = c == '\r';
-            comma = comma || c == ',';
-            semicolon = semicolon || c == ';';
-            if (++lineBytes > longestLine && tooLongLine == 0) tooLongLine = line;
+            lineBytes += part.size();
+            if (lineBytes > longestLine && tooLongLine == 0) tooLongLine = line;
+            if (end == bytes.size()) return;
+            endLine();
+            ++line;
+            bytes.remove_prefix(end + 1);
         }
     }
     bool separatedBySemicolons() const { return anyLine && everyLineSemicolons; }
