@@ -1,5 +1,6 @@
 #include "environment/newsheet/csv_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -71,16 +72,22 @@ std::optional<Problem> readQuotedField(Cursor& cursor, CsvField& field, std::siz
     return std::nullopt;
 }
 
-// A field without quotes: its text up to a comma, a line end or the end.
+// A field without quotes: its text up to a comma, a line end or the end, taken in one piece.
 std::optional<Problem> readPlainField(Cursor& cursor, CsvField& field, std::size_t fieldLength) {
-    while (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd()) {
-        if (cursor.peek() == '"')
-            return Problem{"a quote inside a field that does not begin with one",
-                           cursor.position()};
-        if (field.text.size() == fieldLength) return tooLong(fieldLength, field.at);
-        field.text += cursor.peek();
-        cursor.step();
-    }
+    const std::string_view text = cursor.reading.text;
+    const std::size_t start = cursor.reading.at;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != ',' && text[end] != '"' && text[end] != '\n' &&
+           !(text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n'))
+        ++end;
+    // No line end lies inside: the column moves on by the field's length.
+    const std::size_t length = end - start;
+    if (length > fieldLength) return tooLong(fieldLength, field.at);
+    cursor.reading.at = end;
+    cursor.reading.position.column += length;
+    if (end < text.size() && text[end] == '"')
+        return Problem{"a quote inside a field that does not begin with one", cursor.position()};
+    field.text.assign(text.substr(start, length));
     return std::nullopt;
 }
 
@@ -116,14 +123,21 @@ bool isDecimalNumber(std::string_view text) {
 bool readCsvRecord(CsvCursor& reading, const CsvLimits& limits, std::vector<CsvField>& record,
                    std::string& problem, CsvPosition& problemAt) {
     Cursor cursor{reading};
-    record.clear();
+    // The record's fields are used again, so that their text keeps its room from record to record.
+    std::size_t used = 0;
+    const auto end = [&record, &used](bool read) {
+        record.resize(used);
+        return read;
+    };
     for (;;) {
-        if (record.size() == limits.fields) {
+        if (used == limits.fields) {
             problem = "more than " + std::to_string(limits.fields) + " fields in a row";
             problemAt = cursor.position();
-            return false;
+            return end(false);
         }
-        CsvField& field = record.emplace_back();
+        if (used == record.size()) record.emplace_back();
+        CsvField& field = record[used++];
+        field.text.clear();
         field.at = cursor.position();
         field.quoted = !cursor.atEnd() && cursor.peek() == '"';
         if (std::optional<Problem> stop = field.quoted
@@ -131,12 +145,12 @@ bool readCsvRecord(CsvCursor& reading, const CsvLimits& limits, std::vector<CsvF
                                               : readPlainField(cursor, field, limits.fieldLength)) {
             problem = std::move(stop->text);
             problemAt = stop->at;
-            return false;
+            return end(false);
         }
-        if (cursor.atEnd()) return true;
+        if (cursor.atEnd()) return end(true);
         if (cursor.atLineEnd()) {
             cursor.skipLineEnd();
-            return true;
+            return end(true);
         }
         cursor.step();  // the comma
     }
@@ -173,9 +187,28 @@ std::size_t longestLineBytes(const CsvLimits& limits) {
     return limits.fields * (2 * limits.fieldLength + 3) + 2;
 }
 
-std::optional<double> csvNumber(std::string_view field) {
+namespace {
+
+std::string_view trimmed(std::string_view field) {
     while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
+    return field;
+}
+
+}  // namespace
+
+bool isCsvNumber(std::string_view field) {
+    field = trimmed(field);
+    // Without an exponent, fewer digits than a double's largest has make a finite number.
+    constexpr std::size_t kSurelyFinite = 300;
+    const auto isExponentMark = [](char c) { return c == 'e' || c == 'E'; };
+    if (field.size() < kSurelyFinite && std::none_of(field.begin(), field.end(), isExponentMark))
+        return isDecimalNumber(field);
+    return csvNumber(field).has_value();
+}
+
+std::optional<double> csvNumber(std::string_view field) {
+    field = trimmed(field);
     if (!isDecimalNumber(field)) return std::nullopt;
     // from_chars rounds as strtod does; it takes no "+", and leaves the range's edges (a number
     // too large, or too small, which strtod reads as 0 or a subnormal) to strtod.

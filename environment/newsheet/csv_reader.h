@@ -70,5 +70,7 @@ void skipByteOrderMark(CsvCursor& cursor);
 // an optional exponent ("e" or "E", an optional sign, digits); blanks around it are allowed.
 // nullopt for anything else and for a number beyond the range of a double.
 std::optional<double> csvNumber(std::string_view field);
+// Whether csvNumber reads the field as a number, mostly without working its value out.
+bool isCsvNumber(std::string_view field);
 
 }  // namespace environment

@@ -99,7 +99,9 @@ std::optional<StreamedRange> contentOf(const std::string& argument, const std::s
     if (endsWithIgnoringCase(source, ".tva")) return streamRangeDataRange(source, err);
     if (std::optional<RangeContent> empty = emptyRange(source))
         return StreamedRange{
-            empty->rows, empty->columns, {}, [](const CellSink&, std::ostream&) { return true; }};
+            empty->rows, empty->columns, {}, [](const CellSink&, std::uint16_t, std::ostream&) {
+                return true;
+            }};
     err << "newsheet: " << argument
         << ": the source is neither a .csv or .tva file nor ROWSxCOLUMNS (1 to " << kMostRows
         << " rows, 1 to " << kMostColumns << " columns)\n";
@@ -249,13 +251,7 @@ bool placeStreamedRange(NewSheet& sheet, const std::string& name, const Streamed
         extent.lastRow = static_cast<std::uint16_t>(extent.lastRow + *first);
     }
     streamed.write = [cells = range.cells, offset = *first, &err](const CellSink& put) {
-        return cells(
-            [&put, offset](const RangeCell& cell) {
-                RangeCell placed = cell;
-                placed.row = static_cast<std::uint16_t>(cell.row + offset);
-                return put(placed);
-            },
-            err);
+        return cells(put, offset, err);
     };
     sheet.streamed.push_back(std::move(streamed));
     return true;

@@ -166,6 +166,11 @@ std::optional<double> specialValue(std::string_view text) {
     return std::nullopt;
 }
 
+// Whether a field is a number, NA or ERR: unquotedNumber's, without the number's value.
+bool holdsNumber(const CsvField& field) {
+    return !field.quoted && (isCsvNumber(field.text) || specialValue(field.text));
+}
+
 // The number an unquoted field stands for: a number, or NA or ERR; nullopt for a label.
 std::optional<double> unquotedNumber(const CsvField& field) {
     if (field.quoted) return std::nullopt;
@@ -242,10 +247,9 @@ struct CellPlaces {
     }
 };
 
-// A CSV file's records, each field that holds something as a cell: visit(row, column, field,
-// number), number nullopt for a label. Empty lines count as rows only where a record follows.
-// Stops at the first problem of the file, which problem and problemAt say; reads to the end for
-// the rules over the lines all the same.
+// A CSV file's records, each field that holds something as a cell: visit(row, column, field). Empty
+// lines count as rows only where a record follows. Stops at the first problem of the file, which
+// problem and problemAt say; reads to the end for the rules over the lines all the same.
 template <typename Visit>
 void visitCsvCells(CsvFileReading& reading, Visit visit, std::string& problem,
                    CsvPosition& problemAt, std::size_t& rows, std::size_t& columns) {
@@ -270,7 +274,7 @@ void visitCsvCells(CsvFileReading& reading, Visit visit, std::string& problem,
         for (std::size_t c = 0; c < record.size(); ++c) {
             const CsvField& field = record[c];
             if (field.text.empty() && !field.quoted) continue;
-            visit(rows - 1, c, field, unquotedNumber(field));
+            visit(rows - 1, c, field);
         }
     }
     readToEnd(reading);
@@ -295,11 +299,11 @@ std::optional<CsvScan> scanCsv(const std::string& path, FirstCsvRow firstRow, st
     CsvScan scan;
     visitCsvCells(
         reading,
-        [&](std::size_t row, std::size_t column, const CsvField& field,
-            const std::optional<double>& number) {
-            facts.note(row, column, !number);
+        [&](std::size_t row, std::size_t column, const CsvField& field) {
+            const bool isLabel = !holdsNumber(field);
+            facts.note(row, column, isLabel);
             places.note(row, column);
-            if (const char* ch = number ? nullptr : foreignCharacter(field.text); ch && !foreign)
+            if (const char* ch = isLabel ? foreignCharacter(field.text) : nullptr; ch && !foreign)
                 foreign.emplace(field.at, *ch);
         },
         problem, problemAt, scan.rows, scan.columns);
@@ -347,7 +351,7 @@ void sayChanged(const std::string& path, std::ostream& err) {
 // The second reading: the cells of the file the scan checked, to put; false after a message
 // when the file no longer is what the scan found, or put refused a cell.
 bool putCsvCells(const std::string& path, const CsvScan& scan, const CellSink& put,
-                 std::ostream& err) {
+                 std::uint16_t firstRow, std::ostream& err) {
     CsvFileReading reading;
     if (!openReading(reading, path, err)) return false;
     std::string problem;
@@ -358,16 +362,19 @@ bool putCsvCells(const std::string& path, const CsvScan& scan, const CellSink& p
     RangeCell cell;
     visitCsvCells(
         reading,
-        [&](std::size_t row, std::size_t column, const CsvField& field,
-            const std::optional<double>& number) {
+        [&](std::size_t row, std::size_t column, const CsvField& field) {
             if (changed || refused || row < skipped) return;
+            const std::optional<double> number = unquotedNumber(field);
             changed = row - skipped >= scan.rows || column >= scan.columns ||
                       (!number && foreignCharacter(field.text) != nullptr);
-            cell.row = static_cast<std::uint16_t>(row - skipped);
+            cell.row = static_cast<std::uint16_t>(row - skipped + firstRow);
             cell.column = static_cast<std::uint16_t>(column);
             cell.isLabel = !number;
             cell.number = number.value_or(0.0);
-            cell.label = number ? std::string() : field.text;
+            if (number)
+                cell.label.clear();
+            else
+                cell.label = field.text;
             refused = !changed && !put(cell);
         },
         problem, problemAt, rows, columns);
@@ -403,7 +410,7 @@ bool openRangeData(rangewriter::RangeDataFile& file, rangewriter::RangeDataSumma
 // after a message.
 template <typename Visit>
 bool visitRangeDataCells(const std::string& path, rangewriter::RangeDataSummary& summary,
-                         std::ostream& err, Visit visit) {
+                         std::uint16_t firstRow, std::ostream& err, Visit visit) {
     rangewriter::RangeDataFile file;
     if (!openRangeData(file, summary, path, err)) return false;
     struct Closer {
@@ -426,7 +433,7 @@ bool visitRangeDataCells(const std::string& path, rangewriter::RangeDataSummary&
             if (!rangewriter::readCellValue(file, c + 1 == summary.columnCount, value, err))
                 return false;
             if (value.kind == rangewriter::CellKind::Blank) continue;
-            cell.row = r;
+            cell.row = static_cast<std::uint16_t>(r + firstRow);
             cell.column = c;
             cell.isLabel = value.kind == rangewriter::CellKind::Label;
             cell.label = cell.isLabel ? std::string(rangewriter::cellLabel(value)) : std::string();
@@ -447,7 +454,7 @@ std::optional<RangeContent> gathered(const std::optional<StreamedRange>& streame
             range.cells.push_back(cell);
             return true;
         },
-        err);
+        0, err);
     if (!read) return std::nullopt;
     return range;
 }
@@ -458,30 +465,32 @@ std::optional<StreamedRange> streamCsvRange(const std::string& path, FirstCsvRow
                                             std::ostream& err) {
     const std::optional<CsvScan> scan = scanCsv(path, firstRow, err);
     if (!scan) return std::nullopt;
-    return StreamedRange{static_cast<std::uint16_t>(scan->rows),
-                         static_cast<std::uint16_t>(scan->columns), scan->places,
-                         [path, scan = *scan](const CellSink& put, std::ostream& said) {
-                             return putCsvCells(path, scan, put, said);
-                         }};
+    return StreamedRange{
+        static_cast<std::uint16_t>(scan->rows), static_cast<std::uint16_t>(scan->columns),
+        scan->places,
+        [path, scan = *scan](const CellSink& put, std::uint16_t firstRow, std::ostream& said) {
+            return putCsvCells(path, scan, put, firstRow, said);
+        }};
 }
 
 std::optional<StreamedRange> streamRangeDataRange(const std::string& path, std::ostream& err) {
     rangewriter::RangeDataSummary summary;
     CellPlaces places;
-    if (!visitRangeDataCells(path, summary, err, [&places](const RangeCell& cell) {
+    if (!visitRangeDataCells(path, summary, 0, err, [&places](const RangeCell& cell) {
             places.note(cell.row, cell.column);
             return true;
         }))
         return std::nullopt;
-    return StreamedRange{summary.rowCount, summary.columnCount, places.columns(false),
-                         [path, summary](const CellSink& put, std::ostream& said) {
-                             rangewriter::RangeDataSummary again;
-                             const bool read = visitRangeDataCells(path, again, said, put);
-                             const bool same = again.rowCount == summary.rowCount &&
-                                               again.columnCount == summary.columnCount;
-                             if (read && !same) sayChanged(path, said);
-                             return read && same;
-                         }};
+    return StreamedRange{
+        summary.rowCount, summary.columnCount, places.columns(false),
+        [path, summary](const CellSink& put, std::uint16_t firstRow, std::ostream& said) {
+            rangewriter::RangeDataSummary again;
+            const bool read = visitRangeDataCells(path, again, firstRow, said, put);
+            const bool same =
+                again.rowCount == summary.rowCount && again.columnCount == summary.columnCount;
+            if (read && !same) sayChanged(path, said);
+            return read && same;
+        }};
 }
 
 std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,

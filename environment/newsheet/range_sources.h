@@ -47,9 +47,10 @@ struct StreamedRange {
     std::uint16_t rows = 0;
     std::uint16_t columns = 0;
     rangewriter::ColumnTable places{};  // the rows of each column's cells, inside the range
-    // Reads the file again and hands every cell, row by row, to put; false after a message on err
-    // when the file has changed since, or once put has refused a cell.
-    std::function<bool(const CellSink& put, std::ostream& err)> cells;
+    // Reads the file again and hands every cell, row by row, to put, its row moved down by
+    // firstRow; false after a message on err when the file has changed since, or once put has
+    // refused a cell.
+    std::function<bool(const CellSink& put, std::uint16_t firstRow, std::ostream& err)> cells;
 };
 
 // readCsvRange's and readRangeDataRange's ranges, their cells left in their files.
