@@ -388,11 +388,9 @@ TEST_F(Newsheet, AnswersHelpAndVersion) {
 
 namespace {
 
-// A file far larger than the window it is read through, its records of every length (quoted
-// commas, doubled quotes, CR LF, empty lines, the longest fields) crossing every refill, reads
-// cell for cell as the whole text does.
-TEST(StreamedCsv, ReadsAsTheWholeTextReads) {
-    const testkit::InScratchFolder folder{"newsheet-stream"};
+// Records of every length: numbers, quoted commas and doubled quotes, the longest fields, NA,
+// empty fields and lines, CR LF and LF.
+std::string variedCsv() {
     std::string text;
     unsigned seed = 34;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000; };
@@ -414,6 +412,15 @@ TEST(StreamedCsv, ReadsAsTheWholeTextReads) {
         }
         text += next() % 3 == 0 ? "\r\n" : next() % 50 == 0 ? "\n\n" : "\n";
     }
+    return text;
+}
+
+// A file far larger than the window it is read through, its records of every length (quoted
+// commas, doubled quotes, CR LF, empty lines, the longest fields) crossing every refill, reads
+// cell for cell as the whole text does.
+TEST(StreamedCsv, ReadsAsTheWholeTextReads) {
+    const testkit::InScratchFolder folder{"newsheet-stream"};
+    const std::string text = variedCsv();
     ASSERT_GT(text.size(), std::size_t{2} << 20);
     writeFile("big.csv", text);
     std::ostringstream err;
