@@ -46,7 +46,7 @@ export ORVALE_BREAST_CANCER_CSV=$cancer
 
 log=$build/side-by-side-build.log
 if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF &&
-       cmake --build "$build" -j8 --target demo_bench environment_training_bench bench_fann rangewriter_bench putrange \
+       cmake --build "$build" -j8 --target demo_bench environment_training_bench bench_fann putrange_bench putrange \
          environment_getrange_bench getrange; } \
      > "$log" 2>&1; then
   cat "$log" >&2
@@ -71,7 +71,7 @@ for ((round = 1; round <= rounds; ++round)); do
   run_once demo_bench "$step_filter|$plain_loop_filter|TrainingRunWithStatusScreen"
   run_once bench_fann .
   run_once environment_training_bench .
-  run_once rangewriter_bench 'BM_CopyWithCp|BM_PutrangeProgram'
+  run_once putrange_bench 'BM_CopyWithCp|BM_PutrangeProgram'
   run_once environment_getrange_bench 'BM_GetrangeCsv|BM_ToCharsOnly|BM_SsconvertCsv'
   # Again with the files in memory, without the disk's syncs that a safe replacement waits for.
   if [ -d /dev/shm ]; then

@@ -2,8 +2,8 @@
 // record: for the tests and for the sample a new user starts from.
 #pragma once
 
-#include "rangewriter/worksheet.h"
 #include "testkit/files.h"
+#include "worksheet/worksheet.h"
 
 #include <array>
 #include <cstdint>

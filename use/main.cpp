@@ -1,7 +1,7 @@
 #include "console/console.h"
 #include "use/use_run.h"
 #ifdef ORVALE_USE_COMMAND_LINE
-#include "environment/command_line/arguments.h"
+#include "command_line/arguments.h"
 #include "use/use_command.h"
 
 #include <iostream>

@@ -2,7 +2,7 @@
 
 #include "use/input_file.h"
 #include "use/list_input.h"
-#include "use/number_text.h"
+#include "worksheet/number_text.h"
 
 #include <charconv>
 #include <cstdlib>

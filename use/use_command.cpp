@@ -1,16 +1,16 @@
 #include "use/use_command.h"
 
+#include "command_line/arguments.h"
+#include "command_line/file_words.h"
+#include "command_line/reader_message.h"
 #include "console/console.h"
-#include "environment/command_line/arguments.h"
-#include "environment/command_line/file_words.h"
-#include "environment/command_line/reader_message.h"
-#include "environment/getrange/range_reading.h"
 #include "filelib/named_temporaries.h"
 #include "filelib/replacement.h"
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "use/answers.h"
 #include "use/network_file.h"
 #include "use/test_data.h"
+#include "worksheet/range_reading.h"
 
 #include <unistd.h>
 #include <cctype>

@@ -1,11 +1,12 @@
-// Draws the manual's figures from the program's own numbers: the network after the first pattern
-// step from the standard weights, reached as key "8" and a training step reach it (through
-// WEIGHTS, in a scratch folder of its own).
-//   demo_manual_figures FOLDER          writes the figures into FOLDER
-//   demo_manual_figures --check FOLDER  says which figures in FOLDER differ from those it draws
+// Draws the manual's figures and its pupils' sheet from the program's own numbers: the network
+// after the first pattern steps from the standard weights and from random weights, reached as
+// keys "8" or "9" and training steps reach them (through WEIGHTS, in a scratch folder of its own).
+//   demo_manual_figures MANUAL          writes MANUAL/figures/*.svg and MANUAL/pupils-sheet.md
+//   demo_manual_figures --check MANUAL  says which of them differ from those it draws
 #include "demo/engine/data_files.h"
 #include "demo/engine/training.h"
 #include "demo/manual/figures.h"
+#include "demo/manual/pupils_sheet.h"
 
 #include <unistd.h>
 
@@ -14,12 +15,18 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-demo::NetworkState firstStepFromStandardWeights() {
+// The seed of the lesson's random weights (its --seed).
+constexpr int kLessonSeed = 8;
+
+// The network after the first pattern step from the standard weights, or from the random weights
+// of the seed.
+demo::NetworkState firstStep(bool standardWeights) {
     const fs::path home = fs::current_path();
     const fs::path scratch =
         fs::temp_directory_path() / ("orvale-manual-" + std::to_string(::getpid()));
@@ -27,7 +34,11 @@ demo::NetworkState firstStepFromStandardWeights() {
     fs::current_path(scratch);
     demo::NetworkState state;
     demo::loadPatternTable(state);
-    demo::setStandardWeights(state);
+    state.randomSeed = static_cast<float>(kLessonSeed);
+    if (standardWeights)
+        demo::setStandardWeights(state);
+    else
+        demo::randomizeWeights(state);
     demo::clearWeightChanges(state);
     demo::resetCountersAndWriteWeights(state);
     demo::readStatusAndWeights(state);
@@ -38,13 +49,41 @@ demo::NetworkState firstStepFromStandardWeights() {
     return state;
 }
 
+demo::manual::LessonSteps lessonSteps() {
+    demo::manual::LessonSteps steps;
+    steps.first = firstStep(true);
+    steps.second = steps.first;
+    demo::advancePattern(steps.second);
+    demo::trainPatternStep(steps.second);
+    steps.firstRandom = firstStep(false);
+    steps.seed = kLessonSeed;
+    demo::NetworkState trained = steps.firstRandom;
+    while (trained.truthCycle == 0 && demo::advancePattern(trained))
+        demo::trainPatternStep(trained);
+    steps.randomTruthCycle = trained.truthCycle;
+    for (const int cycle : {300, 100000}) {
+        while (trained.trainingCycle < cycle || trained.currentPattern < demo::kPatterns) {
+            demo::advancePattern(trained);
+            demo::trainPatternStep(trained);
+        }
+        int score = 0;
+        for (int p = 1; p <= demo::kPatterns; ++p) {
+            const auto& in = trained.patternInput[p];
+            const auto outputs = demo::evaluateWithPriorWeights(trained, in[1], in[2], in[3]);
+            if (demo::winningOutput(outputs) == p) ++score;
+        }
+        steps.quizzes.push_back({cycle, score});
+    }
+    return steps;
+}
+
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 int usage() {
-    std::fprintf(stderr, "Usage: demo_manual_figures [--check] FOLDER\n");
+    std::fprintf(stderr, "Usage: demo_manual_figures [--check] MANUAL\n");
     return 2;
 }
 
@@ -60,17 +99,29 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     try {
-        for (const auto& figure : demo::manual::manualFigures(firstStepFromStandardWeights())) {
-            const fs::path path = folder / figure.fileName;
+        const demo::manual::LessonSteps steps = lessonSteps();
+        std::vector<demo::manual::Figure> pages;
+        for (auto& figure : demo::manual::manualFigures(steps.first)) {
+            figure.fileName = "figures/" + figure.fileName;
+            pages.push_back(std::move(figure));
+        }
+        pages.push_back({"pupils-sheet.md", demo::manual::pupilsSheet(steps), {}});
+        for (const auto& page : pages) {
+            const fs::path path = folder / page.fileName;
+            for (const std::string& text : page.crossedTexts) {
+                std::fprintf(stderr, "demo_manual_figures: %s: a line or a text runs into %s\n",
+                             page.fileName.c_str(), text.c_str());
+                status = 1;
+            }
             if (check) {
-                if (fileText(path) == figure.svg) continue;
-                std::fprintf(stderr, "demo_manual_figures: %s is not the figure drawn now\n",
+                if (fileText(path) == page.text) continue;
+                std::fprintf(stderr, "demo_manual_figures: %s is not the one drawn now\n",
                              path.c_str());
                 status = 1;
                 continue;
             }
             std::ofstream out(path, std::ios::binary);
-            out << figure.svg;
+            out << page.text;
             if (!out.flush()) {
                 std::fprintf(stderr, "demo_manual_figures: cannot write %s\n", path.c_str());
                 return 1;

@@ -34,10 +34,32 @@ public:
 
     // The whole document.
     std::string document() const;
+    // The texts a line of the figure runs through or another text covers (a neuron's number,
+    // inside its disc, is the disc's own), each with the place it stands.
+    std::vector<std::string> crossedTexts() const;
 
 private:
+    struct Box {
+        double left, top, right, bottom;
+    };
+    struct Segment {
+        double x1, y1, x2, y2;
+    };
+    struct Disc {
+        double x, y, radius;
+    };
+    struct Label {
+        Box box;
+        std::string text;
+    };
+
+    void segment(double x1, double y1, double x2, double y2);
+
     int width_, height_;
     std::string body_;
+    std::vector<Segment> segments_;
+    std::vector<Disc> discs_;
+    std::vector<Label> labels_;
 };
 
 }  // namespace demo::manual

@@ -10,6 +10,14 @@ namespace {
 
 constexpr std::size_t kPromptLength = 49;
 
+// A run late by up to this much catches up, in a batch of steps between two frames: waits end
+// later than asked (the scheduler's timer slack, a frame being drawn), by far more than a
+// period at the fast paces. Later than that (a pause, a slow save) it starts its schedule again.
+constexpr double kCatchUpLimit = 0.1;
+// Waits shorter than this are not worth a wake-up of their own: the steps due meanwhile are
+// made in one batch after it.
+constexpr double kShortestWait = 0.001;
+
 bool isKey(const std::string& key, char upper) {
     return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
 }
@@ -34,7 +42,15 @@ std::string pacedPrompt(bool paused, double pace) {
     return text;
 }
 
-RunKeys::RunKeys(double pace) : pace_(pace) {}
+double PaceLadder::pace() const { return std::clamp(rung_, kSlowestPace, kFastestPace); }
+
+void PaceLadder::faster() {
+    if (rung_ < kFastestPace) rung_ *= 2;
+}
+
+void PaceLadder::slower() { rung_ = std::max(rung_, kSlowestPace) / 2; }
+
+RunKeys::RunKeys(double pace) : ladder_(pace), pace_(pace) {}
 
 void RunKeys::drawPrompt() const {
     if (!paced()) return;
@@ -43,13 +59,14 @@ void RunKeys::drawPrompt() const {
     console::printAt(24, 31, pacedPrompt(paused_, pace_));
 }
 
-// A run that fell behind its schedule (a pause, a slow save, the clock passing midnight) starts
-// it again instead of catching up.
+// A run that fell far behind its schedule (a pause, a slow save, the clock passing midnight)
+// starts it again instead of catching up.
 void RunKeys::stepBegins() {
     if (!paced()) return;
     const double now = console::preciseTimer();
     const double period = 1.0 / pace_;
-    if (steps_ == 0 || now > dueAt(steps_) + period || now < dueAt(steps_) - period) {
+    const double lateness = now - dueAt(steps_);
+    if (steps_ == 0 || lateness > std::max(period, kCatchUpLimit) || lateness < -period) {
         origin_ = now;
         steps_ = 0;
     }
@@ -57,12 +74,13 @@ void RunKeys::stepBegins() {
 }
 
 // The step in progress keeps its moment; the next one is due a new period after it.
-void RunKeys::setPace(double pace) {
+void RunKeys::setPace(void (PaceLadder::*change)()) {
     if (steps_ > 0) {
         origin_ = dueAt(steps_ - 1);
         steps_ = 1;
     }
-    pace_ = std::clamp(pace, kSlowestPace, kFastestPace);
+    (ladder_.*change)();
+    pace_ = ladder_.pace();
 }
 
 std::string RunKeys::keyBeforeNextStep() const {
@@ -72,7 +90,7 @@ std::string RunKeys::keyBeforeNextStep() const {
         const double period = 1.0 / pace_;
         const double wait = dueAt(steps_) - console::preciseTimer();
         if (wait <= 0.0 || wait > 2 * period) return key;  // due, or the clock went back
-        console::idleFor(wait);
+        console::idleFor(std::max(wait, kShortestWait));
     }
 }
 
@@ -90,11 +108,12 @@ RunKeys::Answer RunKeys::answerTo(const std::string& key) {
         paused_ = !paused_;
         drawPrompt();
         // Unpaced, the key that ends a pause counts as none; paced, a short pause must not bring
-        // the next step forward.
+        // the next step forward, nor a long one make up for the steps it held back.
+        if (!paused_ && paced() && console::preciseTimer() > dueAt(steps_)) steps_ = 0;
         return !paused_ && !paced() ? Answer::NextStep : Answer::ReadOn;
     }
     if (paced() && (key == "+" || key == "-")) {
-        setPace(key == "+" ? pace_ * 2 : pace_ / 2);
+        setPace(key == "+" ? &PaceLadder::faster : &PaceLadder::slower);
         drawPrompt();
         return Answer::ReadOn;
     }

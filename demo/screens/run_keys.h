@@ -15,6 +15,21 @@ inline constexpr double kFastestPace = 100000;
 // Row 24's prompt of a paced run from column 31, 49 characters.
 std::string pacedPrompt(bool paused, double pace);
 
+// The paces "+" and "-" go through: doubling and halving from the pace a run starts at, within
+// kSlowestPace to kFastestPace. A "+" that reaches the top keeps the rung it came from, and a "-"
+// at the bottom leaves the rung below it, so that the other key always gives back the pace
+// before it.
+class PaceLadder {
+public:
+    explicit PaceLadder(double pace) : rung_(pace) {}
+    double pace() const;
+    void faster();
+    void slower();
+
+private:
+    double rung_;  // the pace before clamping: at most one rung beyond either end
+};
+
 class RunKeys {
 public:
     // With a pace (kSlowestPace to kFastestPace) at most that many pattern steps a second; 0: as
@@ -40,11 +55,13 @@ private:
     enum class Answer { NextStep, Stop, ReadOn };
     Answer answerTo(const std::string& key);
     bool paced() const { return pace_ != 0.0; }
-    void setPace(double pace);
+    // Moves the ladder with `change` (PaceLadder::faster or slower) and takes its pace.
+    void setPace(void (PaceLadder::*change)());
     // The key read after a step, waiting for it until the next step is due.
     std::string keyBeforeNextStep() const;
     double dueAt(long step) const { return origin_ + static_cast<double>(step) / pace_; }
 
+    PaceLadder ladder_;
     double pace_;
     bool paused_ = false;
     // The schedule: step k of it is due at origin_ + k / pace_.

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -110,7 +111,12 @@ struct Line {
     int pattern, answer, colour;
 };
 
-// The display form of a counter (console::displayForm), without building strings.
+// The counters stand in columns 20 to 28, short of the rule at column 29.
+constexpr std::size_t kCounterWidth = 9;
+
+// The display form of a counter (console::displayForm), without building strings. A counter too
+// long for its columns gives up the blanks around it, and from a billion on shows four
+// significant digits in exponent form.
 struct DisplayForm {
     char text[24];
     std::size_t length;
@@ -121,6 +127,11 @@ struct DisplayForm {
         at = std::to_chars(at, text + sizeof text - 1, value).ptr;
         *at++ = ' ';
         length = static_cast<std::size_t>(at - text);
+        if (length > kCounterWidth) --length;
+        if (length > kCounterWidth && text[0] == ' ') std::memmove(text, text + 1, --length);
+        if (length > kCounterWidth)
+            length = static_cast<std::size_t>(
+                std::snprintf(text, sizeof text, "%.3E", static_cast<double>(value)));
     }
     operator std::string_view() const { return {text, length}; }
 };

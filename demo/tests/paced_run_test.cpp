@@ -1,5 +1,6 @@
 // The keys of a paced run: the pace doubled and halved, the pause said on row 24, single steps.
 #include "demo/engine/data_files.h"
+#include "demo/screens/run_keys.h"
 #include "demo/screens/training_screen.h"
 
 #include "demo_fixture.h"
@@ -33,6 +34,56 @@ int stepsOnRecord() {
     const int pattern = std::stoi(status);
     const int cycle = std::stoi(status.substr(status.find(',') + 1));
     return (cycle - 1) * kPatterns + pattern;
+}
+
+// "-" then "+" gives back the pace a run had, and "+" then "-" wherever "+" moved it, all the way
+// down and up the range from any pace a run may start at.
+TEST(PaceLadder, MinusAndPlusUndoEachOther) {
+    struct Case {
+        double start;
+        const char* keys;
+        std::vector<double> paces;  // after each key
+    };
+    const Case cases[] = {
+        {65536, "+-", {100000, 65536}},  {65536, "++--", {100000, 100000, 65536, 32768}},
+        {100000, "-+", {50000, 100000}}, {100000, "+-", {100000, 50000}},
+        {0.25, "-+", {0.25, 0.25}},      {0.25, "--++", {0.25, 0.25, 0.25, 0.5}},
+        {0.3, "-+", {0.25, 0.3}},        {20, "++-+", {40, 80, 40, 80}},
+        {70000, "+-", {100000, 70000}},  {70000, "-+", {35000, 70000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + c.keys);
+        PaceLadder ladder(c.start);
+        std::vector<double> paces;
+        for (const char* key = c.keys; *key != '\0'; ++key) {
+            if (*key == '+')
+                ladder.faster();
+            else
+                ladder.slower();
+            paces.push_back(ladder.pace());
+        }
+        EXPECT_EQ(paces, c.paces);
+    }
+    // Every pace a run may start at and every pace the keys reach from there.
+    for (double start = kSlowestPace; start <= kFastestPace; start *= 1.37) {
+        PaceLadder ladder(start);
+        for (int down = 0; down < 20; ++down) {
+            const double before = ladder.pace();
+            PaceLadder back = ladder;
+            back.slower();
+            back.faster();
+            EXPECT_EQ(back.pace(), before) << "- + from " << before;
+            ladder.slower();
+        }
+        ladder = PaceLadder(start);
+        for (int up = 0; up < 20; ++up) {
+            const double before = ladder.pace();
+            ladder.faster();
+            PaceLadder back = ladder;
+            back.slower();
+            if (ladder.pace() != before) EXPECT_EQ(back.pace(), before) << "+ - from " << before;
+        }
+    }
 }
 
 TEST_F(PacedRun, KeysSteerThePaceAndTheSteps) {
@@ -99,6 +150,21 @@ TEST_F(PacedRun, KeysSteerThePaceAndTheSteps) {
         EXPECT_EQ(headless::textAt(24, 31, 49), prompt);
         EXPECT_EQ(headless::textAt(24, 29, 1), "\u2502") << "the panel's rule stays";
         EXPECT_EQ(headless::textAt(24, 80, 1), "\u2502");
+    }
+}
+
+// Above a thousand steps a second the waits are shorter than a millisecond: the steps due in one
+// come in a batch after it, and the run keeps its pace, at most a batch short when a key stops it.
+TEST_F(PacedRun, AFastPaceKeepsItsRateInBatches) {
+    for (const double pace : {1500.0, 25000.0, 100000.0}) {
+        SCOPED_TRACE(pace);
+        headless::reset();
+        headless::setIdleLimit(20.0);
+        NetworkState s = startFromStandardWeights(true);
+        headless::pushKeys("q", headless::clock() + 2.0);
+        runTraining(s, false, pace);
+        const double batch = pace / 1000;
+        EXPECT_NEAR(stepsOnRecord(), 2 * pace + 1, batch + 1);
     }
 }
 

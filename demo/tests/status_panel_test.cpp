@@ -79,5 +79,35 @@ TEST_F(StatusScreen, ErrorsShowAsFormatUsingGivesThem) {
     }
 }
 
+// The training cycle and the truth cycle keep to columns 20 to 28, the rule at column 29 standing
+// however long they grow.
+TEST_F(StatusScreen, LongCountersLeaveThePanelsRuleStanding) {
+    struct Case {
+        std::int32_t cycle;
+        const char* shown;  // columns 20 to 29 of rows 18 and 24
+    };
+    const Case cases[] = {
+        {1234567, " 1234567 \u2502"},
+        {12345678, " 12345678\u2502"},
+        {123456789, "123456789\u2502"},
+        {2147483647, "2.147E+09\u2502"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cycle);
+        NetworkState s;
+        loadPatternTable(s);
+        setStandardWeights(s);
+        s.trainingCycle = c.cycle;
+        s.currentPattern = 1;
+        s.truthCycle = c.cycle;
+        writeStatusAndWeights(s);
+        emptyHistoryFiles();
+        keyAfterSteps("q", 1);
+        runTraining(s, false);
+        EXPECT_EQ(headless::textAt(18, 20, 10), c.shown);
+        EXPECT_EQ(headless::textAt(24, 20, 10), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace demo::testing

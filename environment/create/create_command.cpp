@@ -1,11 +1,11 @@
 #include "environment/create/create_command.h"
 
-#include "environment/command_line/arguments.h"
-#include "environment/command_line/file_words.h"
-#include "environment/command_line/reader_message.h"
+#include "command_line/arguments.h"
+#include "command_line/file_words.h"
+#include "command_line/reader_message.h"
 #include "environment/create/network_from_sheet.h"
-#include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
+#include "worksheet/range_reading.h"
 
 #include <optional>
 #include <ostream>

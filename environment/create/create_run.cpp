@@ -1,15 +1,15 @@
 #include "environment/create/create_run.h"
 
+#include "command_line/file_words.h"
+#include "command_line/reader_message.h"
 #include "console/console.h"
 #include "console/file_names.h"
-#include "environment/command_line/file_words.h"
-#include "environment/command_line/reader_message.h"
 #include "environment/create/network_from_sheet.h"
-#include "environment/getrange/range_reading.h"
 #include "environment/network/making.h"
 #include "screenlib/boxes.h"
 #include "screenlib/frame.h"
 #include "screenlib/number_prompt.h"
+#include "worksheet/range_reading.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
+#include "command_line/arguments.h"
 #include "console/console.h"
-#include "environment/command_line/arguments.h"
 #include "environment/create/create_command.h"
 #include "environment/create/create_run.h"
 

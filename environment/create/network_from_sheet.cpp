@@ -1,6 +1,6 @@
 #include "environment/create/network_from_sheet.h"
 
-#include "environment/getrange/range_reading.h"
+#include "worksheet/range_reading.h"
 
 #include <strings.h>
 #include <sstream>

@@ -3,7 +3,7 @@
 // label with its text, a number (NA and ERR included) the same double, and nothing else.
 #include "environment/fuzz/round_trip_cells.h"
 #include "environment/newsheet/newsheet_run.h"
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
 

@@ -2,8 +2,8 @@
 // and ERR are the infinities a worksheet stores for them).
 #pragma once
 
-#include "environment/getrange/range_reading.h"
 #include "environment/newsheet/range_sources.h"
+#include "worksheet/range_reading.h"
 
 #include <bit>
 #include <cstdint>

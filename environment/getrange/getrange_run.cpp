@@ -1,5 +1,7 @@
-#include "environment/getrange/range_output.h"
+#include "environment/getrange/getrange_run.h"
+
 #include "filelib/replacement.h"
+#include "worksheet/range_output.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/getrange_run.h"
 #include "filelib/replacement.h"
 
 #include <iostream>

@@ -1,10 +1,10 @@
 #include "environment/namerange/namerange_run.h"
 
-#include "environment/getrange/range_reading.h"
-#include "environment/namerange/name_edits.h"
-#include "environment/namerange/sheet_file.h"
-#include "environment/namerange/sheet_rewrite.h"
 #include "filelib/replacement.h"
+#include "worksheet/name_edits.h"
+#include "worksheet/range_reading.h"
+#include "worksheet/sheet_file.h"
+#include "worksheet/sheet_rewrite.h"
 
 #include <unistd.h>
 #include <algorithm>

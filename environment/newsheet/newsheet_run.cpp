@@ -1,10 +1,10 @@
 #include "environment/newsheet/newsheet_run.h"
 
-#include "environment/getrange/range_reading.h"
 #include "environment/newsheet/range_sources.h"
-#include "environment/newsheet/sheet_encoding.h"
 #include "environment/newsheet/use_shapes.h"
-#include "rangewriter/replacement_writer.h"
+#include "worksheet/range_reading.h"
+#include "worksheet/replacement_writer.h"
+#include "worksheet/sheet_encoding.h"
 
 #include <sys/stat.h>
 #include <cctype>

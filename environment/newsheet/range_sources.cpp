@@ -1,7 +1,7 @@
 #include "environment/newsheet/range_sources.h"
 
 #include "environment/newsheet/csv_reader.h"
-#include "rangewriter/range_data.h"
+#include "worksheet/range_data.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,6 +2,8 @@
 // nothing at all in a range of a given size.
 #pragma once
 
+#include "worksheet/range_cell.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -9,15 +11,6 @@
 #include <vector>
 
 namespace environment {
-
-// A cell with its place inside its range (0-based); empty cells have none.
-struct RangeCell {
-    std::uint16_t row = 0;
-    std::uint16_t column = 0;
-    bool isLabel = false;
-    double number = 0.0;  // NA is -infinity and ERR +infinity, as the worksheet stores them
-    std::string label;
-};
 
 struct RangeContent {
     std::uint16_t rows = 0;

@@ -1,6 +1,7 @@
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/getrange_run.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
+#include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>
 

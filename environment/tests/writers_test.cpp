@@ -1,7 +1,7 @@
 // The environment's writers (getrange's output, newsheet's worksheet, the network file) keep the
 // one rule for what stands at their destination, and killed at random moments they leave the old
 // file or the whole new one, and no temporary file after the next run.
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/getrange_run.h"
 #include "environment/network/making.h"
 #include "environment/network/network_data.h"
 #include "environment/newsheet/newsheet_run.h"
@@ -10,6 +10,7 @@
 #include "testkit/killing.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
+#include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "environment/create/create_run.h"
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/getrange_run.h"
 #include "environment/train/train_run.h"
+#include "worksheet/range_reading.h"
 
 #include "full_screen_use.h"
 

@@ -1,5 +1,5 @@
+#include "command_line/arguments.h"
 #include "console/console.h"
-#include "environment/command_line/arguments.h"
 #include "environment/train/train_command.h"
 #include "environment/train/train_run.h"
 

@@ -1,6 +1,6 @@
 #include "environment/train/network_to_train.h"
 
-#include "environment/getrange/range_reading.h"
+#include "worksheet/range_reading.h"
 
 namespace environment {
 

@@ -1,6 +1,6 @@
 #include "environment/train/train_command.h"
 
-#include "environment/command_line/file_words.h"
+#include "command_line/file_words.h"
 #include "environment/network/stop_rule.h"
 #include "environment/network/training.h"
 #include "environment/train/network_to_train.h"

@@ -3,7 +3,7 @@
 // run on the command line, for scripts.
 #pragma once
 
-#include "environment/command_line/arguments.h"
+#include "command_line/arguments.h"
 #include "environment/network/training.h"
 
 #include <iosfwd>

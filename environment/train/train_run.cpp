@@ -8,7 +8,7 @@
 #include "screenlib/boxes.h"
 #include "screenlib/frame.h"
 #include "screenlib/number_prompt.h"
-#include "use/number_text.h"
+#include "worksheet/number_text.h"
 
 #include <algorithm>
 #include <cmath>

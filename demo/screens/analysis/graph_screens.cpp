@@ -77,15 +77,14 @@ std::optional<float> heightOf(float v, const Scan& scan) {
 
 void drawPage(const GraphInfo& graph, const Scan& scan) {
     console::setScreenMode(2);
+    // A bound too wide for its format ends a blank short of the text on its right.
     console::printAt(25, 3, "MINIMUM = ");
-    console::locate(25, 13);
-    console::printUsing(graph.boundFormat, scan.minimum);
+    fieldAt(25, 13, 64, graph.boundFormat, scan.minimum);
     console::printAt(25, 66, "CYCLES = ");
     console::locate(25, 75);
     console::printUsing("####", static_cast<float>(scan.valueCount));
     console::printAt(4, 3, "MAXIMUM = ");
-    console::locate(4, 13);
-    console::printUsing(graph.boundFormat, scan.maximum);
+    fieldAt(4, 13, graph.titleColumn - 2, graph.boundFormat, scan.maximum);
     console::printAt(4, graph.titleColumn, graph.title);
     console::plot(0, 0);
     console::drawPath("R639 D199 L639 U199");

@@ -28,20 +28,34 @@ std::string withDigitsThatFit(std::size_t width, Form form) {
     return shown;
 }
 
-// "%" and the value in at most `width` characters: its display form, then without its blanks,
-// then with fewer significant digits.
-std::string overflowForm(double value, std::size_t width) {
+// The sign the field's form writes before the value: "-", or "+" in a field of "+" format.
+std::string signOf(std::string_view format, double value) {
+    if (value < 0) return "-";
+    return format.starts_with('+') ? "+" : "";
+}
+
+// "%" and the value in at most `width` characters, with the sign its field writes: the field's
+// form with fewer and fewer decimals, then the display form's digits, then fewer of them.
+std::string overflowForm(std::string_view format, double value, std::size_t width) {
+    const std::string sign = signOf(format, value);
     if (withinSingleRange(value)) {
-        const std::string form = console::displayForm(static_cast<float>(value));
-        if (1 + form.size() <= width) return "%" + form;
-        const std::size_t first = form.find_first_not_of(' ');
-        const std::string bare = form.substr(first, form.find_last_not_of(' ') + 1 - first);
-        if (1 + bare.size() <= width) return "%" + bare;
+        const auto single = static_cast<float>(value);
+        const std::size_t point = format.find('.');
+        const std::string_view whole = format.substr(0, point);
+        const std::size_t decimals =
+            point == std::string_view::npos ? 0 : format.size() - point - 1;
+        for (std::size_t d = decimals + 1; d-- > 0;) {
+            const std::string shown = console::formatUsing(
+                std::string(whole) + (d > 0 ? "." + std::string(d, '#') : ""), single);
+            if (shown.size() <= width) return shown;
+        }
+        const std::string shown = "%" + sign + console::writtenForm(std::fabs(single));
+        if (shown.size() <= width) return shown;
     }
-    return withDigitsThatFit(width, [value](int digits) {
+    return withDigitsThatFit(width, [value, &sign](int digits) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.*G", digits, value);
-        return std::string(text);
+        std::snprintf(text, sizeof text, "%.*G", digits, std::fabs(value));
+        return sign + text;
     });
 }
 
@@ -83,7 +97,7 @@ void fieldAt(int row, int column, int lastColumn, std::string_view format, doubl
     const std::size_t room = roomFor(column, lastColumn, closing);
     std::string shown;
     if (withinSingleRange(value)) shown = console::formatUsing(format, static_cast<float>(value));
-    if (shown.empty() || shown.size() > room) shown = overflowForm(value, room);
+    if (shown.empty() || shown.size() > room) shown = overflowForm(format, value, room);
     printField(row, column, shown, closing);
 }
 
@@ -95,8 +109,9 @@ void exponentialFieldAt(int row, int column, int lastColumn, std::string_view fo
         return;
     }
     const std::size_t room = roomFor(column, lastColumn, closing);
+    const std::string sign = signOf(format, 1.0);
     const std::string shown = withDigitsThatFit(
-        room, [exponent](int digits) { return exponentialDigits(exponent, digits); });
+        room, [exponent, &sign](int digits) { return sign + exponentialDigits(exponent, digits); });
     if (shown.size() > room) {  // its power of ten alone is too long: the field's infinity
         fieldAt(row, column, lastColumn, format, INFINITY, closing);
         return;

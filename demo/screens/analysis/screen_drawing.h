@@ -14,8 +14,9 @@ std::string repeated(int count, unsigned char code);
 void usingAt(int row, int column, std::string_view format, float value);
 // The value through the numeric field format at (row, column), then the closing text, all within
 // the columns up to `lastColumn`. Where the format's overflow form would reach past it, "%" and
-// the display form stand for the value (beyond a single's range seven significant digits), with
-// fewer digits where even that is too wide.
+// the sign the format writes stand before the value with fewer decimals, then before its display
+// form (beyond a single's range seven significant digits), with fewer digits where even that is
+// too wide.
 void fieldAt(int row, int column, int lastColumn, std::string_view format, double value,
              std::string_view closing = "");
 // e^exponent as fieldAt shows it; past double precision's range (an exponent above about 709)

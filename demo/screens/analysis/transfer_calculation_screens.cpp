@@ -89,8 +89,9 @@ void drawCalculation(const CalculationLayout& layout, int n, const TransferCalcu
         console::printAt(row, 8, "(");
         usingAt(row, 9, "#", static_cast<float>(j));
         console::printText(")");
-        valueAt(row, 21, "#.########", below.transfer[j]);
-        valueAt(row, 42, "+##.########", below.weight[j]);
+        // Each value ends short of the "x" and the "=" on its right.
+        fieldAt(row, 21, 35, "#.########", below.transfer[j]);
+        fieldAt(row, 42, 59, "+##.########", below.weight[j]);
         valueAt(row, 65, "+##.########", below.vectorValue[j]);
     }
     console::printAt(15, 51, "SUM      =");

@@ -1,11 +1,12 @@
 // namerange's command line: names set, replaced and removed (the listing after each, as getrange
 // gives it), and every bad argument or unreadable worksheet ending in its own message with status
 // 1 and every file as it was.
-#include "environment/getrange/range_reading.h"
+#include "environment/getrange/getrange_run.h"
 #include "environment/namerange/namerange_run.h"
 #include "environment/namerange/tests/case_name.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
+#include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>
 

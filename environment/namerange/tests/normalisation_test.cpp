@@ -4,12 +4,12 @@
 // record as it stood, and PUTRANGE then writes into the new range; the readers nobody here wrote
 // see the same cells before and after, and after PUTRANGE only the range's cells changed. The real
 // sample worksheets likewise.
-#include "environment/getrange/range_reading.h"
 #include "environment/namerange/namerange_run.h"
 #include "environment/namerange/tests/case_name.h"
 #include "testkit/real_readers.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
+#include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // newsheet's worksheets read back by the project's own reader, by readers nobody here wrote
 // (gnumeric's ssconvert, libwps's wks2csv) and written into by PUTRANGE.
-#include "environment/getrange/range_reading.h"
 #include "environment/newsheet/newsheet_run.h"
-#include "rangewriter/new_worksheet.h"
-#include "rangewriter/putrange_run.h"
+#include "putrange/putrange_run.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
+#include "worksheet/new_worksheet.h"
+#include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>
 

@@ -144,7 +144,10 @@ TEST_F(HistoryGraphs, BoundsTooWideForTheirFormatOverflow) {
     writeHistory("GRAPHS1", "3E+38\r\n-3E+38\r\n0\r\n");
     showGraphAndStop(HistorySeries::InputLayerWeight);
     expectPoints({{421, 185}, {629, 185}});
-    EXPECT_EQ(codeAt(25, 13), '%');
+    EXPECT_TRUE(showsAt(25, 13, "%-3"));
+    EXPECT_TRUE(showsAt(4, 13, "%+3"));
+    EXPECT_TRUE(showsAt(4, 55, "INPUT LAYER WEIGHT (1,1)")) << "the bound leaves the title";
+    EXPECT_TRUE(showsAt(25, 66, "CYCLES =    3"));
 }
 
 TEST_F(HistoryGraphs, AFlatSeriesLiesOnTheMiddleLine) {

@@ -245,8 +245,8 @@ TEST_F(NumericalAnalysis, OverflowingValuesNeverBreakTheFrame) {
          7,
          0.0f,
          -78.4f,
-         {{20, 51, "%" + console::displayForm(static_cast<float>(1.0 / std::exp(sum))) + " )"},
-          {21, 47, "%" + console::displayForm(static_cast<float>(std::exp(-sum) + 1.0)) + " )"},
+         {{20, 51, "%" + console::writtenForm(static_cast<float>(1.0 / std::exp(sum))) + " )"},
+          {21, 47, "%" + console::writtenForm(static_cast<float>(std::exp(-sum) + 1.0)) + " )"},
           {19, 58, "    +0.000000 ))"},
           {22, 41, "0.00000"}}},
         {"output layer weight (1,1) 123.4567",
@@ -254,7 +254,7 @@ TEST_F(NumericalAnalysis, OverflowingValuesNeverBreakTheFrame) {
          123.4567f,
          0.0f,
          {{8, 42, "%+123.45670319"},
-          {19, 58, "%" + console::displayForm(static_cast<float>(std::exp(big))) + " ))"},
+          {19, 58, "%+" + console::writtenForm(static_cast<float>(std::exp(big))) + " ))"},
           {20, 51, "      0.000000 )"}}},
     };
     for (const Case& c : cases) {
@@ -490,11 +490,11 @@ TEST_F(NumericalAnalysis, ANeuronWithAHugePositiveSumIsShown) {
         {"middle neuron 2, sum about +90", false, 2, 89.0f, 90.0f},
         {"middle neuron 2, sum about +200", false, 2, 199.0f, 200.0f},
         {"middle neuron 2, sum about +800", false, 2, 799.0f, 800.0f},
-        {"middle neuron 2, sum about +1E+6", false, 2, 1e6f, 1e6f, "%7.745587E+434294 ))"},
-        {"middle neuron 2, sum 1E+9: six digits fit", false, 2, 1e9f, 1e9f,
-         "%8.00298E+434294481 ))"},
+        {"middle neuron 2, sum about +1E+6", false, 2, 1e6f, 1e6f, "%+7.745587E+434294 ))"},
+        {"middle neuron 2, sum 1E+9: five digits fit", false, 2, 1e9f, 1e9f,
+         "%+8.0030E+434294481 ))"},
         {"middle neuron 2, sum 1E+20: not even its power of ten fits", false, 2, 1e20f, 1e20f,
-         "%INF ))"},
+         "%+INF ))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -507,7 +507,7 @@ TEST_F(NumericalAnalysis, ANeuronWithAHugePositiveSumIsShown) {
         EXPECT_NO_THROW(c.outputLayer ? OutputTransferCalculation(state)
                                       : MiddleTransferCalculation(state));
         char expected[32];
-        std::snprintf(expected, sizeof expected, "%%%.7LG ))",
+        std::snprintf(expected, sizeof expected, "%%+%.7LG ))",
                       std::exp(static_cast<long double>(sum)));
         EXPECT_TRUE(showsAt(19, 58, c.exponential ? c.exponential : expected));
         EXPECT_TRUE(showsAt(20, 51, "      0.000000 )"));
@@ -521,31 +521,55 @@ TEST_F(NumericalAnalysis, ANeuronWithAHugePositiveSumIsShown) {
     }
 }
 
-// A weight too wide for the last column of screen 2 keeps within it: "%" and as many digits
-// as fit, the frame and the next row untouched.
-TEST_F(NumericalAnalysis, AWideWeightKeepsWithinItsColumn) {
+// A weight too wide for its column of screen 2 keeps within it, with the sign its "+##.###" form
+// writes: "%" and fewer decimals, then fewer digits; the frame and the next row untouched.
+TEST_F(NumericalAnalysis, AWideWeightKeepsWithinItsColumnAndItsSign) {
     struct Case {
-        float weight;  // outputLayerWeight[6][1], WEIGHT6 of OUTPUT (1) at column 72
-        const char* shown;
+        float weight;
+        const char* weight1;  // WEIGHT1 of OUTPUT (1) at column 22, up to the rule at column 30
+        const char* weight6;  // WEIGHT6 at column 72, short of the frame
     };
     const Case cases[] = {
-        {12345.67f, "%12345.7"},
-        {-12345.67f, "%-12346 "},
-        {150.0f, "% 150    "},
-        {1e20f, "% 1E+20  "},
+        {800.0f, "%+800.000", "%+800.00"},     {-800.0f, "%-800.000", "%-800.00"},
+        {150.0f, "%+150.000", "%+150.00"},     {12345.67f, "%+12345.7", "%+12346 "},
+        {-12345.67f, "%-12345.7", "%-12346 "}, {1.23e7f, "%+1.2E+07", "%+1E+07 "},
+        {1e20f, "%+1E+20 ", "%+1E+20 "},       {1e38f, "%+1E+38 ", "%+1E+38 "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
+        SCOPED_TRACE(c.weight6);
         NetworkState state = stateAfterPattern(1);
         state.outputLayerWeight[kMiddleWithBias][1] = c.weight;
-        state.outputLayerWeight[1][1] = c.weight;  // WEIGHT1: may cover the rule at column 30
+        state.outputLayerWeight[1][1] = c.weight;
         headless::pushKeys("k");
         ConnectionWeightsScreen(state);
-        EXPECT_TRUE(showsAt(16, 72, std::string(c.shown).substr(0, 8)));
+        EXPECT_TRUE(showsAt(16, 22, c.weight1));
+        EXPECT_TRUE(showsAt(16, 72, c.weight6));
         EXPECT_EQ(codeAt(16, 80), 186);
         EXPECT_EQ(codeAt(17, 1), 186) << "nothing wraps onto the next row";
         EXPECT_TRUE(showsAt(17, 6, "OUTPUT (2)"));
         EXPECT_EQ(codeAt(16, 31), ' ') << "WEIGHT1 ends by the rule at the latest";
+    }
+}
+
+// On screen 4 a weight too wide for its field ends short of the "=" on its right.
+TEST_F(NumericalAnalysis, AWideValueOfScreen4LeavesItsNeighboursStanding) {
+    struct Case {
+        float weight;  // from input neuron 2, which pattern 1 leaves at 0
+        const char* shown;
+    };
+    const Case cases[] = {
+        {-9.876543e20f, "%-9.876543E+20    ="},
+        {123.25f, "%+123.25000000    ="},
+        {1e9f, "%+1000000000.00000="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        NetworkState state = stateAfterPattern(1);
+        state.inputLayerWeight[2][1] = c.weight;
+        headless::pushKeys("1k");
+        MiddleTransferCalculation(state);
+        EXPECT_TRUE(showsAt(10, 42, c.shown));
+        EXPECT_TRUE(showsAt(10, 60, "=     +0.00000000"));
     }
 }
 

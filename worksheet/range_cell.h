@@ -1,0 +1,19 @@
+// A cell of a range as newsheet places it into a new worksheet: its value and its place inside
+// its range.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace environment {
+
+// A cell with its place inside its range (0-based); empty cells have none.
+struct RangeCell {
+    std::uint16_t row = 0;
+    std::uint16_t column = 0;
+    bool isLabel = false;
+    double number = 0.0;  // NA is -infinity and ERR +infinity, as the worksheet stores them
+    std::string label;
+};
+
+}  // namespace environment

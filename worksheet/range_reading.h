@@ -1,0 +1,111 @@
+// GETRANGE's reading: the named ranges of a 1-2-3 or Symphony worksheet (WKS, WK1, WRK, WR1), and
+// one range's cells, in file order or all at once; and what the other programs take of it besides:
+// a range's text (range_output.cpp).
+#pragma once
+
+#include "worksheet/range_data.h"
+#include "worksheet/worksheet.h"
+
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace environment {
+
+// The file itself when it exists, else the one file of the folder whose name differs only in
+// case; nullopt when there is none or more than one, or when it is no regular file.
+std::optional<std::string> findFileIgnoringCase(const std::string& path);
+
+// A cell's name: column letters A to IV (and on), row from 1: "B12".
+std::string cellName(unsigned column, unsigned row);
+// A range's corners as "A10..B12".
+std::string cornersText(const rangewriter::RangeCorners& corners);
+
+// A range name as a worksheet stores it, or nullopt when it can't be one: 1 to 15 printable
+// characters, no blank; letters upper-cased.
+std::optional<std::string> rangeNameOf(const std::string& name);
+
+// The NAME=VALUE argument of a program that names ranges (newsheet, namerange): the name as
+// rangeNameOf gives it and the value; nullopt after a line on err that starts with `program` and
+// calls the value `valueWord` ("SOURCE", "CORNERS").
+struct NamedArgument {
+    std::string name;
+    std::string value;
+};
+std::optional<NamedArgument> namedArgumentOf(const std::string& argument, const char* program,
+                                             const char* valueWord, std::ostream& err);
+
+struct RangeName {
+    std::string name;  // the name field up to its NUL
+    rangewriter::RangeCorners corners;
+};
+
+// The names a range can be looked up by, in file order: the one run of NAME or NNAME records
+// before the first cell record; nullopt after a one-line message on err when the file can't be
+// read or is not a worksheet of the kind sourceName's extension names.
+std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
+                                                     const std::string& sourceName,
+                                                     std::ostream& err);
+
+// The names on out as the listing shows them: one a line, the name, a tab, the corners; a line
+// saying so when there is none.
+void printRangeNames(const std::vector<RangeName>& names, const std::string& sourceName,
+                     std::ostream& out);
+
+// A worksheet open at one of its named ranges, its kind checked: the reader closes the file when
+// it goes.
+struct OpenRange {
+    rangewriter::WorksheetReader reader;
+    rangewriter::RangeCorners corners;
+    int rows = 0;
+    int columns = 0;
+    std::pair<int, int> lastFormula{-1, -1};  // the formula cell a STRING record would be for
+};
+
+// Opens the worksheet at path, whose kind comes from sourceName's extension, at the range named
+// rangeName (case ignored); false after a one-line message on err when the file can't be read,
+// is no worksheet of its kind, is password-protected, or has no such range.
+bool openRange(OpenRange& range, const std::string& path, const std::string& sourceName,
+               std::string_view rangeName, std::ostream& err);
+
+// Goes back to the worksheet's start to read the range's cells with nextRangeCell; false after a
+// message when the file can't be read.
+bool startRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err);
+
+enum class NextCell : unsigned char { Cell, End, Failed };
+
+// The next cell record of the range in file order, with its row and column inside the range; a
+// formula's cell holds its stored value, and a string formula's STRING record, which follows it,
+// comes next for the same cell. End at the end of the worksheet; Failed after a message when the
+// file is damaged or can't be read.
+NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err, int& row,
+                       int& column, rangewriter::CellContent& cell);
+
+// The cells of one range, by (row, column) inside it; a cell given twice holds the later record.
+struct RangeCells {
+    int rows = 0;
+    int columns = 0;
+    std::map<std::pair<int, int>, rangewriter::CellContent> cells;
+};
+
+// All the cells of the open range, each as its last record gives it; false after a message when
+// the file is damaged or can't be read.
+bool gatherRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err,
+                      RangeCells& cells);
+// openRange and all its cells; nullopt after its message.
+std::optional<RangeCells> readRange(const std::string& path, const std::string& sourceName,
+                                    std::string_view rangeName, std::ostream& err);
+
+// Cells already read, as range-data text and as CSV (range_text.h has the forms).
+std::string rangeDataText(const RangeCells& range);
+std::string csvText(const RangeCells& range);
+
+// The range named rangeName of the worksheet at path as range-data text; nullopt after a message.
+std::optional<std::string> readRangeAsText(const std::string& path, const std::string& sourceName,
+                                           std::string_view rangeName, std::ostream& err);
+
+}  // namespace environment
