@@ -1,5 +1,6 @@
 #include "environment/getrange/getrange_run.h"
 
+#include "environment/getrange/workbook_output.h"
 #include "filelib/replacement.h"
 #include "worksheet/range_output.h"
 
@@ -21,6 +22,7 @@ const char kUsage[] =
     "With WORKSHEET alone, lists its named ranges, one a line: the name, a tab, the corners.\n"
     "With RANGE and OUTPUT, writes the named range (case ignored) into OUTPUT: as CSV when OUTPUT\n"
     "ends in .csv, else as the range-data file OUTPUT (.tva added when it has no extension).\n"
+    "OUTPUT ending in .xlsx is a workbook: one sheet named after the range, numbers as numbers.\n"
     "WORKSHEET is a 1-2-3 or Symphony worksheet (.WKS, .WK1, .WRK or .WR1).\n"
     "CSV keeps every label as it is, and writes each number with the fewest digits that read\n"
     "back to it: as a plain decimal (0.0001, 123456.25) from 1e-5 up to 1e15, else with an\n"
@@ -114,6 +116,8 @@ bool writeRange(const std::string& path, const std::string& sourceName, std::str
             << " itself.\n";
         return false;
     }
+    if (endsWithIgnoringCase(outputName, ".xlsx"))
+        return writeRangeWorkbook(path, sourceName, rangeName, outputName, err);
     OpenRange range;
     if (!openRange(range, path, sourceName, rangeName, err)) return false;
     FormatChanges changes;
