@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -44,10 +46,18 @@ std::string sheetNameOf(std::string_view rangeName) {
     return name;
 }
 
+// Whether number comes back whole from the 16 significant digits libxlsxwriter writes ("%.16G").
+bool keepsItsDigits(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.16G", number);
+    return std::strtod(text, nullptr) == number;
+}
+
 // One cell into the sheet: a label as text, a number as a number, NA and ERR as their words (as
-// getrange's CSV has them), an empty cell not at all.
-lxw_error writeCell(lxw_worksheet* sheet, int row, int column,
-                    const rangewriter::CellContent& cell) {
+// getrange's CSV has them), an empty cell not at all. rounded counts the numbers that lose their
+// seventeenth digit.
+lxw_error writeCell(lxw_worksheet* sheet, int row, int column, const rangewriter::CellContent& cell,
+                    long& rounded) {
     const auto r = static_cast<lxw_row_t>(row);
     const auto c = static_cast<lxw_col_t>(column);
     if (cell.opcode == opcode::kBlank) return LXW_NO_ERROR;
@@ -56,18 +66,20 @@ lxw_error writeCell(lxw_worksheet* sheet, int row, int column,
     if (std::isnan(cell.number) || cell.number == -INFINITY)
         return worksheet_write_string(sheet, r, c, "NA", nullptr);
     if (cell.number == INFINITY) return worksheet_write_string(sheet, r, c, "ERR", nullptr);
+    rounded += !keepsItsDigits(cell.number);
     return worksheet_write_number(sheet, r, c, cell.number, nullptr);
 }
 
 // The workbook of the cells at staged, a file of the suite's own; the error that stopped it.
-lxw_error writeBook(const std::string& staged, std::string_view rangeName, const RangeCells& cells) {
+lxw_error writeBook(const std::string& staged, std::string_view rangeName, const RangeCells& cells,
+                    long& rounded) {
     lxw_workbook* book = workbook_new(staged.c_str());
     if (book == nullptr) return LXW_ERROR_CREATING_XLSX_FILE;
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetNameOf(rangeName).c_str());
     lxw_error error = sheet == nullptr ? LXW_ERROR_MEMORY_MALLOC_FAILED : LXW_NO_ERROR;
     for (const auto& [place, cell] : cells.cells) {
         if (error != LXW_NO_ERROR) break;
-        error = writeCell(sheet, place.first, place.second, cell);
+        error = writeCell(sheet, place.first, place.second, cell, rounded);
     }
     const lxw_error closed = workbook_close(book);
     return error != LXW_NO_ERROR ? error : closed;
@@ -104,7 +116,8 @@ bool writeRangeWorkbook(const std::string& path, const std::string& sourceName,
     const int fd = filelib::createNamedTemporary(target, staged);
     if (fd < 0) return cannotWrite(outputName, std::strerror(errno), err);
     ::close(fd);
-    const lxw_error error = writeBook(staged, rangeName, *cells);
+    long rounded = 0;
+    const lxw_error error = writeBook(staged, rangeName, *cells, rounded);
     if (error != LXW_NO_ERROR) {
         filelib::removeTemporary(staged);
         return cannotWrite(outputName, lxw_strerror(error), err);
@@ -114,6 +127,9 @@ bool writeRangeWorkbook(const std::string& path, const std::string& sourceName,
         filelib::removeTemporary(staged);
         return cannotWrite(outputName, std::strerror(reason), err);
     }
+    if (rounded > 0)
+        err << "getrange: " << outputName << ": " << rounded << (rounded == 1 ? " number" : " numbers")
+            << " rounded to 16 significant digits.\n";
     return true;
 }
 

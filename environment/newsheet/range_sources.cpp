@@ -21,8 +21,10 @@ constexpr std::size_t kMostCsvBytes = std::size_t{256} << 20;
 
 bool isWorksheetCharacter(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
-// The file's bytes, or nullopt after a message: only a regular file is read, opened without
-// waiting, so a FIFO or a device is refused instead of blocking or filling memory.
+}  // namespace
+
+// Only a regular file is read, opened without waiting, so a FIFO or a device is refused instead
+// of blocking or filling memory.
 std::optional<std::string> readRegularFile(const std::string& path, std::ostream& err) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -52,6 +54,8 @@ std::optional<std::string> readRegularFile(const std::string& path, std::ostream
     text.resize(filled);
     return text;
 }
+
+namespace {
 
 bool isRegularFile(const std::string& path) {
     struct stat info;
@@ -148,7 +152,12 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
                                          std::ostream& err) {
     const std::optional<std::string> text = readRegularFile(path, err);
     if (!text) return std::nullopt;
-    CsvTable table = readCsv(*text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
+    return csvRangeOf(*text, path, firstRow, err);
+}
+
+std::optional<RangeContent> csvRangeOf(const std::string& text, const std::string& path,
+                                       FirstCsvRow firstRow, std::ostream& err) {
+    CsvTable table = readCsv(text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
     if (!table.problem.empty()) {
         printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;

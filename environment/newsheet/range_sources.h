@@ -26,6 +26,9 @@ constexpr std::uint16_t kMostColumns = 256;
 // numbers), left out when it holds only labels, or kept whatever it holds.
 enum class FirstCsvRow { RefuseHeading, Skip, Keep };
 
+// The bytes of the file at path, at most 256 MiB; nullopt after a message naming it.
+std::optional<std::string> readRegularFile(const std::string& path, std::ostream& err);
+
 // The CSV file at path as a range as wide as its longest record: a quoted field is a label, an
 // unquoted field that reads as a number is a number, NA, NaN or ERR (case ignored) the special
 // value, an empty field an empty cell, any other a label; labels of printable ASCII characters.
@@ -33,6 +36,9 @@ enum class FirstCsvRow { RefuseHeading, Skip, Keep };
 // names --header and --labels) on err.
 std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
                                          std::ostream& err);
+// The same for CSV text already read, its messages naming it name.
+std::optional<RangeContent> csvRangeOf(const std::string& text, const std::string& name,
+                                       FirstCsvRow firstRow, std::ostream& err);
 
 // The range-data file at path, checked and read by the range writer's reader with its messages;
 // nullopt after them.

@@ -1,0 +1,135 @@
+#include "environment/newsheet/workbook_source.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace environment {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isWorkbookName(std::string_view name) {
+    std::string extension = fs::path(name).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".xlsx" || extension == ".ods";
+}
+
+// A value in ssconvert's -O options: in double quotes, with its quotes and backslashes escaped.
+std::string quotedOption(const std::string& value) {
+    std::string quoted = "\"";
+    for (const char c : value) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// A private folder for ssconvert's output, removed with everything in it when it goes.
+struct PrivateFolder {
+    std::string path;
+    PrivateFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/newsheet-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    ~PrivateFolder() {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+};
+
+enum class Run { Done, Failed, Missing };
+
+// Runs ssconvert on the arguments, without a shell: its standard output goes to standard error
+// with its messages, its standard input is empty.
+Run runSsconvert(const std::vector<std::string>& arguments, int& status) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return spawned == ENOENT ? Run::Missing : Run::Failed;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return Run::Failed;
+    }
+    return Run::Done;
+}
+
+}  // namespace
+
+std::optional<WorkbookSheet> workbookSheetOf(const std::string& source) {
+    if (isWorkbookName(source)) return WorkbookSheet{source, ""};
+    const std::size_t colon = source.rfind(':');
+    if (colon == std::string::npos || !isWorkbookName(std::string_view(source).substr(0, colon)))
+        return std::nullopt;
+    return WorkbookSheet{source.substr(0, colon), source.substr(colon + 1)};
+}
+
+std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook, const std::string& source,
+                                              FirstCsvRow firstRow, std::ostream& err) {
+    std::error_code error;
+    if (!fs::is_regular_file(workbook.path, error)) {
+        err << "newsheet: " << source << ": " << workbook.path << " is not a regular file\n";
+        return std::nullopt;
+    }
+    const PrivateFolder folder;
+    if (folder.path.empty()) {
+        err << "newsheet: " << source << ": no temporary folder: " << std::strerror(errno) << "\n";
+        return std::nullopt;
+    }
+    // Every value as it is stored (numbers in full, dates as their day numbers), not as the cells
+    // show it; by an absolute path, which ssconvert never takes for an option or a URI.
+    std::vector<std::string> arguments{"ssconvert", "--export-type=Gnumeric_stf:stf_assistant"};
+    std::string sheetFile = folder.path + "/sheet.csv";
+    if (workbook.sheet.empty()) {
+        arguments.insert(arguments.end(), {"--export-file-per-sheet", "-O", "format=raw"});
+        sheetFile = folder.path + "/0.csv";
+        arguments.push_back(fs::absolute(workbook.path).string());
+        arguments.push_back(folder.path + "/%n.csv");
+    } else {
+        arguments.insert(arguments.end(), {"-O", "sheet=" + quotedOption(workbook.sheet) + " format=raw"});
+        arguments.push_back(fs::absolute(workbook.path).string());
+        arguments.push_back(sheetFile);
+    }
+    int status = 0;
+    const Run run = runSsconvert(arguments, status);
+    if (run == Run::Missing) {
+        err << "newsheet: " << source
+            << ": reading a workbook needs gnumeric's ssconvert, which is not installed (apt-get install gnumeric)\n";
+        return std::nullopt;
+    }
+    if (run == Run::Failed) {
+        err << "newsheet: " << source << ": cannot run ssconvert: " << std::strerror(errno) << "\n";
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::is_regular_file(sheetFile, error)) {
+        err << "newsheet: " << source << ": ssconvert could not read the "
+            << (workbook.sheet.empty() ? "workbook's first sheet" : "sheet " + workbook.sheet) << "\n";
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = readRegularFile(sheetFile, err);
+    if (!text) return std::nullopt;
+    return csvRangeOf(*text, source, firstRow, err);
+}
+
+}  // namespace environment
