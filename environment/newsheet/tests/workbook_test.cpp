@@ -3,6 +3,7 @@
 // libxlsxwriter, and as .ods by ssconvert from them.
 #include "environment/getrange/getrange_run.h"
 #include "environment/newsheet/newsheet_run.h"
+#include "testkit/destination_kinds.h"
 #include "testkit/files.h"
 #include "testkit/real_readers.h"
 #include "testkit/scratch_folder.h"
@@ -166,6 +167,16 @@ TEST_F(Workbooks, GetrangeWritesAWorkbookSsconvertReadsBackCellForCell) {
     const Outcome rounded = getrange({"seventeen.wks", "A", "seventeen.xlsx"});
     EXPECT_EQ(rounded.status, 0);
     EXPECT_EQ(rounded.err, "getrange: seventeen.xlsx: 1 number rounded to 16 significant digits.\n");
+}
+
+// libxlsxwriter writes by a name; the workbook still takes its place as every other file does.
+TEST(Workbook, KeepsTheOneRuleForWhatStandsAtTheDestination) {
+    testkit::expectTheDestinationRule({"out.xlsx",
+                                       [] {
+                                           writeFile("in.csv", "1,2\r\n\"x\",4\r\n");
+                                           ASSERT_EQ(newsheet({"in.wk1", "DATA=in.csv"}).status, 0);
+                                       },
+                                       [] { return getrange({"in.wk1", "DATA", "out.xlsx"}).status == 0; }});
 }
 
 }  // namespace
