@@ -128,8 +128,8 @@ bool writeRangeWorkbook(const std::string& path, const std::string& sourceName,
         return cannotWrite(outputName, std::strerror(reason), err);
     }
     if (rounded > 0)
-        err << "getrange: " << outputName << ": " << rounded << (rounded == 1 ? " number" : " numbers")
-            << " rounded to 16 significant digits.\n";
+        err << "getrange: " << outputName << ": " << rounded
+            << (rounded == 1 ? " number" : " numbers") << " rounded to 16 significant digits.\n";
     return true;
 }
 

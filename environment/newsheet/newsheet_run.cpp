@@ -86,8 +86,8 @@ std::optional<RangeContent> contentOf(const std::string& argument, const std::st
         return readWorkbookRange(*workbook, source, firstRow, err);
     if (std::optional<RangeContent> empty = emptyRange(source)) return empty;
     err << "newsheet: " << argument
-        << ": the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS (1 to " << kMostRows
-        << " rows, 1 to " << kMostColumns << " columns)\n";
+        << ": the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS (1 to "
+        << kMostRows << " rows, 1 to " << kMostColumns << " columns)\n";
     return std::nullopt;
 }
 

@@ -42,7 +42,8 @@ struct PrivateFolder {
     std::string path;
     PrivateFolder() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/newsheet-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/newsheet-XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
     }
     PrivateFolder(const PrivateFolder&) = delete;
@@ -59,7 +60,8 @@ enum class Run { Done, Failed, Missing };
 // with its messages, its standard input is empty.
 Run runSsconvert(const std::vector<std::string>& arguments, int& status) {
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -85,8 +87,9 @@ std::optional<WorkbookSheet> workbookSheetOf(const std::string& source) {
     return WorkbookSheet{source.substr(0, colon), source.substr(colon + 1)};
 }
 
-std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook, const std::string& source,
-                                              FirstCsvRow firstRow, std::ostream& err) {
+std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook,
+                                              const std::string& source, FirstCsvRow firstRow,
+                                              std::ostream& err) {
     std::error_code error;
     if (!fs::is_regular_file(workbook.path, error)) {
         err << "newsheet: " << source << ": " << workbook.path << " is not a regular file\n";
@@ -107,7 +110,8 @@ std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook, con
         arguments.push_back(fs::absolute(workbook.path).string());
         arguments.push_back(folder.path + "/%n.csv");
     } else {
-        arguments.insert(arguments.end(), {"-O", "sheet=" + quotedOption(workbook.sheet) + " format=raw"});
+        arguments.insert(arguments.end(),
+                         {"-O", "sheet=" + quotedOption(workbook.sheet) + " format=raw"});
         arguments.push_back(fs::absolute(workbook.path).string());
         arguments.push_back(sheetFile);
     }
@@ -115,7 +119,8 @@ std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook, con
     const Run run = runSsconvert(arguments, status);
     if (run == Run::Missing) {
         err << "newsheet: " << source
-            << ": reading a workbook needs gnumeric's ssconvert, which is not installed (apt-get install gnumeric)\n";
+            << ": reading a workbook needs gnumeric's ssconvert, which is not installed (apt-get "
+               "install gnumeric)\n";
         return std::nullopt;
     }
     if (run == Run::Failed) {
@@ -124,7 +129,8 @@ std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook, con
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::is_regular_file(sheetFile, error)) {
         err << "newsheet: " << source << ": ssconvert could not read the "
-            << (workbook.sheet.empty() ? "workbook's first sheet" : "sheet " + workbook.sheet) << "\n";
+            << (workbook.sheet.empty() ? "workbook's first sheet" : "sheet " + workbook.sheet)
+            << "\n";
         return std::nullopt;
     }
     const std::optional<std::string> text = readRegularFile(sheetFile, err);

@@ -23,7 +23,8 @@ std::optional<WorkbookSheet> workbookSheetOf(const std::string& source);
 // The sheet's cells as readCsvRange reads a CSV file, its messages naming source; nullopt after
 // them, after ssconvert's own (passed on to err's standard error), or after one line when
 // ssconvert is not installed.
-std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook, const std::string& source,
-                                              FirstCsvRow firstRow, std::ostream& err);
+std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook,
+                                              const std::string& source, FirstCsvRow firstRow,
+                                              std::ostream& err);
 
 }  // namespace environment

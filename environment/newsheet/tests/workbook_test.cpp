@@ -46,7 +46,8 @@ Outcome getrange(std::vector<std::string> arguments) {
 
 // ssconvert's run in the scratch folder, with a home of its own and a time limit.
 int ssconvert(const std::string& arguments) {
-    return std::system(("HOME=$PWD timeout 120 ssconvert " + arguments + " >> ssconvert.log 2>&1").c_str());
+    return std::system(
+        ("HOME=$PWD timeout 120 ssconvert " + arguments + " >> ssconvert.log 2>&1").c_str());
 }
 
 // A workbook as spreadsheet programs of today write them: a sheet with a heading row over
@@ -116,7 +117,8 @@ TEST_F(Workbooks, NewsheetTakesEachSheetWithTheCsvRules) {
 TEST_F(Workbooks, AMissingSheetOrSsconvertIsOneLine) {
     const Outcome missingSheet = newsheet({"x.wks", "A=book.xlsx:Third"});
     EXPECT_EQ(missingSheet.status, 1);
-    EXPECT_NE(missingSheet.err.find("newsheet: book.xlsx:Third: ssconvert could not read the sheet Third\n"),
+    EXPECT_NE(missingSheet.err.find(
+                  "newsheet: book.xlsx:Third: ssconvert could not read the sheet Third\n"),
               std::string::npos)
         << missingSheet.err;
 
@@ -138,7 +140,8 @@ testkit::CellMap asDoubles(testkit::CellMap cells) {
     for (auto& [place, cell] : cells) {
         if (cell.rfind(number, 0) != 0) continue;
         char text[40];
-        std::snprintf(text, sizeof text, "%.17g", std::strtod(cell.c_str() + number.size(), nullptr));
+        std::snprintf(text, sizeof text, "%.17g",
+                      std::strtod(cell.c_str() + number.size(), nullptr));
         cell = number + text;
     }
     return cells;
@@ -155,7 +158,8 @@ TEST_F(Workbooks, GetrangeWritesAWorkbookSsconvertReadsBackCellForCell) {
     EXPECT_EQ(written.err, "");
     // Every cell as ssconvert reads it from the worksheet, its type and value; one sheet, the
     // range's.
-    const testkit::CellMap workbook = asDoubles(testkit::readWithSsconvert(folder_.path, "answers.xlsx"));
+    const testkit::CellMap workbook =
+        asDoubles(testkit::readWithSsconvert(folder_.path, "answers.xlsx"));
     EXPECT_EQ(workbook, asDoubles(testkit::readWithSsconvert(folder_.path, "answers.wk1")));
     EXPECT_EQ(workbook.size(), std::size_t{11});
     ASSERT_EQ(ssconvert("-S answers.xlsx 'sheet-%s.csv'"), 0) << fileText("ssconvert.log");
@@ -166,17 +170,21 @@ TEST_F(Workbooks, GetrangeWritesAWorkbookSsconvertReadsBackCellForCell) {
     ASSERT_EQ(newsheet({"seventeen.wks", "A=seventeen.csv"}).status, 0);
     const Outcome rounded = getrange({"seventeen.wks", "A", "seventeen.xlsx"});
     EXPECT_EQ(rounded.status, 0);
-    EXPECT_EQ(rounded.err, "getrange: seventeen.xlsx: 1 number rounded to 16 significant digits.\n");
+    EXPECT_EQ(rounded.err,
+              "getrange: seventeen.xlsx: 1 number rounded to 16 significant digits.\n");
 }
 
 // libxlsxwriter writes by a name; the workbook still takes its place as every other file does.
 TEST(Workbook, KeepsTheOneRuleForWhatStandsAtTheDestination) {
-    testkit::expectTheDestinationRule({"out.xlsx",
-                                       [] {
-                                           writeFile("in.csv", "1,2\r\n\"x\",4\r\n");
-                                           ASSERT_EQ(newsheet({"in.wk1", "DATA=in.csv"}).status, 0);
-                                       },
-                                       [] { return getrange({"in.wk1", "DATA", "out.xlsx"}).status == 0; }});
+    testkit::expectTheDestinationRule(
+        {"out.xlsx",
+         [] {
+             writeFile("in.csv", "1,2\r\n\"x\",4\r\n");
+             ASSERT_EQ(newsheet({"in.wk1", "DATA=in.csv"}).status, 0);
+         },
+         [] {
+             return getrange({"in.wk1", "DATA", "out.xlsx"}).status == 0;
+         }});
 }
 
 }  // namespace
