@@ -1,6 +1,6 @@
 // newsheet's worksheets read back by the project's own reader, by readers nobody here wrote
 // (gnumeric's ssconvert, libwps's wks2csv) and written into by PUTRANGE.
-#include "environment/newsheet/newsheet_run.h"
+#include "newsheet_outcome.h"
 #include "putrange/putrange_run.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
@@ -23,17 +23,6 @@ using rangewriter::WorksheetKind;
 using testkit::fileText;
 using testkit::haveTool;
 using testkit::writeFile;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome newsheet(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = runNewsheet(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // Each test works in a folder of its own, by short names as a user types them.
 class Newsheet : public ::testing::Test {

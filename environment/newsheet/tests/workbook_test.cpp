@@ -2,7 +2,7 @@
 // range as a workbook that ssconvert reads back cell for cell. The workbooks are made here, with
 // libxlsxwriter, and as .ods by ssconvert from them.
 #include "environment/getrange/getrange_run.h"
-#include "environment/newsheet/newsheet_run.h"
+#include "newsheet_outcome.h"
 #include "testkit/destination_kinds.h"
 #include "testkit/files.h"
 #include "testkit/real_readers.h"
@@ -23,17 +23,6 @@ using namespace environment;
 using testkit::fileText;
 using testkit::haveTool;
 using testkit::writeFile;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome newsheet(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = runNewsheet(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
 
 Outcome getrange(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "getrange");
