@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,7 @@ Run runSsconvert(const std::vector<std::string>& arguments, int& status) {
     pid_t child = 0;
     const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    errno = spawned;
     if (spawned != 0) return spawned == ENOENT ? Run::Missing : Run::Failed;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return Run::Failed;
@@ -90,9 +92,14 @@ std::optional<WorkbookSheet> workbookSheetOf(const std::string& source) {
 std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook,
                                               const std::string& source, FirstCsvRow firstRow,
                                               std::ostream& err) {
-    std::error_code error;
-    if (!fs::is_regular_file(workbook.path, error)) {
-        err << "newsheet: " << source << ": " << workbook.path << " is not a regular file\n";
+    // Only a regular file goes to ssconvert, which would wait on a FIFO.
+    struct stat info;
+    if (::stat(workbook.path.c_str(), &info) != 0) {
+        err << "newsheet: cannot open " << workbook.path << ": " << std::strerror(errno) << "\n";
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        err << "newsheet: " << workbook.path << " is not a regular file\n";
         return std::nullopt;
     }
     const PrivateFolder folder;
@@ -116,6 +123,7 @@ std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook,
         arguments.push_back(sheetFile);
     }
     int status = 0;
+    std::error_code ignored;
     const Run run = runSsconvert(arguments, status);
     if (run == Run::Missing) {
         err << "newsheet: " << source
@@ -127,7 +135,8 @@ std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook,
         err << "newsheet: " << source << ": cannot run ssconvert: " << std::strerror(errno) << "\n";
         return std::nullopt;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::is_regular_file(sheetFile, error)) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        !fs::is_regular_file(sheetFile, ignored)) {
         err << "newsheet: " << source << ": ssconvert could not read the "
             << (workbook.sheet.empty() ? "workbook's first sheet" : "sheet " + workbook.sheet)
             << "\n";

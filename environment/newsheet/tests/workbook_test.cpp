@@ -103,7 +103,16 @@ TEST_F(Workbooks, NewsheetTakesEachSheetWithTheCsvRules) {
     }
 }
 
+TEST_F(Workbooks, AWorkbookNamedLikeAnOptionIsAWorkbook) {
+    std::filesystem::rename("book.xlsx", "-o.xlsx");
+    const Outcome made = newsheet({"dash.wks", "TESTDATA=-o.xlsx:Second sheet"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.out, "TESTDATA A1..C2\n");
+}
+
 TEST_F(Workbooks, AMissingSheetOrSsconvertIsOneLine) {
+    EXPECT_EQ(newsheet({"x.wks", "A=none.ods"}).err,
+              "newsheet: cannot open none.ods: No such file or directory\n");
     const Outcome missingSheet = newsheet({"x.wks", "A=book.xlsx:Third"});
     EXPECT_EQ(missingSheet.status, 1);
     EXPECT_NE(missingSheet.err.find(
