@@ -58,4 +58,13 @@ Standing standingAt(const std::string& path, mode_t& permissions) {
     return Standing::RegularFile;
 }
 
+std::string otherKindAt(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+    if (S_ISDIR(info.st_mode)) return "a folder";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return "a device";
+}
+
 }  // namespace filelib

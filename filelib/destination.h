@@ -24,4 +24,8 @@ enum class Standing {
 // What stands at path; for a regular file also its permission bits.
 Standing standingAt(const std::string& path, mode_t& permissions);
 
+// What stands at path (followed through symlinks) when it is no regular file, for a message: "a
+// folder", "a FIFO", "a device" or "a socket"; "" for a regular file or nothing there.
+std::string otherKindAt(const std::string& path);
+
 }  // namespace filelib

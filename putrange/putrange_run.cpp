@@ -1,6 +1,7 @@
 #include "putrange/putrange_run.h"
 
 #include "console/file_names.h"
+#include "filelib/destination.h"
 #include "worksheet/merge.h"
 #include "worksheet/new_worksheet.h"
 #include "worksheet/range_data.h"
@@ -11,6 +12,7 @@
 #include <strings.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstring>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -204,6 +206,11 @@ int failAfterSource(RunFiles& files, std::ostream& out) {
     return 1;
 }
 
+// A write of the destination failed: its name and why, never the source's.
+void reportDestinationWriteError(std::ostream& err, const std::string& destination, int error) {
+    err << "Error: " << destination << ": cannot write. " << std::strerror(error) << ".\n";
+}
+
 // Begins the destination's replacement; false after the message when it can't be written.
 bool beginDestination(RunFiles& files, const std::string& destination, bool noOverwrite,
                       std::ostream& err) {
@@ -217,7 +224,12 @@ bool beginDestination(RunFiles& files, const std::string& destination, bool noOv
     if (begun == filelib::Outcome::Exists) {
         err << "Error: " << destination << ": already exists.\n";
     } else if (begun != filelib::Outcome::Done) {
-        err << "Error: " << destination << ": cannot create.\n";
+        // The old text, then why.
+        err << "Error: " << destination << ": cannot create. ";
+        if (begun == filelib::Outcome::NotAFile)
+            err << "It is " << filelib::otherKindAt(destination) << ".\n";
+        else
+            err << std::strerror(errno) << ".\n";
     }
     return begun == filelib::Outcome::Done;
 }
@@ -231,7 +243,9 @@ bool commitDestination(RunFiles& files, const std::string& destination, const Pu
     if (committed == filelib::Outcome::Exists) {
         err << "Error: " << destination << ": already exists.\n";
     } else if (committed != filelib::Outcome::Done) {
-        reportMergeDiskError(err, names.sourceName);
+        const int error = errno;
+        reportDestinationWriteError(err, destination,
+                                    files.destination.failed ? files.destination.error : error);
     }
     return committed == filelib::Outcome::Done;
 }
@@ -310,7 +324,11 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
                   mergeRange(files.source, *kind, files.data, summary, plan, files.destination,
                              names.sourceName, err) &&
                   commitDestination(files, destination, names, err);
-    if (!merged) return failAfterSource(files, out);
+    if (!merged) {
+        if (files.destination.failed)
+            reportDestinationWriteError(err, destination, files.destination.error);
+        return failAfterSource(files, out);
+    }
     closeRangeData(files.data);
     closeWorksheet(files.source);
     return 0;

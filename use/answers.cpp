@@ -32,6 +32,15 @@ int firstFailingRecord(const NetworkFile& network, const ScaledRecords& records)
     return forEachAnswer(network, records, [](const std::vector<float>&) {});
 }
 
+std::vector<std::vector<double>> answerRows(const NetworkFile& network,
+                                            const ScaledRecords& records) {
+    std::vector<std::vector<double>> rows;
+    forEachAnswer(network, records, [&rows](const std::vector<float>& answers) {
+        rows.emplace_back(answers.begin(), answers.end());
+    });
+    return rows;
+}
+
 // The answers are computed again here rather than kept, so memory stays with the inputs.
 void writeAnswers(const std::string& name, const NetworkFile& network,
                   const ScaledRecords& records) {

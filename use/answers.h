@@ -22,6 +22,11 @@ struct ScaledRecords {
 // fed forward.
 int firstFailingRecord(const NetworkFile& network, const ScaledRecords& records);
 
+// Every record's O answers in worksheet units, record by record; the records up to the first whose
+// arithmetic fails.
+std::vector<std::vector<double>> answerRows(const NetworkFile& network,
+                                            const ScaledRecords& records);
+
 // Writes the range-data file `name` through the console's file services: the record count and O,
 // then one line of answers per record. Throws console::Failure when it cannot be written.
 void writeAnswers(const std::string& name, const NetworkFile& network,

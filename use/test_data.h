@@ -4,6 +4,7 @@
 
 #include "use/network_file.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <vector>
@@ -19,12 +20,23 @@ struct RangeCounts {
 // either is missing or outside 16 bits.
 bool readRangeCounts(std::istream& in, RangeCounts& counts);
 
+// What reading the test data found: where it stopped, and the records it clamped.
+struct TestDataNotes {
+    int failedRecord = 0;      // 1-based record of the value that stopped it, 0 when none did
+    int failedField = 0;       // 1-based field of that value
+    bool unscalable = false;   // the field's range could not scale it, not the value itself
+    long clampedCount = 0;     // records with a value outside its field's range, so clamped
+    std::vector<int> clamped;  // the first kNotedClamps of them, 1-based
+};
+inline constexpr std::size_t kNotedClamps = 5;
+
 // Reads the counts again, then `recordCount` records of the network's I fields, each value
 // scaled into its activation (scaleInput); every record of `scaledInput` ends with the bias input
 // 10000, so it holds recordCount x (I + 1) values. False when a count is negative, a value is
 // missing or is no number, or a field's range cannot scale it. The table grows only with the
 // values actually read, so a false count never allocates more than the file holds.
+// When notes are given, they say where a false came from and which records were clamped.
 bool readScaledTestData(std::istream& in, const NetworkFile& network,
-                        std::vector<std::int16_t>& scaledInput);
+                        std::vector<std::int16_t>& scaledInput, TestDataNotes* notes = nullptr);
 
 }  // namespace use

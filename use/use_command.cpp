@@ -4,22 +4,24 @@
 #include "command_line/file_words.h"
 #include "command_line/reader_message.h"
 #include "console/console.h"
-#include "filelib/named_temporaries.h"
+#include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 #include "putrange/putrange_run.h"
+#include "use/answer_classes.h"
+#include "use/answer_file.h"
+#include "use/answer_score.h"
 #include "use/answers.h"
 #include "use/network_file.h"
 #include "use/test_data.h"
 #include "worksheet/range_reading.h"
 
-#include <unistd.h>
+#include <strings.h>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace use {
 namespace {
@@ -27,14 +29,21 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "Usage: use NET WORKSHEET [--output FILE]\n"
+    "Usage: use NET WORKSHEET [--output FILE] [--score]\n"
     "       use [--mono]   (the full-screen dialog, from center)\n"
     "Runs the trained network file NET (.NET added when it has no extension) over the TESTDATA\n"
     "range of WORKSHEET (.WKS, .WK1, .WRK or .WR1; the extension may be left out) and writes a\n"
-    "copy of the worksheet with the answers in its RESULTS range.\n"
+    "copy of the worksheet with the answers in its RESULTS range. With a CLASSES range (one\n"
+    "class name per output) it says how many records went to each class: that of the largest\n"
+    "output. A record with an input outside the range the network was trained on is answered\n"
+    "for the nearest end of that range; use says so on standard error.\n"
     "\n"
-    "  --output FILE  the copy to write (default: results with the worksheet's extension,\n"
-    "                 beside the worksheet); an earlier file of that name is replaced\n"
+    "  --output FILE  the copy to write, a worksheet of WORKSHEET's kind (default: results with\n"
+    "                 the worksheet's extension, beside the worksheet); an earlier file of that\n"
+    "                 name is replaced\n"
+    "  --score        compare the answers with the worksheet's ANSWERS range: the accuracy and\n"
+    "                 a confusion table of the classes, or each output's mean and largest\n"
+    "                 absolute error; status 1 when there is no ANSWERS range to compare with\n"
     "  --help         show this help and exit\n"
     "  --version      show the name and version and exit\n";
 
@@ -57,37 +66,131 @@ std::string rangeText(const std::string& worksheet, const char* range) {
     return *text;
 }
 
-// A range-data file of the answers for PUTRANGE, removed again when the pass ends, or by the
-// file library when a signal ends the program, or by the next use when this one was killed.
-class AnswerFile {
-public:
-    AnswerFile() {
-        const std::string folder = fs::temp_directory_path().string();
-        filelib::removeStaleTemporaries(folder);
-        const int descriptor = filelib::createNamedTemporary(folder + "/use-answers.tva", path_);
-        if (descriptor < 0)
-            throw Refusal{"cannot make a file for the answers in " + folder + ": " +
-                          std::strerror(errno)};
-        ::close(descriptor);
-    }
-    ~AnswerFile() { filelib::removeTemporary(path_); }
-    AnswerFile(const AnswerFile&) = delete;
-    AnswerFile& operator=(const AnswerFile&) = delete;
-    const std::string& name() const { return path_; }
-
-private:
-    std::string path_;
+// What the command line asks of a pass.
+struct UseRequest {
+    std::string networkWord;
+    std::string worksheetWord;
+    std::optional<std::string> output;
+    bool score = false;
 };
 
-// USE's pass, its checks in USE's order; returns the file written.
-std::string usePass(const std::string& networkWord, const std::string& worksheetWord,
-                    const std::optional<std::string>& outputGiven) {
-    const std::string networkName = environment::networkFileName(networkWord);
+// What a pass did: the file written, and what it says of the answers.
+struct UseOutcome {
+    std::string written;
+    std::string report;   // on standard output
+    std::string warning;  // on standard error, without the program's name
+};
+
+// The worksheet corners of the range named name, which the worksheet has.
+rangewriter::RangeCorners cornersOf(const std::string& worksheet, const char* name) {
+    std::ostringstream ignored;
+    for (const environment::RangeName& range :
+         environment::readRangeNames(worksheet, worksheet, ignored)
+             .value_or(std::vector<environment::RangeName>{}))
+        if (::strcasecmp(range.name.c_str(), name) == 0) return range.corners;
+    return {};
+}
+
+// Why a test value could not be used, naming its worksheet cell.
+std::string testCellProblem(const std::string& worksheet, const std::string& networkPath,
+                            const NetworkFile& network, const TestDataNotes& notes) {
+    const rangewriter::RangeCorners corners = cornersOf(worksheet, "TESTDATA");
+    const std::string cell =
+        environment::cellName(corners.startColumn + unsigned(notes.failedField) - 1,
+                              corners.startRow + unsigned(notes.failedRecord) - 1);
+    const std::string where = "TESTDATA cell " + cell + " (record " +
+                              std::to_string(notes.failedRecord) + ", field " +
+                              std::to_string(notes.failedField) + ")";
+    if (!notes.unscalable)
+        return worksheet + ": " + where + " holds no number (a label, an empty cell, NA or ERR).";
+    const std::size_t field = std::size_t(notes.failedField) - 1;
+    return networkPath + ": input field " + std::to_string(notes.failedField) + " has the range " +
+           std::to_string(network.inputMinimum[field]) + " to " +
+           std::to_string(network.inputMaximum[field]) + ", which cannot scale " + where + ".";
+}
+
+// The records clamped into the trained range, by their worksheet rows; "" when none was.
+std::string clampWarning(const std::string& worksheet, const std::string& networkPath,
+                         const TestDataNotes& notes) {
+    if (notes.clampedCount == 0) return "";
+    const unsigned firstRow = cornersOf(worksheet, "TESTDATA").startRow;
+    std::string rows;
+    for (const int record : notes.clamped)
+        rows += (rows.empty() ? "" : ", ") + std::to_string(firstRow + unsigned(record));
+    return worksheet + ": " + std::to_string(notes.clampedCount) + " record" +
+           (notes.clampedCount == 1 ? " has" : "s have") + " an input outside the range " +
+           networkPath + " was trained on, answered as at the nearest end of it: worksheet row" +
+           (notes.clamped.size() == 1 ? " " : "s ") + rows +
+           (notes.clampedCount > long(notes.clamped.size()) ? ", ..." : "") + ".";
+}
+
+// The worksheet's class names, one per output, or none.
+std::vector<std::string> classesOf(const std::string& worksheet, const std::string& networkPath,
+                                   const NetworkFile& network) {
+    std::ostringstream said;
+    const std::optional<std::vector<std::string>> classes =
+        readClassNames(worksheet, worksheet, said);
+    if (!classes) throw Refusal{environment::readerMessage(worksheet, said.str())};
+    if (!classes->empty() && classes->size() != std::size_t(network.outputCount))
+        throw Refusal{worksheet + ": CLASSES names " + std::to_string(classes->size()) +
+                      " classes for " + networkPath + "'s " + std::to_string(network.outputCount) +
+                      " outputs."};
+    return *classes;
+}
+
+// The ANSWERS range, as many records and fields as the answers.
+AnswerTable knownAnswersOf(const std::string& worksheet, const RangeCounts& results) {
+    std::ostringstream said;
+    const std::optional<environment::RangeCells> range =
+        environment::readRange(worksheet, worksheet, "ANSWERS", said);
+    if (!range) throw Refusal{environment::readerMessage(worksheet, said.str())};
+    if (range->rows != results.recordCount || range->columns != results.fieldCount)
+        throw Refusal{worksheet + ": ANSWERS is not as large as RESULTS (" +
+                      std::to_string(results.recordCount) + " by " +
+                      std::to_string(results.fieldCount) + "); nothing to score against."};
+    AnswerTable known(std::size_t(range->rows), std::vector<double>(std::size_t(range->columns)));
+    for (int r = 0; r < range->rows; ++r) {
+        for (int c = 0; c < range->columns; ++c) {
+            const auto cell = range->cells.find({r, c});
+            if (cell == range->cells.end() || !holdsNumber(cell->second)) {
+                const rangewriter::RangeCorners corners = cornersOf(worksheet, "ANSWERS");
+                throw Refusal{worksheet + ": ANSWERS cell " +
+                              environment::cellName(corners.startColumn + unsigned(c),
+                                                    corners.startRow + unsigned(r)) +
+                              " holds no number; nothing to score against."};
+            }
+            known[std::size_t(r)][std::size_t(c)] = cell->second.number;
+        }
+    }
+    return known;
+}
+
+// The file to write: a worksheet of the source's kind; a name without an extension gets the
+// worksheet's, as PUTRANGE would give it.
+std::string outputFor(const std::string& worksheet, const std::optional<std::string>& given) {
+    std::string output = given.value_or(defaultOutput(worksheet));
+    if (!fs::path(output).has_extension()) output += fs::path(worksheet).extension().string();
+    if (rangewriter::worksheetKindOf(output) != rangewriter::worksheetKindOf(worksheet))
+        throw Refusal{"the output " + output + " must be a " + rangewriter::extensionOf(worksheet) +
+                      " worksheet, as " + worksheet + " is."};
+    return output;
+}
+
+// USE's pass, its checks in USE's order.
+UseOutcome usePass(const UseRequest& request) {
+    const std::string networkName = environment::networkFileName(request.networkWord);
     const std::optional<std::string> networkPath = environment::findFileIgnoringCase(networkName);
     if (!networkPath) throw Refusal{networkName + " file not found.  You must CREATE it first."};
-    const std::optional<std::string> worksheet = environment::worksheetFor(worksheetWord);
+    const std::optional<std::string> worksheet = environment::worksheetFor(request.worksheetWord);
     if (!worksheet)
-        throw Refusal{worksheetWord + ": no such worksheet (.WKS, .WK1, .WRK or .WR1)."};
+        throw Refusal{request.worksheetWord + ": no such worksheet (.WKS, .WK1, .WRK or .WR1)."};
+    // The worksheet is read twice, for its ranges and for the merge: no other program rewrites it
+    // in between.
+    filelib::FileLock held;
+    if (filelib::lockFile(held, *worksheet) == filelib::LockOutcome::HeldElsewhere)
+        throw Refusal{*worksheet + " is held by another program writing it."};
+    UseOutcome outcome;
+    outcome.written = outputFor(*worksheet, request.output);
 
     const std::string testText = rangeText(*worksheet, "TESTDATA");
     const std::string resultsText = rangeText(*worksheet, "RESULTS");
@@ -112,38 +215,51 @@ std::string usePass(const std::string& networkWord, const std::string& worksheet
         throw Refusal{*worksheet + ": RESULTS range has wrong number of output fields (" +
                       std::to_string(results.fieldCount) + " for " + *networkPath + "'s " +
                       std::to_string(network->outputCount) + ")."};
+    const std::vector<std::string> classes = classesOf(*worksheet, *networkPath, *network);
+    const AnswerTable known = request.score ? knownAnswersOf(*worksheet, results) : AnswerTable{};
 
     ScaledRecords scaled;
     testStream.clear();
     testStream.seekg(0);
-    if (!readScaledTestData(testStream, *network, scaled.values))
-        throw Refusal{*worksheet + ": TESTDATA holds a cell that is no number, or " + *networkPath +
-                      " has an input field it cannot scale."};
+    TestDataNotes notes;
+    if (!readScaledTestData(testStream, *network, scaled.values, &notes))
+        throw Refusal{testCellProblem(*worksheet, *networkPath, *network, notes)};
     scaled.recordCount = test.recordCount;
     if (const int record = firstFailingRecord(*network, scaled))
         throw Refusal{*networkPath + ": the arithmetic fails on TESTDATA record " +
                       std::to_string(record) + "."};
+    outcome.warning = clampWarning(*worksheet, *networkPath, notes);
 
-    // A name without an extension gets the worksheet's, as PUTRANGE would give it.
-    std::string output = outputGiven.value_or(defaultOutput(*worksheet));
-    if (!fs::path(output).has_extension()) output += fs::path(*worksheet).extension().string();
-    const AnswerFile answers;
+    std::optional<AnswerFile> answers;
     try {
-        writeAnswers(answers.name(), *network, scaled);
+        answers.emplace(outcome.written);
+    } catch (const std::runtime_error& failure) {
+        throw Refusal{failure.what()};
+    }
+    try {
+        writeAnswers(answers->name(), *network, scaled);
     } catch (const console::Failure& failure) {
         throw Refusal{"cannot write the answers: " + std::string(failure.what())};
     }
     std::ostringstream said, banner;
-    if (rangewriter::rangeWriterRun({*worksheet, "RESULTS", answers.name(), output, false}, banner,
-                                    said) != 0)
-        throw Refusal{environment::readerMessage(output, said.str())};
-    return output;
+    if (rangewriter::rangeWriterRun(
+            {*worksheet, "RESULTS", answers->name(), outcome.written, false}, banner, said) != 0)
+        throw Refusal{environment::readerMessage(outcome.written, said.str())};
+
+    const AnswerTable given =
+        classes.empty() && !request.score ? AnswerTable{} : answerRows(*network, scaled);
+    if (!classes.empty()) outcome.report += classCountsText(classes, given);
+    if (request.score)
+        outcome.report +=
+            classes.empty() ? numberScoreText(given, known) : classScoreText(classes, given, known);
+    return outcome;
 }
 
 }  // namespace
 
 int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    const environment::Arguments read = environment::readArguments(arguments, {"--output"}, {});
+    const environment::Arguments read =
+        environment::readArguments(arguments, {"--output"}, {"--score"});
     if (const std::optional<int> status =
             environment::answerHelpOrVersion(read, kUsage, "use 1.0", out))
         return *status;
@@ -159,11 +275,13 @@ int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, 
     const auto output = read.values.find("--output");
     filelib::removeTemporaryFilesOnSignals();
     try {
-        const std::string written =
-            usePass(read.words[0], read.words[1],
-                    output == read.values.end() ? std::nullopt
-                                                : std::optional<std::string>(output->second));
-        out << "Answers stored in " << written << ".\n";
+        const UseOutcome outcome =
+            usePass({read.words[0], read.words[1],
+                     output == read.values.end() ? std::nullopt
+                                                 : std::optional<std::string>(output->second),
+                     read.switches.count("--score") != 0});
+        if (!outcome.warning.empty()) err << "use: " << outcome.warning << "\n";
+        out << "Answers stored in " << outcome.written << ".\n" << outcome.report;
         return environment::statusAfterReport(out, err, "use", 0);
     } catch (const Refusal& refusal) {
         err << "use: " << refusal.message << "\n";

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/file_names.h"
+#include "filelib/file_lock.h"
 #include "screenlib/boxes.h"
 #include "use/answers.h"
 #include "use/input_file.h"
@@ -163,10 +164,23 @@ void storeAnswers(UseRun& run) {
     showMessage("Network feedforward results stored in RESULTS.WKS file.");
 }
 
+// The range data and the answers are the folder's files: one USE at a time writes them, holding
+// the lock file beside them. Where no lock file can be made the pass goes on, its writes failing
+// with their own messages.
+bool holdAnswerFiles(filelib::FileLock& lock) {
+    if (filelib::lockFile(lock, console::resolveFileName("USE.LCK"), true) !=
+        filelib::LockOutcome::HeldElsewhere)
+        return true;
+    showMessage("RESULTS.WKS is held by another program; try again when it is done.");
+    return false;
+}
+
 void usePass(UseRun& run) {
     drawRangeBanner();
     requireRangePrograms(run);
-    if (!askForFiles(run) || !readRanges(run) || !readNetwork(run)) return;
+    if (!askForFiles(run)) return;
+    filelib::FileLock held;
+    if (!holdAnswerFiles(held) || !readRanges(run) || !readNetwork(run)) return;
     computeAnswers(run);
     storeAnswers(run);
 }

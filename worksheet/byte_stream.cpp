@@ -41,7 +41,10 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t count) {
     while (count > 0) {
         ssize_t put = ::write(fd, data, count);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
+        if (put <= 0) {
+            if (put == 0) errno = ENOSPC;
+            return false;
+        }
         data += put;
         count -= static_cast<std::size_t>(put);
     }
@@ -189,6 +192,7 @@ void attachWriter(ByteWriter& writer, OwnedDescriptor fd) {
     writer.buffer.resize(kWriteBufferSize);
     writer.filled = 0;
     writer.failed = false;
+    writer.error = 0;
 }
 
 void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {
@@ -197,6 +201,7 @@ void openMemoryWriter(ByteWriter& writer, std::vector<std::uint8_t>& memory) {
     writer.buffer.resize(kWriteBufferSize);
     writer.filled = 0;
     writer.failed = false;
+    writer.error = 0;
 }
 
 bool writeWord(ByteWriter& writer, std::uint16_t word) {
@@ -214,6 +219,7 @@ bool flushWriter(ByteWriter& writer) {
     } else if (!writer.fd.isOpen() ||
                !writeAll(writer.fd.get(), writer.buffer.data(), writer.filled)) {
         writer.failed = true;
+        writer.error = writer.fd.isOpen() ? errno : EBADF;
         return false;
     }
     writer.filled = 0;

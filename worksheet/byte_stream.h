@@ -60,6 +60,7 @@ struct ByteWriter {
     std::vector<std::uint8_t> buffer;
     std::size_t filled = 0;
     bool failed = false;  // a write error happened; sticky
+    int error = 0;        // why the write failed (errno)
 };
 
 // Whether the two paths name one existing file.

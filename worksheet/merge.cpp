@@ -27,8 +27,9 @@ std::uint16_t wordAt(const std::uint8_t* at) {
     return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
 }
 
+// A failed write of the destination is reported by the run, which knows the destination's name.
 bool diskError(Merge& m) {
-    reportMergeDiskError(m.err, m.sourceName);
+    if (!m.out.failed) reportMergeDiskError(m.err, m.sourceName);
     return false;
 }
 

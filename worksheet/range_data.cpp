@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ostream>
@@ -435,6 +436,7 @@ bool deriveNumber(RangeDataFile& file, CellValue& value) {
     if (!endsCell(c) && c != kEnd) return false;
     pushBack(file, c);
     setScannedNumber(number, number.shift + exponent, value);
+    file.beyondRange = std::memcmp(value.body.data(), kErrBody, sizeof kErrBody) == 0;
     return true;
 }
 
@@ -583,6 +585,8 @@ const char* checkCell(RangeDataFile& file, bool isLastCell, bool& hasValue) {
 // Back to the first cell for the write pass; false when the file can't be read there again.
 bool rewindToData(RangeDataFile& file) {
     file.pushedBack = kNone;
+    file.row = 0;
+    file.column = 0;
     file.ended = false;
     file.rawOffset = file.dataStart;
     return seekReader(file.in, file.dataStart);
@@ -627,9 +631,19 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
 }
 
 bool readCellValue(RangeDataFile& file, bool isLastCell, CellValue& value, std::ostream& err) {
-    if (deriveCell(file, isLastCell, value)) return true;
-    err << "Error: " << file.name << ": error while deriving.\n";
-    return false;
+    file.beyondRange = false;
+    if (!deriveCell(file, isLastCell, value)) {
+        err << "Error: " << file.name << ": error while deriving.\n";
+        return false;
+    }
+    if (file.beyondRange) {
+        err << program_invocation_short_name << ": " << file.name << ": row " << file.row + 1
+            << ", column " << file.column + 1
+            << ": a number beyond the range of a double, written as ERR\n";
+    }
+    file.column = isLastCell ? 0 : file.column + 1;
+    file.row += isLastCell ? 1 : 0;
+    return true;
 }
 
 void closeRangeData(RangeDataFile& file) {

@@ -69,6 +69,9 @@ struct RangeDataFile {
     std::uint64_t rawOffset = 0;  // bytes consumed so far
     int pushedBack = -2;          // one character pushed back, or -2 for none
     bool ended = false;           // a Ctrl-Z has ended the text
+    unsigned row = 0;             // of the write pass's next cell, from 0
+    unsigned column = 0;
+    bool beyondRange = false;  // the last number derived lies beyond a double's range
 };
 
 // The name with ".TVA" appended when its file-name part holds no "." at all.
@@ -81,7 +84,8 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
                     std::ostream& err);
 
 // Reads the next cell of the write pass and the delimiter after it (the line end when isLastCell,
-// else ","); on failure prints "Error: <name>: error while deriving.".
+// else ","); on failure prints "Error: <name>: error while deriving.". A number beyond a double's
+// range is taken as ERR, and said on err with its row and column, led by the program's name.
 bool readCellValue(RangeDataFile& file, bool isLastCell, CellValue& value, std::ostream& err);
 
 // Closes the file.

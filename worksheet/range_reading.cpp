@@ -1,6 +1,7 @@
 #include "worksheet/range_reading.h"
 
 #include "console/file_names.h"
+#include "filelib/destination.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -86,6 +87,11 @@ std::optional<std::string> findFileIgnoringCase(const std::string& path) {
     if (descriptor < 0 && errno != EACCES) return std::nullopt;
     if (descriptor >= 0) ::close(descriptor);
     return resolved;
+}
+
+std::string notFoundText(const std::string& path) {
+    const std::string kind = filelib::otherKindAt(console::resolveFileName(path));
+    return kind.empty() ? "not found." : "is " + kind + ", not a regular file.";
 }
 
 std::string cellName(unsigned column, unsigned row) {

@@ -19,6 +19,9 @@ namespace environment {
 // The file itself when it exists, else the one file of the folder whose name differs only in
 // case; nullopt when there is none or more than one, or when it is no regular file.
 std::optional<std::string> findFileIgnoringCase(const std::string& path);
+// Why findFileIgnoringCase found nothing at path, after the file's name: "is a folder, not a
+// regular file." (a FIFO, a device, a socket alike) or "not found.".
+std::string notFoundText(const std::string& path);
 
 // A cell's name: column letters A to IV (and on), row from 1: "B12".
 std::string cellName(unsigned column, unsigned row);

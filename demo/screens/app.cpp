@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/data_files_lock.h"
 #include "demo/engine/history_repair.h"
 #include "demo/engine/network.h"
 #include "demo/screens/analysis/analysis_screens.h"
@@ -19,6 +20,7 @@ struct Demonstration {
     NetworkState state;
     bool monochromeDisplay = false;
     double pace = 0;
+    filelib::FileLock dataFiles;  // held from the start-up's reading to the end of its repair
 };
 
 // Where the program goes on. Each place returns the next, so no visit grows the call stack.
@@ -30,6 +32,9 @@ Place startUp(Demonstration& app) {
     console::setColour(0, 0);
     console::clearScreen();
     loadPatternTable(app.state);
+    // Another ORVALE2 at work on the files: nothing is read, repaired or moved aside.
+    console::onError(kDataFilesHeld);
+    app.dataFiles = holdDataFiles();
     console::onError(kStartupRebuild);
     completeInterruptedSave();
     checkDataFiles();
@@ -39,6 +44,7 @@ Place startUp(Demonstration& app) {
 }
 
 Place afterFileReading(Demonstration& app) {
+    app.dataFiles = filelib::FileLock{};
     app.state.awaitingTraining = true;
     // The files are read: a failure from here on must not rebuild them.
     console::onError(kUnexpectedCondition);
@@ -119,6 +125,9 @@ Place mainMenu(Demonstration& app) {
 
 // Runs the handler armed when a failure arose; returns where the program goes on.
 Place handleFailure(Demonstration& app, int handler) {
+    // Only the start-up's repair goes on with the files it holds; every other way leads to the
+    // menu.
+    if (handler != kStartupRebuild) app.dataFiles = filelib::FileLock{};
     switch (handler) {
     case kStartupRebuild:
         console::onError(kUnexpectedCondition);
@@ -126,6 +135,7 @@ Place handleFailure(Demonstration& app, int handler) {
         return Place::AfterFileReading;
     case kWeightSizeFailure: reportWeightSizeFailure(); break;
     case kAdapterAbsent: reportAdapterAbsent(); break;
+    case kDataFilesHeld: reportDataFilesHeld(); break;
     default: reportUnexpectedCondition(); break;
     }
     return Place::MainMenu;

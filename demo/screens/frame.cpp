@@ -88,4 +88,6 @@ void reportWeightSizeFailure() { reportFailure(22, "WEIGHT SIZES RESULT IN DIVIS
 
 void reportAdapterAbsent() { reportFailure(26, "COLOR GRAPHICS ADAPTER ABSENT"); }
 
+void reportDataFilesHeld() { reportFailure(24, "DATA FILES HELD BY ANOTHER PROGRAM"); }
+
 }  // namespace demo

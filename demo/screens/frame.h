@@ -12,6 +12,7 @@ enum Handler : int {
     kStartupRebuild,       // start-up: rebuild the data files and go on
     kTrainingRebuild,      // start of training: rebuild the data files and train on
     kWeightsNotSaved,      // loading a weights file never saved: "HASN'T BEEN SAVED YET"
+    kDataFilesHeld,        // "DATA FILES HELD BY ANOTHER PROGRAM"
 };
 
 // The notice line of row 3 of the title lines (at most 72 characters).
@@ -48,5 +49,6 @@ void showMessageBox(MessageLine first, MessageLine second);
 void reportUnexpectedCondition();
 void reportWeightSizeFailure();
 void reportAdapterAbsent();
+void reportDataFilesHeld();
 
 }  // namespace demo

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/data_files_lock.h"
 #include "demo/engine/history_repair.h"
 #include "demo/engine/training.h"
 #include "demo/screens/frame.h"
@@ -403,6 +404,8 @@ bool trainPattern(NetworkState& s, StatusPanel& panel, RunKeys& keys) {
     if (out.truthReached) {
         console::onError(kUnexpectedCondition);
         saveTruthWeights(s);
+        // A history append that fails belongs to the pattern step, truth cycle or not.
+        console::onError(kWeightSizeFailure);
     }
     if (historyDue(s)) appendHistoryRecord(s);
     return keys.nextStepDue();
@@ -456,6 +459,8 @@ void showTruthMessage() {
 }  // namespace
 
 void runTraining(NetworkState& s, bool monochromeDisplay, double pace) {
+    console::onError(kDataFilesHeld);
+    const filelib::FileLock held = holdDataFiles();
     drawStatusScreen();
     s.truthSavedThisRun = false;
     s.awaitingTraining = false;
@@ -471,6 +476,9 @@ void runTraining(NetworkState& s, bool monochromeDisplay, double pace) {
     readStatusAndWeights(s);
     console::onError(kUnexpectedCondition);
     cutHistoryToCounters(s);
+    // The save at the stop needs the room this one does: a full disk is said before the run, not
+    // after it (the history files may still take lines where a page of theirs has room).
+    writeStatusAndWeights(s);
     const HistoryLengths atStart = historyLengths();
     bool lastCycleReached = false;
     try {

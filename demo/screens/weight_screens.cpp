@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/data_files.h"
+#include "demo/engine/data_files_lock.h"
 #include "demo/screens/frame.h"
 
 #include <string>
@@ -33,6 +34,8 @@ void showWaitingMessage() {
 
 // The working set has been replaced: WEIGHTS, STATUS and the history start again.
 void restartTraining(NetworkState& state) {
+    console::onError(kDataFilesHeld);
+    const filelib::FileLock held = holdDataFiles();
     console::onError(kUnexpectedCondition);
     resetCountersAndWriteWeights(state);
     emptyHistoryFiles();

@@ -261,14 +261,15 @@ TEST_F(Training, AFailedRunLeavesTheHistoryAsItFoundIt) {
     struct Case {
         const char* name;
         std::size_t sizeLimit;  // bytes a file may hold (a full disk); 0: no limit
-        bool saveBlocked;       // WEIGHTS.TMP cannot be made: the save at the stop fails
+        bool saveBlocked;       // WEIGHTS.TMP cannot be made: no save can be made
         const char* message;
         int column;
     };
     const Case cases[] = {
         {"the fourth append finds the disk full", 2000, false,
          "WEIGHT SIZES RESULT IN DIVISION BY ZERO", 22},
-        {"the save at the stop fails", 0, true, "UNEXPECTED CONDITION", 31},
+        // Said before the run, so that no cycle is trained only to be lost at the stop.
+        {"no save can be made", 0, true, "UNEXPECTED CONDITION", 31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,7 +299,6 @@ TEST_F(Training, AFailedRunLeavesTheHistoryAsItFoundIt) {
         if (c.sizeLimit) small.rlim_cur = c.sizeLimit;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         type("v2");
-        if (c.saveBlocked) keyAfterSteps("q", 7 * 5);
         const bool ended = runProgram();
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);

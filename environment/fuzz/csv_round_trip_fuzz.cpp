@@ -7,7 +7,6 @@
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,16 +15,15 @@
 
 namespace {
 
-// NA, NaN or ERR in any case: the special value the field stands for.
+// NA or ERR, spelled exactly so: the special value the field stands for. Any other spelling is a
+// label, and must come back as one.
 bool isSpecialOf(const std::string& text, double number) {
-    std::string upper = text;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ((upper == "NA" || upper == "NAN") && number == -HUGE_VAL) ||
-           (upper == "ERR" && number == HUGE_VAL);
+    return (text == "NA" && number == -HUGE_VAL) || (text == "ERR" && number == HUGE_VAL);
 }
 
 // The rule read off the fields themselves, not off newsheet's reading: a quoted field is a label
-// of its text, an empty one no cell, any other a label of its text or the number it spells.
+// of its text, an empty one no cell, any other a label of its text, the number it spells, or NA or
+// ERR.
 bool keepsEveryField(const environment::CsvTable& table, const environment::RangeCells& range) {
     std::size_t filled = 0;
     for (std::size_t r = 0; r < table.records.size(); ++r) {

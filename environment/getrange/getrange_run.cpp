@@ -1,9 +1,12 @@
 #include "environment/getrange/getrange_run.h"
 
 #include "environment/getrange/workbook_output.h"
+#include "filelib/destination.h"
 #include "filelib/replacement.h"
+#include "use/answer_classes.h"
 #include "worksheet/range_output.h"
 
+#include <strings.h>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -21,7 +24,9 @@ const char kUsage[] =
     "Usage: getrange WORKSHEET [RANGE OUTPUT]\n"
     "With WORKSHEET alone, lists its named ranges, one a line: the name, a tab, the corners.\n"
     "With RANGE and OUTPUT, writes the named range (case ignored) into OUTPUT: as CSV when OUTPUT\n"
-    "ends in .csv, else as the range-data file OUTPUT (.tva added when it has no extension).\n"
+    "ends in .csv or is - (standard output), else as the range-data file OUTPUT (.tva added when\n"
+    "it has no extension). CSV of the RESULTS range of a worksheet with a CLASSES range ends each\n"
+    "record with the name of its class: the class of its largest answer.\n"
     "OUTPUT ending in .xlsx is a workbook: one sheet named after the range, numbers as numbers\n"
     "of 16 significant digits (getrange says how many it rounded), labels as text.\n"
     "WORKSHEET is a 1-2-3 or Symphony worksheet (.WKS, .WK1, .WRK or .WR1).\n"
@@ -58,13 +63,15 @@ std::string commandLineProblem(int argc, const char* const* argv) {
     if (argc == 1) return "no WORKSHEET given";
     if (argc == 3) return std::string("no OUTPUT given to write the range ") + argv[2] + " into";
     if (argc > 4) return "too many arguments";
+    if (argc == 4 && argv[3][0] == '\0') return "an empty OUTPUT name";
     return "";
 }
 
 // Says why path could not be written (errno tells it for a failure); false.
 bool cannotWrite(const std::string& path, filelib::Outcome outcome, std::ostream& err) {
     err << "getrange: cannot write " << path << ": "
-        << (outcome == filelib::Outcome::NotAFile ? "not a regular file" : std::strerror(errno))
+        << (outcome == filelib::Outcome::NotAFile ? "it is " + filelib::otherKindAt(path)
+                                                  : std::string(std::strerror(errno)))
         << "\n";
     return false;
 }
@@ -102,29 +109,73 @@ bool listRanges(const std::string& path, const std::string& sourceName, std::ost
     return true;
 }
 
-// The named range into the output file: CSV when its name ends in ".csv", else range data.
+// An output that keeps the text in memory and puts it on out once it is whole, so a second run
+// of the fill (for cells out of row order) starts afresh.
+RangeTextOutput standardOutput(std::ostream& out) {
+    return [&out](const RangeTextFill& fill) {
+        std::string text;
+        const bool filled = fill([&text](const char* data, std::size_t size) {
+            text.append(data, size);
+            return true;
+        });
+        if (filled) out << text << std::flush;
+        return filled && static_cast<bool>(out);
+    };
+}
+
+// The answers of a worksheet that names its classes, as CSV with the class of each record last.
+bool writeClassAnswers(const std::string& path, const std::string& sourceName,
+                       std::string_view rangeName, const std::vector<std::string>& classes,
+                       const RangeTextOutput& output, std::ostream& err) {
+    const std::optional<RangeCells> range = readRange(path, sourceName, rangeName, err);
+    if (!range) return false;
+    if (static_cast<std::size_t>(range->columns) != classes.size()) {
+        err << "getrange: " << sourceName << ": " << rangeName << " has " << range->columns
+            << " columns, but CLASSES names " << classes.size() << " classes.\n";
+        return false;
+    }
+    const std::string text = csvText(use::withClassColumn(*range, classes));
+    return output([&text](const RangeTextSink& sink) { return sink(text.data(), text.size()); });
+}
+
+// The named range into the output file: CSV when its name ends in ".csv", else range data; "-"
+// is standard output, as CSV. The RESULTS range of a worksheet with CLASSES gets the class of each
+// record in a last column of CSV.
 bool writeRange(const std::string& path, const std::string& sourceName, std::string_view rangeName,
-                std::string outputName, std::ostream& err) {
-    const RangeTextForm form =
-        endsWithIgnoringCase(outputName, ".csv") ? RangeTextForm::Csv : RangeTextForm::RangeData;
-    if (fs::path(outputName).filename().string().find('.') == std::string::npos)
+                std::string outputName, std::ostream& out, std::ostream& err) {
+    const bool toStandardOutput = outputName == "-";
+    const RangeTextForm form = toStandardOutput || endsWithIgnoringCase(outputName, ".csv")
+                                   ? RangeTextForm::Csv
+                                   : RangeTextForm::RangeData;
+    if (!toStandardOutput &&
+        fs::path(outputName).filename().string().find('.') == std::string::npos)
         outputName += ".tva";
     // The output replaces a file only once the range has been read, and never the worksheet.
     const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
-    if (rangewriter::sameFile(path, outputName) ||
-        (existingOutput && rangewriter::sameFile(path, *existingOutput))) {
+    if (!toStandardOutput && (rangewriter::sameFile(path, outputName) ||
+                              (existingOutput && rangewriter::sameFile(path, *existingOutput)))) {
         err << "getrange: the output " << outputName << " is the worksheet " << sourceName
             << " itself.\n";
         return false;
     }
     if (endsWithIgnoringCase(outputName, ".xlsx"))
         return writeRangeWorkbook(path, sourceName, rangeName, outputName, err);
+    const RangeTextOutput output =
+        toStandardOutput ? standardOutput(out) : [&](const RangeTextFill& fill) {
+            return writeOutput(outputName, fill, err);
+        };
+    if (form == RangeTextForm::Csv &&
+        ::strcasecmp(std::string(rangeName).c_str(), "RESULTS") == 0) {
+        const std::optional<std::vector<std::string>> classes =
+            use::readClassNames(path, sourceName, err);
+        if (!classes) return false;
+        if (!classes->empty())
+            return writeClassAnswers(path, sourceName, rangeName, *classes, output, err);
+    }
     OpenRange range;
     if (!openRange(range, path, sourceName, rangeName, err)) return false;
     FormatChanges changes;
-    const bool written = writeRangeText(
-        range, form, sourceName, err,
-        [&](const RangeTextFill& fill) { return writeOutput(outputName, fill, err); }, changes);
+    const bool written = writeRangeText(range, form, sourceName, err, output, changes);
     const std::string changed = formatChangesText(changes);
     if (written && !changed.empty()) err << "getrange: " << outputName << ": " << changed << ".\n";
     return written;
@@ -148,11 +199,11 @@ int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostre
     const std::string sourceName = argv[1];
     const std::optional<std::string> path = findFileIgnoringCase(sourceName);
     if (!path) {
-        err << "getrange: " << sourceName << " not found.\n";
+        err << "getrange: " << sourceName << " " << notFoundText(sourceName) << "\n";
         return 1;
     }
     const bool written = argc == 2 ? listRanges(*path, sourceName, out, err)
-                                   : writeRange(*path, sourceName, argv[2], argv[3], err);
+                                   : writeRange(*path, sourceName, argv[2], argv[3], out, err);
     return written ? 0 : 1;
 }
 

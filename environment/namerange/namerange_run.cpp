@@ -1,5 +1,7 @@
 #include "environment/namerange/namerange_run.h"
 
+#include "command_line/reader_message.h"
+#include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 #include "worksheet/name_edits.h"
 #include "worksheet/range_reading.h"
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace environment {
 namespace {
@@ -52,6 +55,7 @@ std::optional<int> readCommand(const std::vector<std::string>& arguments, Comman
         return 0;
     }
     bool removing = false;
+    std::optional<std::string> unknown;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--output" && i + 1 < arguments.size() && !command.output) {
@@ -59,14 +63,18 @@ std::optional<int> readCommand(const std::vector<std::string>& arguments, Comman
         } else if (argument == "--delete") {
             removing = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
-            err << "namerange: unknown option or option without its value '" << argument
-                << "'\nTry 'namerange --help' for more information.\n";
-            return 1;
+            if (!unknown) unknown = argument;
         } else if (command.worksheet.empty()) {
             command.worksheet = argument;
         } else {
             (removing ? command.removals : command.settings).push_back(argument);
         }
+    }
+    if (unknown) {
+        err << "namerange: " << (command.worksheet.empty() ? "" : command.worksheet + ": ")
+            << "unknown option or option without its value '" << *unknown
+            << "'\nTry 'namerange --help' for more information.\n";
+        return 1;
     }
     if (command.worksheet.empty()) {
         err << kUsage;
@@ -100,6 +108,23 @@ std::optional<std::vector<NameEdit>> editsOf(const Command& command, WorksheetKi
     return edits;
 }
 
+// The messages of a bad argument, "namerange: " followed by the worksheet each.
+std::string namingWorksheet(const std::string& messages, const std::string& worksheet) {
+    const std::string program = "namerange: ";
+    std::string named;
+    std::size_t start = 0;
+    while (start < messages.size()) {
+        std::size_t end = messages.find('\n', start);
+        end = end == std::string::npos ? messages.size() : end + 1;
+        const std::string line = messages.substr(start, end - start);
+        named += line.starts_with(program)
+                     ? program + worksheet + ": " + line.substr(program.size())
+                     : line;
+        start = end;
+    }
+    return named;
+}
+
 bool refused(filelib::Outcome outcome, const std::string& path, std::ostream& err) {
     switch (outcome) {
     case filelib::Outcome::Done: return false;
@@ -116,10 +141,26 @@ bool refused(filelib::Outcome outcome, const std::string& path, std::ostream& er
     return true;
 }
 
+// Takes the worksheet at path for a rewrite in place; false after a message.
+bool lockWorksheet(filelib::FileLock& lock, const std::string& path, std::ostream& err) {
+    switch (filelib::lockFile(lock, path)) {
+    case filelib::LockOutcome::Held: return true;
+    case filelib::LockOutcome::HeldElsewhere:
+        err << "namerange: " << path
+            << " is held by another program writing it; nothing was changed\n";
+        return false;
+    case filelib::LockOutcome::NotAFile: return !refused(filelib::Outcome::NotAFile, path, err);
+    case filelib::LockOutcome::Failed: return !refused(filelib::Outcome::Failed, path, err);
+    }
+    return false;
+}
+
 // Writes the edited worksheet through the file library under path (replacing what stands there
-// only when replace); false after a message, with path as it was.
+// only when replace, and only while lock finds it unchanged); false after a message, with path as
+// it was.
 bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
-                    const std::string& path, bool replace, std::ostream& err) {
+                    const std::string& path, bool replace, const filelib::FileLock& lock,
+                    std::ostream& err) {
     filelib::Replacement replacement;
     if (refused(filelib::beginReplacement(replacement, path, replace), path, err)) return false;
     filelib::reserveReplacementRoom(
@@ -133,6 +174,12 @@ bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
         const int error = errno;
         filelib::abandonReplacement(replacement);
         err << "namerange: cannot write " << path << ": " << std::strerror(error) << "\n";
+        return false;
+    }
+    if (!lock.unchanged()) {
+        filelib::abandonReplacement(replacement);
+        err << "namerange: " << path
+            << " was changed by another program meanwhile; it is left as that program wrote it\n";
         return false;
     }
     return !refused(filelib::commitReplacement(replacement, replace), path, err);
@@ -155,15 +202,29 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
             << " is\n";
         return 1;
     }
-    const std::optional<std::vector<NameEdit>> edits = editsOf(command, *kind, err);
-    if (!edits) return 1;
+    std::ostringstream editProblem;
+    const std::optional<std::vector<NameEdit>> edits = editsOf(command, *kind, editProblem);
+    if (!edits) {
+        err << namingWorksheet(editProblem.str(), command.worksheet);
+        return 1;
+    }
 
     const std::optional<std::string> path = findFileIgnoringCase(command.worksheet);
     if (!path) {
-        err << "namerange: " << command.worksheet << " not found.\n";
+        err << "namerange: " << command.worksheet << " " << notFoundText(command.worksheet) << "\n";
         return 1;
     }
-    const std::optional<SheetFile> sheet = readSheetFile(*path, command.worksheet, err);
+    // Rewritten in place, the worksheet is this program's from the reading to the replacement.
+    filelib::FileLock lock;
+    if (!edits->empty() && !command.output && !lockWorksheet(lock, *path, err)) return 1;
+    // The reading fails with one message; PUTRANGE's checks among it say theirs without a name,
+    // over two or three lines.
+    std::ostringstream said;
+    const std::optional<SheetFile> sheet = readSheetFile(*path, command.worksheet, said);
+    if (!said.str().empty()) {
+        const std::string line = asOneLine(said.str());
+        err << (line.rfind("namerange: ", 0) == 0 ? "" : "namerange: ") << line << "\n";
+    }
     if (!sheet) return 1;
     if (edits->empty() && !command.output) {
         printRangeNames(rangeNamesOf(*sheet), command.worksheet, out);
@@ -175,7 +236,7 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
         return 1;
     }
     filelib::removeTemporaryFilesOnSignals();
-    if (!writeWorksheet(*sheet, *edits, command.output.value_or(*path), !command.output, err))
+    if (!writeWorksheet(*sheet, *edits, command.output.value_or(*path), !command.output, lock, err))
         return 1;
     for (const std::string& note : normalisationsOf(*sheet))
         err << "namerange: " << command.worksheet << ": " << note << "\n";

@@ -149,6 +149,10 @@ CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
     return table;
 }
 
+std::size_t longestLineBytes(const CsvLimits& limits) {
+    return limits.fields * (2 * limits.fieldLength + 3) + 2;
+}
+
 std::optional<double> csvNumber(std::string_view field) {
     while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);

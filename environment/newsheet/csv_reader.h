@@ -43,6 +43,10 @@ struct CsvTable {
 // what is wrong at problemAt.
 CsvTable readCsv(std::string_view text, const CsvLimits& limits = {});
 
+// The most bytes one line of a table within limits can take (every field quoted, each character a
+// doubled quote, commas between, CR LF after): a longer line is refused before it is read whole.
+std::size_t longestLineBytes(const CsvLimits& limits);
+
 // The number a field reads as: an optional sign, digits with at most one ".", at least one digit,
 // an optional exponent ("e" or "E", an optional sign, digits); blanks around it are allowed.
 // nullopt for anything else and for a number beyond the range of a double.

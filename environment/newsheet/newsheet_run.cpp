@@ -1,5 +1,7 @@
 #include "environment/newsheet/newsheet_run.h"
 
+#include "command_line/arguments.h"
+#include "environment/newsheet/data_split.h"
 #include "environment/newsheet/range_sources.h"
 #include "environment/newsheet/use_shapes.h"
 #include "environment/newsheet/workbook_source.h"
@@ -8,9 +10,12 @@
 #include "worksheet/sheet_encoding.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 
@@ -21,16 +26,28 @@ using rangewriter::WorksheetKind;
 
 const char kUsage[] =
     "Usage: newsheet [--overwrite] DEST NAME=SOURCE [NAME=SOURCE ...]\n"
+    "       newsheet [--overwrite] DEST --from FILE.csv (--outputs N | --classes COLUMN)\n"
+    "                [--test SHARE] [--seed N] [--header]\n"
     "Writes a new worksheet DEST (.WKS, .WK1, .WRK or .WR1, which sets its kind) with one named\n"
     "range per NAME=SOURCE, one below the other from A1 with an empty row between. SOURCE is\n"
     "  FILE.csv   the cells of a CSV file (numbers, labels, empty fields; a quoted field is a\n"
-    "             label); a first row of labels over rows of numbers is refused as a heading\n"
+    "             label); a first row of labels over a column of numbers is refused as a heading\n"
     "  FILE.tva   the cells of a range-data file\n"
     "  BOOK.xlsx  the first sheet of a workbook (.xlsx or .ods; BOOK.xlsx:SHEET names one), as\n"
     "             CSV: gnumeric's ssconvert reads it\n"
     "  RxC        an empty range of R rows and C columns, such as 7x3\n"
     "Names have at most 15 characters and are stored in upper case. Prints where each range went.\n"
     "TESTDATA and RESULTS need as many rows, TRAINDATA as many columns as both together.\n"
+    "With --from, the records of FILE.csv, shuffled by the seed, make the ranges of a whole run:\n"
+    "TRAINDATA (inputs, then outputs), TESTDATA (the test records' inputs), RESULTS (empty, for\n"
+    "their answers), ANSWERS (their known outputs) and, with --classes, CLASSES (the class names\n"
+    "in the order of their output columns, as they first appear in the file).\n"
+    "  --outputs N       the last N columns are the outputs\n"
+    "  --classes COLUMN  COLUMN (its heading or its number from 1) names each record's class:\n"
+    "                    one output column per class, 1 for the record's class, else 0\n"
+    "  --test SHARE      the share of the records kept for the test, such as 1/3 or 0.25;\n"
+    "                    without it every record trains and TESTDATA holds them all\n"
+    "  --seed N          the shuffle's seed (default 1): the same seed, the same worksheet\n"
     "  --overwrite  replace DEST when it exists\n"
     "  --header     leave out the first row of each CSV file that holds only labels (a heading)\n"
     "  --labels     keep the first row of each CSV file as it is, labels and all\n"
@@ -96,40 +113,74 @@ struct CommandWords {
     bool replace = false;
     FirstCsvRow firstRow = FirstCsvRow::RefuseHeading;
     std::vector<std::string> words;
+    std::map<std::string, std::string> values;  // of the options of the --from form
 };
 
-// Reads the options into command; the program's exit status when they end it (after --help,
-// --version or the message on an unknown option), else nullopt.
+// The options of the --from form, each followed by its value.
+const char* const kSplitOptions[] = {"--from", "--outputs", "--classes", "--test", "--seed"};
+
+// Reads the value of the --from form's option at arguments[at], moving at past it; the exit status
+// after a message, else nullopt.
+std::optional<int> readSplitValue(const std::vector<std::string>& arguments, std::size_t& at,
+                                  CommandWords& command, std::ostream& err) {
+    const std::string& option = arguments[at];
+    if (++at == arguments.size() || command.values.count(option) != 0) {
+        err << "newsheet: " << option
+            << (at == arguments.size() ? " needs a value\n" : " is given twice\n");
+        return 1;
+    }
+    command.values[option] = arguments[at];
+    return std::nullopt;
+}
+
+// Reads the option at arguments[at] (and its value, moving at past it); the program's exit status
+// when it ends the program (after --help, --version or a message), else nullopt.
+std::optional<int> readOption(const std::vector<std::string>& arguments, std::size_t& at,
+                              CommandWords& command, std::ostream& out, std::ostream& err) {
+    const std::string& argument = arguments[at];
+    if (argument == "--help") {
+        out << kUsage;
+        return 0;
+    }
+    if (argument == "--version") {
+        out << "newsheet 1.0\n";
+        return 0;
+    }
+    if (std::find(std::begin(kSplitOptions), std::end(kSplitOptions), argument) !=
+        std::end(kSplitOptions))
+        return readSplitValue(arguments, at, command, err);
+    if (argument == "--overwrite") {
+        command.replace = true;
+        return std::nullopt;
+    }
+    if (argument == "--header" || argument == "--labels") {
+        const FirstCsvRow asked = argument == "--header" ? FirstCsvRow::Skip : FirstCsvRow::Keep;
+        if (command.firstRow != FirstCsvRow::RefuseHeading && command.firstRow != asked) {
+            err << "newsheet: give --header or --labels, not both\n";
+            return 1;
+        }
+        command.firstRow = asked;
+        return std::nullopt;
+    }
+    err << "newsheet: unknown option '" << argument
+        << "'\nTry 'newsheet --help' for more information.\n";
+    return 1;
+}
+
+// Reads the options into command; the program's exit status when they end it, else nullopt.
 std::optional<int> readOptions(const std::vector<std::string>& arguments, CommandWords& command,
                                std::ostream& out, std::ostream& err) {
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
-        if (!optionsEnded && argument == "--help") {
-            out << kUsage;
-            return 0;
-        }
-        if (!optionsEnded && argument == "--version") {
-            out << "newsheet 1.0\n";
-            return 0;
-        }
-        if (!optionsEnded && argument == "--overwrite")
-            command.replace = true;
-        else if (!optionsEnded && (argument == "--header" || argument == "--labels")) {
-            const FirstCsvRow asked =
-                argument == "--header" ? FirstCsvRow::Skip : FirstCsvRow::Keep;
-            if (command.firstRow != FirstCsvRow::RefuseHeading && command.firstRow != asked) {
-                err << "newsheet: give --header or --labels, not both\n";
-                return 1;
-            }
-            command.firstRow = asked;
-        } else if (!optionsEnded && argument == "--")
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        if (!optionsEnded && argument == "--") {
             optionsEnded = true;
-        else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            err << "newsheet: unknown option '" << argument
-                << "'\nTry 'newsheet --help' for more information.\n";
-            return 1;
-        } else
+        } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            if (const std::optional<int> status = readOption(arguments, at, command, out, err))
+                return status;
+        } else {
             command.words.push_back(argument);
+        }
     }
     return std::nullopt;
 }
@@ -149,31 +200,117 @@ std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string
     return name;
 }
 
-// Places the range of a NAME=SOURCE argument in column A from nextRow on, which then moves past it
-// and one empty row; false after a message when it is bad or does not fit the worksheet.
-bool addRange(NewSheet& sheet, const std::string& argument, const std::string& dest,
-              FirstCsvRow firstRow, unsigned& nextRow, std::ostream& err) {
-    const std::optional<std::string> name = newRangeName(sheet, argument, err);
-    if (!name) return false;
-    const std::optional<RangeContent> content =
-        contentOf(argument, argument.substr(argument.find('=') + 1), firstRow, err);
-    if (!content) return false;
+// Places content as the range name in column A from nextRow on, which then moves past it and one
+// empty row; false after a message naming what (the argument it came from) when it does not fit
+// the worksheet.
+bool placeRange(NewSheet& sheet, const std::string& name, const RangeContent& content,
+                const std::string& what, const std::string& dest, unsigned& nextRow,
+                std::ostream& err) {
     const unsigned rowsOfKind = rangewriter::lastRow(sheet.kind) + 1u;
-    if (nextRow + content->rows > rowsOfKind) {
-        err << "newsheet: " << argument << ": " << content->rows << " rows from row " << nextRow + 1
+    if (nextRow + content.rows > rowsOfKind) {
+        err << "newsheet: " << what << ": " << content.rows << " rows from row " << nextRow + 1
             << " do not fit into the " << rowsOfKind << " rows of a "
             << rangewriter::extensionOf(dest) << " worksheet\n";
         return false;
     }
     const auto first = static_cast<std::uint16_t>(nextRow);
-    sheet.ranges.push_back({*name,
-                            {0, first, static_cast<std::uint16_t>(content->columns - 1),
-                             static_cast<std::uint16_t>(first + content->rows - 1)}});
-    for (RangeCell cell : content->cells) {
+    sheet.ranges.push_back({name,
+                            {0, first, static_cast<std::uint16_t>(content.columns - 1),
+                             static_cast<std::uint16_t>(first + content.rows - 1)}});
+    for (RangeCell cell : content.cells) {
         cell.row = static_cast<std::uint16_t>(cell.row + first);
         sheet.cells.push_back(std::move(cell));
     }
-    nextRow += content->rows + 1u;
+    nextRow += content.rows + 1u;
+    return true;
+}
+
+// Places the ranges of the NAME=SOURCE arguments; false after a message.
+bool addNamedSources(NewSheet& sheet, const CommandWords& command, unsigned& nextRow,
+                     std::vector<RangeShape>& shapes, std::ostream& err) {
+    const std::vector<std::string>& words = command.words;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::optional<std::string> name = newRangeName(sheet, words[i], err);
+        if (!name) return false;
+        const std::optional<RangeContent> content =
+            contentOf(words[i], words[i].substr(words[i].find('=') + 1), command.firstRow, err);
+        if (!content || !placeRange(sheet, *name, *content, words[i], words[0], nextRow, err))
+            return false;
+        shapes.push_back({*name, words[i], content->rows, content->columns});
+    }
+    return true;
+}
+
+// The --from form's request; nullopt after a message.
+std::optional<SplitRequest> splitRequestOf(const CommandWords& command, std::ostream& err) {
+    const auto value = [&command](const char* name) -> const std::string* {
+        const auto found = command.values.find(name);
+        return found == command.values.end() ? nullptr : &found->second;
+    };
+    SplitRequest request;
+    const std::string* from = value("--from");
+    if (from == nullptr) {
+        err << "newsheet: " << command.values.begin()->first << " goes with --from FILE.csv\n";
+        return std::nullopt;
+    }
+    request.csvPath = *from;
+    request.header = command.firstRow == FirstCsvRow::Skip;
+    const std::string* outputs = value("--outputs");
+    const std::string* classes = value("--classes");
+    if ((outputs == nullptr) == (classes == nullptr)) {
+        err << "newsheet: --from needs --outputs N or --classes COLUMN, one of them\n";
+        return std::nullopt;
+    }
+    if (outputs != nullptr) {
+        const std::optional<long> count = wholeNumberIn(*outputs, 1, kMostColumns - 1);
+        if (!count) {
+            err << "newsheet: --outputs needs a whole number from 1 to " << kMostColumns - 1
+                << ", not '" << *outputs << "'\n";
+            return std::nullopt;
+        }
+        request.outputs = static_cast<unsigned>(*count);
+    } else {
+        request.classColumn = *classes;
+    }
+    if (const std::string* share = value("--test")) {
+        const std::optional<double> parsed = testShareOf(*share);
+        if (!parsed) {
+            err << "newsheet: --test needs a share above 0 and below 1 such as 1/3 or 0.25, not '"
+                << *share << "'\n";
+            return std::nullopt;
+        }
+        request.testShare = *parsed;
+    }
+    if (const std::string* seed = value("--seed")) {
+        const std::optional<long> parsed = wholeNumberIn(*seed, 0, 2147483647);
+        if (!parsed) {
+            err << "newsheet: --seed needs a whole number from 0 to 2147483647, not '" << *seed
+                << "'\n";
+            return std::nullopt;
+        }
+        request.seed = static_cast<std::uint64_t>(*parsed);
+    }
+    return request;
+}
+
+// Places the ranges of the --from form; false after a message.
+bool addSplitRanges(NewSheet& sheet, const CommandWords& command, unsigned& nextRow,
+                    std::vector<RangeShape>& shapes, std::ostream& err) {
+    if (command.words.size() > 1) {
+        err << "newsheet: --from makes every range; '" << command.words[1]
+            << "' cannot come with it\n";
+        return false;
+    }
+    const std::optional<SplitRequest> request = splitRequestOf(command, err);
+    if (!request) return false;
+    const std::optional<std::vector<NamedContent>> ranges = splitDataSet(*request, err);
+    if (!ranges) return false;
+    for (const NamedContent& range : *ranges) {
+        if (!placeRange(sheet, range.name, range.content, range.name, command.words[0], nextRow,
+                        err))
+            return false;
+        shapes.push_back({range.name, range.name, range.content.rows, range.content.columns});
+    }
     return true;
 }
 
@@ -183,7 +320,7 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
     CommandWords command;
     if (const std::optional<int> status = readOptions(arguments, command, out, err)) return *status;
     const std::vector<std::string>& words = command.words;
-    if (words.size() < 2) {
+    if (words.size() < (command.values.empty() ? 2u : 1u)) {
         err << kUsage;
         return 1;
     }
@@ -201,14 +338,10 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
     NewSheet sheet{*kind, {}, {}};
     unsigned nextRow = 0;
     std::vector<RangeShape> shapes;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        if (!addRange(sheet, words[i], dest, command.firstRow, nextRow, err)) return 1;
-        const PlacedRange& placed = sheet.ranges.back();
-        shapes.push_back({placed.upperName, words[i],
-                          placed.corners.endRow - placed.corners.startRow + 1u,
-                          placed.corners.endColumn - placed.corners.startColumn + 1u});
-    }
-    if (!checkUseShapes(shapes, err)) return 1;
+    const bool added = command.values.empty()
+                           ? addNamedSources(sheet, command, nextRow, shapes, err)
+                           : addSplitRanges(sheet, command, nextRow, shapes, err);
+    if (!added || !checkUseShapes(shapes, err)) return 1;
 
     if (!writeSheet(sheet, dest, command.replace, err)) return 1;
     for (const PlacedRange& range : sheet.ranges)

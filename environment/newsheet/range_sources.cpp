@@ -1,6 +1,8 @@
 #include "environment/newsheet/range_sources.h"
 
+#include "command_line/reader_message.h"
 #include "environment/newsheet/csv_reader.h"
+#include "filelib/destination.h"
 #include "worksheet/range_data.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 namespace environment {
 namespace {
@@ -21,11 +24,36 @@ constexpr std::size_t kMostCsvBytes = std::size_t{256} << 20;
 
 bool isWorksheetCharacter(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
-}  // namespace
+void sayNotRegular(const std::string& path, std::ostream& err) {
+    const std::string kind = filelib::otherKindAt(path);
+    err << "newsheet: " << path << " is " << (kind.empty() ? "" : kind + ", ")
+        << "not a regular file\n";
+}
 
-// Only a regular file is read, opened without waiting, so a FIFO or a device is refused instead
-// of blocking or filling memory.
-std::optional<std::string> readRegularFile(const std::string& path, std::ostream& err) {
+// Appends the bytes of fd to text; 0, or the number of the line that reaches past longestLine
+// bytes, where the reading stopped.
+std::size_t readLines(int fd, std::size_t longestLine, std::string& text) {
+    char chunk[64 * 1024];
+    std::size_t line = 1, lineBytes = 0;
+    while (text.size() <= kMostCsvBytes) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            lineBytes = chunk[i] == '\n' ? 0 : lineBytes + 1;
+            line += chunk[i] == '\n' ? 1 : 0;
+            if (lineBytes > longestLine) return line;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+// The file's bytes, or nullopt after a message: only a regular file is read, opened without
+// waiting, so a FIFO or a device is refused instead of blocking or filling memory. A line longer
+// than longestLine bytes is refused as soon as that much of it is read.
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t longestLine,
+                                           std::ostream& err) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         err << "newsheet: cannot open " << path << ": " << std::strerror(errno) << "\n";
@@ -34,7 +62,7 @@ std::optional<std::string> readRegularFile(const std::string& path, std::ostream
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        err << "newsheet: " << path << " is not a regular file\n";
+        sayNotRegular(path, err);
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(info.st_size) > kMostCsvBytes) {
@@ -42,24 +70,16 @@ std::optional<std::string> readRegularFile(const std::string& path, std::ostream
         err << "newsheet: " << path << " is larger than newsheet reads (256 MiB)\n";
         return std::nullopt;
     }
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + filled, text.size() - filled);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
+    // Room the file's size asks for is taken as the bytes come, not before.
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    const std::size_t tooLong = readLines(fd, longestLine, text);
     ::close(fd);
-    text.resize(filled);
-    return text;
-}
-
-namespace {
-
-bool isRegularFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (tooLong == 0) return text;
+    err << "newsheet: " << path << ":" << tooLong
+        << ": a line longer than a worksheet row can hold (more than " << longestLine
+        << " bytes)\n";
+    return std::nullopt;
 }
 
 void printAt(std::ostream& err, const std::string& path, const CsvPosition& at,
@@ -73,12 +93,11 @@ std::string byteText(unsigned char c) {
     return text;
 }
 
-// NA, NaN and ERR as the range-data format writes them, as the worksheet stores them.
+// NA and ERR, spelled exactly so, as the worksheet stores them; any other spelling (nan, Na,
+// err...) is a label, so that it comes back as it went.
 std::optional<double> specialValue(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "NA" || upper == "NAN") return -HUGE_VAL;
-    if (upper == "ERR") return HUGE_VAL;
+    if (text == "NA") return -HUGE_VAL;
+    if (text == "ERR") return HUGE_VAL;
     return std::nullopt;
 }
 
@@ -89,47 +108,60 @@ std::optional<double> unquotedNumber(const CsvField& field) {
     return specialValue(field.text);
 }
 
-// How many of a record's fields are labels and how many numbers (empty fields are neither).
-struct FieldKinds {
-    int labels = 0;
-    int numbers = 0;
-    bool onlyLabels() const { return labels > 0 && numbers == 0; }
+// Whether the cells of row r are all labels, and at least one.
+bool onlyLabelsIn(const RangeContent& range, std::uint16_t r) {
+    bool any = false;
+    for (const RangeCell& cell : range.cells) {
+        if (cell.row != r) continue;
+        if (!cell.isLabel) return false;
+        any = true;
+    }
+    return any;
+}
+
+// The cells below row 0 of each column that are numbers, and those that are labels.
+struct ColumnKinds {
+    std::vector<unsigned> numbers, labels;
 };
 
-FieldKinds kindsIn(const std::vector<CsvField>& record) {
-    FieldKinds kinds;
-    for (const CsvField& field : record) {
-        if (field.text.empty() && !field.quoted) continue;
-        ++(unquotedNumber(field) ? kinds.numbers : kinds.labels);
-    }
+ColumnKinds columnKindsBelowFirstRow(const RangeContent& range) {
+    ColumnKinds kinds{std::vector<unsigned>(range.columns), std::vector<unsigned>(range.columns)};
+    for (const RangeCell& cell : range.cells)
+        if (cell.row > 0) ++(cell.isLabel ? kinds.labels : kinds.numbers)[cell.column];
     return kinds;
 }
 
-// A first row of labels over rows of numbers: what a workbook's sheet begins with.
-bool startsWithHeading(const std::vector<std::vector<CsvField>>& records) {
-    if (records.empty() || !kindsIn(records[0]).onlyLabels()) return false;
-    int numbers = 0;
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const FieldKinds kinds = kindsIn(records[r]);
-        if (kinds.labels > 0) return false;
-        numbers += kinds.numbers;
-    }
-    return numbers > 0;
-}
-
-// Applies firstRow to the records: false after a message when they begin with a heading row
-// that is refused. A first row that holds a number is a record, heading or no.
-bool takeFirstRow(std::vector<std::vector<CsvField>>& records, FirstCsvRow firstRow,
-                  const std::string& path, std::ostream& err) {
-    if (firstRow == FirstCsvRow::RefuseHeading && startsWithHeading(records)) {
+// Applies firstRow to the range: false after a message when it begins with a heading row that
+// is refused.
+bool takeFirstRow(RangeContent& range, FirstCsvRow firstRow, const std::string& path,
+                  std::ostream& err) {
+    if (firstRow == FirstCsvRow::RefuseHeading && opensWithHeading(range)) {
         err << "newsheet: " << path
             << ": the first row is a heading row (labels over numbers); give --header to leave "
                "it out or --labels to keep it as it is\n";
         return false;
     }
-    if (firstRow == FirstCsvRow::Skip && !records.empty() && kindsIn(records[0]).onlyLabels())
-        records.erase(records.begin());
+    if (firstRow == FirstCsvRow::Skip && range.rows > 0 && onlyLabelsIn(range, 0))
+        dropFirstRow(range);
     return true;
+}
+
+// Fields separated by semicolons, as some locales' spreadsheets save "CSV": every line holds a
+// semicolon and none a comma.
+bool separatedBySemicolons(std::string_view text) {
+    bool anyLine = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.empty() || line == "\r") continue;
+        if (line.find(',') != std::string_view::npos || line.find(';') == std::string_view::npos)
+            return false;
+        anyLine = true;
+    }
+    return anyLine;
 }
 
 // Whether a label's text is all printable ASCII; else false after a message naming the first
@@ -148,23 +180,33 @@ bool holdsWorksheetCharacters(const CsvField& field, const std::string& path, st
 
 }  // namespace
 
-std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
-                                         std::ostream& err) {
-    const std::optional<std::string> text = readRegularFile(path, err);
-    if (!text) return std::nullopt;
-    return csvRangeOf(*text, path, firstRow, err);
+bool opensWithHeading(const RangeContent& range) {
+    if (range.rows < 2 || !onlyLabelsIn(range, 0)) return false;
+    const ColumnKinds kinds = columnKindsBelowFirstRow(range);
+    for (std::uint16_t c = 0; c < range.columns; ++c)
+        if (kinds.numbers[c] > 0 && kinds.labels[c] == 0) return true;
+    return false;
 }
 
-std::optional<RangeContent> csvRangeOf(const std::string& text, const std::string& path,
-                                       FirstCsvRow firstRow, std::ostream& err) {
-    CsvTable table = readCsv(text, {kMostRows, kMostColumns, rangewriter::kMaxLabelLength});
-    if (!table.problem.empty()) {
-        printAt(err, path, table.problemAt, table.problem);
+void dropFirstRow(RangeContent& range) {
+    std::erase_if(range.cells, [](const RangeCell& cell) { return cell.row == 0; });
+    for (RangeCell& cell : range.cells) --cell.row;
+    --range.rows;
+}
+
+std::optional<RangeContent> readCsvCells(const std::string& path, std::ostream& err) {
+    const CsvLimits limits{kMostRows, kMostColumns, rangewriter::kMaxLabelLength};
+    const std::optional<std::string> text = readRegularFile(path, longestLineBytes(limits), err);
+    if (!text) return std::nullopt;
+    if (separatedBySemicolons(*text)) {
+        err << "newsheet: " << path
+            << ": the fields are separated by semicolons; newsheet reads fields separated by "
+               "commas\n";
         return std::nullopt;
     }
-    if (!takeFirstRow(table.records, firstRow, path, err)) return std::nullopt;
-    if (table.records.empty()) {
-        err << "newsheet: " << path << " holds no cells\n";
+    const CsvTable table = readCsv(*text, limits);
+    if (!table.problem.empty()) {
+        printAt(err, path, table.problemAt, table.problem);
         return std::nullopt;
     }
     RangeContent range;
@@ -192,15 +234,36 @@ std::optional<RangeContent> csvRangeOf(const std::string& text, const std::strin
     return range;
 }
 
+std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
+                                         std::ostream& err) {
+    std::optional<RangeContent> range = readCsvCells(path, err);
+    if (!range || !takeFirstRow(*range, firstRow, path, err)) return std::nullopt;
+    if (range->rows == 0) {
+        err << "newsheet: " << path << " holds no cells\n";
+        return std::nullopt;
+    }
+    return range;
+}
+
 std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ostream& err) {
     // The range writer's reader opens the file itself: make sure that cannot block.
-    if (!isRegularFile(path)) {
-        err << "Can't open " << path << "\n";
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        err << "newsheet: cannot open " << path << ": " << std::strerror(errno) << "\n";
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        sayNotRegular(path, err);
         return std::nullopt;
     }
     rangewriter::RangeDataFile file;
     rangewriter::RangeDataSummary summary;
-    if (!rangewriter::checkRangeData(file, path, summary, err)) return std::nullopt;
+    // PUTRANGE's reader and its words, as newsheet's line.
+    std::ostringstream said;
+    if (!rangewriter::checkRangeData(file, path, summary, said)) {
+        err << "newsheet: " << asOneLine(said.str()) << "\n";
+        return std::nullopt;
+    }
     struct Closer {
         rangewriter::RangeDataFile& file;
         ~Closer() { rangewriter::closeRangeData(file); }

@@ -26,19 +26,23 @@ constexpr std::uint16_t kMostColumns = 256;
 // numbers), left out when it holds only labels, or kept whatever it holds.
 enum class FirstCsvRow { RefuseHeading, Skip, Keep };
 
-// The bytes of the file at path, at most 256 MiB; nullopt after a message naming it.
-std::optional<std::string> readRegularFile(const std::string& path, std::ostream& err);
+// The CSV file at path as a range, every row kept; as readCsvRange reads it otherwise.
+std::optional<RangeContent> readCsvCells(const std::string& path, std::ostream& err);
+
+// A first row of labels over a column that holds numbers and no label below it: the heading a
+// workbook's sheet begins with, over numbers or beside a column of class names.
+bool opensWithHeading(const RangeContent& range);
+
+// The range without its first row, the rows below moved up one.
+void dropFirstRow(RangeContent& range);
 
 // The CSV file at path as a range as wide as its longest record: a quoted field is a label, an
 // unquoted field that reads as a number is a number, NA, NaN or ERR (case ignored) the special
 // value, an empty field an empty cell, any other a label; labels of printable ASCII characters.
 // nullopt after a message "<path>:<line>:<column>: <problem>" (or, for a heading row, one that
-// names --header and --labels) on err.
+// names --header and --labels; for fields separated by semicolons, one that says so) on err.
 std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
                                          std::ostream& err);
-// The same for CSV text already read, its messages naming it name.
-std::optional<RangeContent> csvRangeOf(const std::string& text, const std::string& name,
-                                       FirstCsvRow firstRow, std::ostream& err);
 
 // The range-data file at path, checked and read by the range writer's reader with its messages;
 // nullopt after them.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -142,9 +143,15 @@ std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook,
             << "\n";
         return std::nullopt;
     }
-    const std::optional<std::string> text = readRegularFile(sheetFile, err);
-    if (!text) return std::nullopt;
-    return csvRangeOf(*text, source, firstRow, err);
+    // The CSV reader's messages name the sheet where they would name its file.
+    std::ostringstream said;
+    std::optional<RangeContent> range = readCsvRange(sheetFile, firstRow, said);
+    std::string message = said.str();
+    for (std::size_t at = message.find(sheetFile); at != std::string::npos;
+         at = message.find(sheetFile, at + source.size()))
+        message.replace(at, sheetFile.size(), source);
+    err << message;
+    return range;
 }
 
 }  // namespace environment

@@ -6,9 +6,13 @@
 #include "environment/network/training.h"
 #include "environment/newsheet/newsheet_run.h"
 #include "environment/train/train_command.h"
+#include "filelib/named_temporaries.h"
 #include "testkit/files.h"
+#include "testkit/killing.h"
+#include "testkit/lock_holder.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
+#include "use/answer_file.h"
 #include "use/network_file.h"
 #include "use/use_command.h"
 
@@ -16,7 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,10 +120,15 @@ TEST_F(CommandLines, Create) {
          {"BAD", "--inputs", "2", "--outputs", "1", "--middle", "4"},
          1,
          "create: --from WORKSHEET is needed."},
+        {runCreateCommand, {"AUTO", "--from", "XOR"}, 0, "", {"AUTO.NET"}},
         {runCreateCommand,
-         {"BAD", "--from", "XOR", "--inputs", "2", "--outputs", "1"},
+         {"BAD", "--from", "NORANGE", "--middle", "4"},
          1,
-         "create: --middle is needed."},
+         "create: NORANGE.WK1 has no RESULTS range to take --outputs from; give it."},
+        {runCreateCommand,
+         {"BAD", "--from", "XOR", "--seed", "-1"},
+         1,
+         "create: --seed needs a whole number from 0 to 4294967295, not '-1'."},
         {runCreateCommand, {"BAD", "--from"}, 1, "create: --from needs a value."},
         {runCreateCommand,
          {"BAD", "--from", "XOR", "--from", "XOR"},
@@ -131,6 +145,31 @@ TEST_F(CommandLines, Create) {
     ASSERT_TRUE(network);
     EXPECT_EQ(network->patternCount, 4);
     EXPECT_EQ(network->extraInt[0], 1);  // TRAINDATA from A1
+    // Counts left out: TESTDATA's and RESULTS's columns, and as many middle neurons, at least 4.
+    const std::optional<use::NetworkFile> counted = use::readNetworkFile("AUTO.NET");
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->inputCount, 2);
+    EXPECT_EQ(counted->outputCount, 1);
+    EXPECT_EQ(counted->middleCount, 4);
+}
+
+// A seed gives the same file byte for byte; another seed, other weights.
+TEST_F(CommandLines, CreateWithASeedWritesTheSameFile) {
+    std::ostringstream ignored;
+    std::vector<std::string> seeded = made("A");
+    seeded.insert(seeded.end(), {"--seed", "7"});
+    ASSERT_EQ(environment::runCreateCommand(seeded, ignored, ignored), 0);
+    seeded[0] = "B";
+    ASSERT_EQ(environment::runCreateCommand(seeded, ignored, ignored), 0);
+    seeded[0] = "C";
+    seeded.back() = "8";
+    ASSERT_EQ(environment::runCreateCommand(seeded, ignored, ignored), 0);
+    const auto body = [](const char* file) {
+        std::string text = testkit::fileText(file);
+        return text.substr(text.find('\n'));  // the header names the network
+    };
+    EXPECT_EQ(body("A.NET"), body("B.NET"));
+    EXPECT_NE(body("A.NET"), body("C.NET"));
 }
 
 TEST_F(CommandLines, TrainAndItsStatuses) {
@@ -170,6 +209,35 @@ TEST_F(CommandLines, TrainAndItsStatuses) {
     EXPECT_EQ(environment::measureNetwork(*trained, 5.0).withinTolerance, 4);
 }
 
+// A network another program is at work on is trained once that one is done with it, on what it
+// left; one held on to is refused, as it was.
+TEST_F(CommandLines, TrainWaitsForAnotherWriterOfTheNetworkOrRefuses) {
+    using namespace std::chrono_literals;
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    const std::string created = testkit::fileText("XOR.NET");
+    ASSERT_EQ(train({"XOR", "--max-cycles", "40"}, ignored, ignored), 2);
+    const std::string trainedOnce = testkit::fileText("XOR.NET");
+    testkit::writeFile("XOR.NET", created);
+    {
+        const testkit::LockHolder other("XOR.NET", 1500ms, trainedOnce);
+        run({{train,
+              {"XOR", "--max-cycles", "40"},
+              1,
+              "train: XOR.NET is held by another program training or writing it."}});
+    }
+    EXPECT_EQ(testkit::fileText("XOR.NET"), trainedOnce) << "the other's work stands";
+    testkit::writeFile("XOR.NET", created);
+    {
+        const testkit::LockHolder other("XOR.NET", 200ms, trainedOnce);
+        run({{train, {"XOR", "--max-cycles", "40"}, 2, ""}});
+    }
+    const std::string afterTheOther = testkit::fileText("XOR.NET");
+    testkit::writeFile("XOR.NET", trainedOnce);
+    ASSERT_EQ(train({"XOR", "--max-cycles", "40"}, ignored, ignored), 2);
+    EXPECT_EQ(afterTheOther, testkit::fileText("XOR.NET")) << "trained on from the other's result";
+}
+
 TEST_F(CommandLines, TrainByTheMethodNamedTheIncrementalRuleUnlessNamed) {
     std::ostringstream ignored;
     ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
@@ -206,16 +274,18 @@ TEST_F(CommandLines, TrainReportsAPlainLineAtCycles1And2And5And10AndSaysWhyItSto
     std::vector<std::string> lines;
     std::istringstream text(out.str());
     for (std::string line; std::getline(text, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 8u) << out.str();
-    const char* cycles[] = {"cycle 1: ", "cycle 2: ", "cycle 5: ", "cycle 10: ", "cycle 10: "};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(lines[k].rfind(cycles[k], 0), 0u) << lines[k];
+    // The line of cycle 10 is the last state too: written once.
+    ASSERT_EQ(lines.size(), 7u) << out.str();
+    const char* cycles[] = {"cycle 1: ", "cycle 2: ", "cycle 5: ", "cycle 10: "};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(lines[k].rfind(cycles[k], 0), 0u) << lines[k];
     EXPECT_NE(lines[0].find("average error "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(", largest "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(" of 4 records within 10.00 %"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[5],
+    EXPECT_NE(lines[0].find(" of 4 records within 10.00 %, "), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 2), " s") << lines[3];
+    EXPECT_EQ(lines[4],
               "XOR.NET saved after cycle 10. Stopped at the limit of cycles before the target.");
-    EXPECT_EQ(lines[6].find(" of 4 records within 10.00 %."), 1u) << lines[6];
-    EXPECT_EQ(lines[7].rfind("Not within: worksheet rows ", 0), 0u) << lines[7];
+    EXPECT_EQ(lines[5].find(" of 4 records within 10.00 %."), 1u) << lines[5];
+    EXPECT_EQ(lines[6].rfind("Not within: worksheet rows ", 0), 0u) << lines[6];
 }
 
 TEST_F(CommandLines, TrainOnATerminalRewritesOneProgressLine) {
@@ -270,7 +340,7 @@ TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
         {runUseCommand,
          {"XOR", "XOR", "--output", "nofolder/a.wks"},
          1,
-         "use: nofolder/a.wks: cannot create."},
+         "use: nofolder/a.wks: cannot create. No such file or directory."},
         {runUseCommand,
          {"NONE", "XOR"},
          1,
@@ -328,6 +398,125 @@ TEST_F(CommandLines, AReportThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(c.program(c.arguments, full, err), 1) << c.err;
         EXPECT_EQ(err.str(), c.err);
     }
+}
+
+// The answers wait for the merge beside the file written from them, readable by their owner alone;
+// nothing goes to the shared temporary folder, where another user could read or block them.
+TEST_F(CommandLines, UseKeepsItsAnswersBesideTheDestinationForItsOwnerOnly) {
+    fs::create_directory("out");
+    std::string name;
+    {
+        const use::AnswerFile answers("out/answers.wks");
+        name = answers.name();
+        EXPECT_EQ(fs::path(name).parent_path(), "out");
+        struct stat info {};
+        ASSERT_EQ(::stat(name.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    EXPECT_FALSE(fs::exists(name));
+
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    ASSERT_EQ(train({"XOR", "--tolerance", "5"}, ignored, ignored), 0);
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", (fs::current_path() / "no-such-folder").c_str(), 1);
+    run({{use::runUseCommand, {"XOR", "XOR", "--output", "out/a.wks"}, 0, "", {"out/a.wks"}}});
+    if (before)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(testkit::filesIn("out"), std::vector<std::string>{"a.wks"});
+}
+
+// use reads the worksheet twice (its ranges, then the merge): a worksheet another program is
+// rewriting is read once that one is done, or refused.
+TEST_F(CommandLines, UseWaitsForAnotherWriterOfTheWorksheetOrRefuses) {
+    using namespace std::chrono_literals;
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    ASSERT_EQ(train({"XOR", "--tolerance", "5"}, ignored, ignored), 0);
+    sheet({"THREE.WKS", "TESTDATA=three.csv", "RESULTS=3x1"});
+    const std::string three = testkit::fileText("THREE.WKS");
+    {
+        const testkit::LockHolder other("XOR.WKS", 1500ms);
+        run({{use::runUseCommand,
+              {"XOR", "XOR"},
+              1,
+              "use: XOR.WKS is held by another program writing it."}});
+    }
+    EXPECT_FALSE(fs::exists("results.wks"));
+    {
+        // The other leaves a worksheet of three records: both readings are of it.
+        const testkit::LockHolder other("XOR.WKS", 200ms, three);
+        run({{use::runUseCommand, {"XOR", "XOR"}, 0, "", {"results.wks"}}});
+    }
+    const std::string answered = testkit::fileText("results.wks");
+    ASSERT_EQ(use::runUseCommand({"XOR", "THREE"}, ignored, ignored), 0);
+    EXPECT_EQ(answered, testkit::fileText("results.wks")) << "the other's worksheet answered";
+}
+
+// use killed at random moments: the answers file written before the last one or the whole new
+// one, and nothing beside it once the next use has run in the folder.
+TEST_F(CommandLines, UseKilledLeavesTheOldAnswersOrTheWholeNewOnes) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    std::string rows[2];
+    for (int k = 0; k < 2; ++k)
+        for (int r = 0; r < 2000; ++r) rows[k] += std::to_string((r + k) % 2) + ",1\n";
+    std::ofstream("a.csv") << rows[0];
+    std::ofstream("b.csv") << rows[1];
+    sheet({"A.WK1", "TESTDATA=a.csv", "RESULTS=2000x1"});
+    sheet({"B.WK1", "TESTDATA=b.csv", "RESULTS=2000x1"});
+    auto answer = [](long round) {
+        std::ostringstream out, err;
+        return use::runUseCommand({"XOR", round % 2 == 0 ? "A" : "B", "--output", "R.WK1"}, out,
+                                  err) == 0;
+    };
+    ASSERT_TRUE(answer(0));
+    const std::string first = testkit::fileText("R.WK1");
+    ASSERT_TRUE(answer(1));
+    const std::string second = testkit::fileText("R.WK1");
+    const std::vector<std::string> expected = testkit::filesIn(".");
+    int temporariesLeft = 0;
+    const int killed = testkit::killWhileWriting(
+        answer,
+        [&](int run) {
+            const std::string left = testkit::fileText("R.WK1");
+            ASSERT_TRUE(left == first || left == second) << "run " << run;
+            std::vector<std::string> others;
+            for (const std::string& name : testkit::filesIn("."))
+                if (std::find(expected.begin(), expected.end(), name) == expected.end())
+                    others.push_back(name);
+            for (const std::string& name : others)
+                ASSERT_TRUE(filelib::isTemporaryName(name)) << "run " << run << " left " << name;
+            if (others.empty()) return;
+            ++temporariesLeft;
+            ASSERT_TRUE(answer(run));
+            ASSERT_EQ(testkit::filesIn("."), expected) << "run " << run;
+        },
+        100, 20000);
+    EXPECT_EQ(killed, 100);
+    RecordProperty("temporaries_left_by_a_kill", temporariesLeft);
+}
+
+// A full disk while the worksheet is written is said against the worksheet written, with why.
+TEST_F(CommandLines, UseOnAFullDiskNamesTheFileItCouldNotWrite) {
+    std::ostringstream ignored;
+    ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 300;  // the answers fit, the worksheet does not
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) GTEST_SKIP() << "no limit on file sizes here";
+    std::ostringstream out, err;
+    const int status = use::runUseCommand({"XOR", "XOR"}, out, err);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(), "use: results.wks: cannot write. File too large.\n");
+    EXPECT_FALSE(fs::exists("results.wks"));
 }
 
 TEST_F(CommandLines, UseWritesTheFileTheFullScreenUseWrites) {

@@ -149,8 +149,10 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
     } cases[] = {
         {{in("GOOD.WK1"), "NOPE"}, "The range NOPE was not found in the file "},
         {{in("MISSING.WK1"), "DATA"}, "MISSING.WK1 not found.\n"},
-        {{in("FIFO.WK1"), "DATA"}, "FIFO.WK1 not found.\n"},
-        {{in("ZERO.WK1"), "DATA"}, "ZERO.WK1 not found.\n"},
+        {{in("FIFO.WK1"), "DATA"}, "FIFO.WK1 is a FIFO, not a regular file.\n"},
+        {{in("ZERO.WK1"), "DATA"}, "ZERO.WK1 is a device, not a regular file.\n"},
+        {{folder.path.string(), "DATA"}, " is a folder, not a regular file.\n"},
+        {{in("GOOD.WK1"), "DATA", ""}, "getrange: an empty OUTPUT name (usage: "},
         {{in("KIND.WK1"), "DATA"}, "does not match its filename extension.\n"},
         {{in("LOCKED.WK1"), "DATA"}, "was saved with the password option; resave it"},
         {{in("CUT.WK1"), "DATA"}, "CUT.WK1"},
@@ -163,6 +165,8 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
         std::vector<const char*> argv{"getrange"};
         for (const std::string& a : c.arguments) argv.push_back(a.c_str());
         if (c.arguments.size() == 2) argv.push_back(base.c_str());
+        // An empty name would have been a hidden ".tva" in the current folder.
+        EXPECT_FALSE(fs::exists(".tva")) << c.message;
         std::ostringstream out, err;
         EXPECT_EQ(runGetrange(static_cast<int>(argv.size()), argv.data(), out, err), 1)
             << c.message;
@@ -484,7 +488,7 @@ TEST(Getrange, WritesTheOutputAsTheFileLibraryDoes) {
     ASSERT_EQ(::mkfifo(in("pipe.csv").c_str(), 0600), 0);
     const Outcome piped = getrange({in("COLOURS.WKS"), "DATA", in("pipe.csv")});
     EXPECT_EQ(piped.status, 1);
-    EXPECT_EQ(piped.err, "getrange: cannot write " + in("pipe.csv") + ": not a regular file\n");
+    EXPECT_EQ(piped.err, "getrange: cannot write " + in("pipe.csv") + ": it is a FIFO\n");
     EXPECT_TRUE(fs::is_fifo(in("pipe.csv")));
 
     std::ofstream(in("answers.tva")) << "old";

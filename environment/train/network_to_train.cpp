@@ -12,6 +12,11 @@ NetworkToTrain networkToTrain(const std::string& networkName) {
         return found;
     }
     found.path = *path;
+    const filelib::LockOutcome locked = filelib::lockFile(found.lock, *path);
+    if (locked == filelib::LockOutcome::HeldElsewhere) {
+        found.problem = networkName + " is held by another program training or writing it.";
+        return found;
+    }
     std::optional<NetworkFile> network = use::readNetworkFile(*path);
     if (!network) {
         found.problem = networkName + " is not a readable network file.";
@@ -24,6 +29,13 @@ NetworkToTrain networkToTrain(const std::string& networkName) {
     else if (found.network.patternCount == 0)
         found.problem = networkName + " holds no records to train on.";
     return found;
+}
+
+std::string saveTrainedNetwork(const NetworkToTrain& chosen, const NetworkFile& trained) {
+    if (!chosen.lock.unchanged())
+        return chosen.path +
+               " was changed by another program meanwhile, and is left as it wrote it";
+    return saveNetworkFile(chosen.path, trained);
 }
 
 }  // namespace environment

@@ -3,23 +3,29 @@
 #include "command_line/file_words.h"
 #include "environment/network/stop_rule.h"
 #include "environment/network/training.h"
+#include "environment/train/learning_curve.h"
 #include "environment/train/network_to_train.h"
+#include "filelib/replacement.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 namespace environment {
 
 const std::vector<std::string> kTrainingOptionNames = {"--target", "--tolerance", "--max-cycles",
                                                        "--method"};
+// The files of the learning curve, named only on the command line.
+const std::vector<std::string> kCurveOptionNames = {"--history", "--plot"};
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: train NET [--target PERCENT] [--tolerance PERCENT] [--max-cycles N]\n"
-    "                 [--method incremental|rprop]\n"
+    "                 [--method incremental|rprop] [--history FILE.csv] [--plot FILE.svg]\n"
     "       train [--mono]    (the full-screen dialog)\n"
     "Trains the network file NET (.NET added when it has no extension) on the records it holds,\n"
     "until its average error is at most the target and every record's answers lie within the\n"
@@ -30,6 +36,9 @@ constexpr const char* kUsage =
     "  --max-cycles N       stop after N cycles of this run even short of the target\n"
     "  --method METHOD      incremental (the default: the weights move after every record) or\n"
     "                       rprop (every weight once a cycle, by the signs of its slopes)\n"
+    "  --history FILE.csv   write a line per cycle: the cycle, the average and the largest error\n"
+    "                       (percent), the records within the tolerance, the seconds run\n"
+    "  --plot FILE.svg      draw the errors against the cycle, on a log scale\n"
     "  --help               show this help and exit\n"
     "  --version            show the name and version and exit\n"
     "\n"
@@ -62,11 +71,14 @@ private:
     void (*oldTerminate_)(int);
 };
 
-std::string progressLine(const TrainingProgress& progress, double tolerance) {
+std::string progressLine(const TrainingProgress& progress, double tolerance, double seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, ", %.1f s", seconds);
     return "cycle " + std::to_string(progress.cycle) + ": average error " +
            percentText(progress.averageError) + ", largest " + percentText(progress.maximumError) +
            ", " + std::to_string(progress.withinTolerance) + " of " +
-           std::to_string(progress.recordCount) + " records within " + percentText(tolerance);
+           std::to_string(progress.recordCount) + " records within " + percentText(tolerance) +
+           time;
 }
 
 // Cycles 1, 2, 5, 10, 20, 50, ... of this run.
@@ -83,7 +95,9 @@ public:
 
     void afterCycle(long cycleOfRun, const TrainingProgress& progress) {
         if (!terminal_) {
-            if (reportedCycle(cycleOfRun)) out_ << progressLine(progress, tolerance_) << '\n';
+            if (!reportedCycle(cycleOfRun)) return;
+            out_ << line(progress) << '\n';
+            lastWritten_ = progress.cycle;
             return;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -92,23 +106,67 @@ public:
         draw(progress);
     }
     // The last state, always shown, ending the line.
+    // The last state, always shown, ending the line; a line already written for it is not
+    // written again.
     void last(const TrainingProgress& progress) {
         if (terminal_)
             draw(progress);
+        else if (progress.cycle != lastWritten_)
+            out_ << line(progress);
         else
-            out_ << progressLine(progress, tolerance_);
+            return;
         out_ << '\n';
+    }
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     }
 
 private:
+    std::string line(const TrainingProgress& progress) const {
+        return progressLine(progress, tolerance_, seconds());
+    }
     void draw(const TrainingProgress& progress) {
-        out_ << '\r' << progressLine(progress, tolerance_) << "\x1b[K" << std::flush;
+        out_ << '\r' << line(progress) << "\x1b[K" << std::flush;
     }
     std::ostream& out_;
     bool terminal_;
     double tolerance_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastDrawn_{};
+    std::int32_t lastWritten_ = -1;
 };
+
+// The learning curve's files asked for on the command line.
+struct CurveFiles {
+    const std::string* history = nullptr;
+    const std::string* plot = nullptr;
+    bool wanted() const { return history != nullptr || plot != nullptr; }
+};
+
+CurveFiles curveFilesOf(const Arguments& read) {
+    const auto named = [&read](const char* name) -> const std::string* {
+        const auto found = read.values.find(name);
+        return found == read.values.end() ? nullptr : &found->second;
+    };
+    return {named("--history"), named("--plot")};
+}
+
+// Writes the curve's files; false after a message.
+bool writeCurveFiles(const CurveFiles& files, const LearningCurve& curve,
+                     const std::string& networkPath, std::ostream& err) {
+    const std::pair<const std::string*, std::string> written[] = {
+        {files.history, files.history ? historyCsv(curve) : ""},
+        {files.plot, files.plot ? curveSvg(curve, "Training " + networkPath) : ""}};
+    bool all = true;
+    for (const auto& [path, contents] : written) {
+        if (path == nullptr) continue;
+        if (filelib::replaceFile(*path, contents) != filelib::Outcome::Done) {
+            err << "train: cannot write " << *path << ": " << std::strerror(errno) << ".\n";
+            all = false;
+        }
+    }
+    return all;
+}
 
 }  // namespace
 
@@ -146,7 +204,9 @@ std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& opt
 
 int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                     bool terminal) {
-    const Arguments read = readArguments(arguments, kTrainingOptionNames, {});
+    std::vector<std::string> optionNames = kTrainingOptionNames;
+    optionNames.insert(optionNames.end(), kCurveOptionNames.begin(), kCurveOptionNames.end());
+    const Arguments read = readArguments(arguments, optionNames, {});
     if (const std::optional<int> status = answerHelpOrVersion(read, kUsage, "train 1.0", out))
         return *status;
     TrainingOptions options;
@@ -170,6 +230,8 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
     run.network.extraReal[2] = static_cast<float>(rule.targetPercent);
     TrainingProgress progress = measureNetwork(run.network, rule.tolerancePercent);
     ProgressReport report(out, terminal, rule.tolerancePercent);
+    const CurveFiles curveFiles = curveFilesOf(read);
+    LearningCurve curve;
     StopReason reason = StopReason::Reached;
     {
         const InterruptsStopTraining interrupts;
@@ -184,10 +246,13 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
             }
             progress = trainCycle(run, rule.tolerancePercent);
             report.afterCycle(cycle, progress);
+            if (curveFiles.wanted())
+                curve.push_back({progress.cycle, progress.averageError, progress.maximumError,
+                                 progress.withinTolerance, report.seconds()});
         }
     }
     report.last(progress);
-    const std::string saveProblem = saveNetworkFile(chosen.path, run.network);
+    const std::string saveProblem = saveTrainedNetwork(chosen, run.network);
     if (!saveProblem.empty()) {
         err << "train: " << chosen.path << " not saved: " << saveProblem << ".\n";
         return 1;
@@ -197,6 +262,7 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
         << withinText(progress, rule.tolerancePercent) << "\n";
     const std::string outside = outsideText(run.network, progress, rule.tolerancePercent);
     if (!outside.empty()) out << outside << "\n";
+    if (!writeCurveFiles(curveFiles, curve, chosen.path, err)) return 1;
     return statusAfterReport(out, err, "train", reason == StopReason::Reached ? 0 : 2);
 }
 

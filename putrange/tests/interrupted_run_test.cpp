@@ -233,19 +233,24 @@ struct FullDiskCase {
     std::string err;
 };
 
-const std::string kMergeDiskError =
-    "Error: Disk error, or src.wk1: unexpected end of file in merge.\n";
+// The destination is named, with why its write failed (the limit's own reason), never the source.
+std::string destinationDiskError(const std::string& destination) {
+    return "Error: " + destination + ": cannot write. File too large.\n";
+}
 
 const FullDiskCase kFullDiskCases[] = {
     {"an existing destination with o",
      {"/o", "src.wk1", "results", "data", "old.wk1"},
      100000,
-     kMergeDiskError},
-    {"a new destination", {"src.wk1", "results", "data", "out.wk1"}, 100000, kMergeDiskError},
+     destinationDiskError("old.wk1")},
+    {"a new destination",
+     {"src.wk1", "results", "data", "out.wk1"},
+     100000,
+     destinationDiskError("out.wk1")},
     {"the destination's last bytes",
      {"/o", "src.wk1", "results", "data", "old.wk1"},
      kAllButTheLastByte,
-     kMergeDiskError},
+     destinationDiskError("old.wk1")},
     {"the new worksheet of a missing source",
      {"/o", "new.wk1", "results", "data", "old.wk1"},
      200,

@@ -217,7 +217,29 @@ TEST(WritePass, ConvertsEveryKindOfCell) {
         EXPECT_EQ(v.recordLength, cases[i].recordLength) << cases[i].cell;
         EXPECT_EQ(firstDifference(bodyOf(v), cases[i].body), -1) << cases[i].cell;
     }
-    EXPECT_EQ(err.str(), "");
+    // The numbers beyond a double are ERR, and said so where they stand.
+    const std::string said =
+        std::string(program_invocation_short_name) + ": " + (dir / "d.tva") + ": row 1, column ";
+    EXPECT_EQ(err.str(), said + "15: a number beyond the range of a double, written as ERR\n" +
+                             said + "16: a number beyond the range of a double, written as ERR\n");
+}
+
+// The row and column said of a number beyond a double are the cell's own, on every line.
+TEST(WritePass, SaysWhereANumberBeyondADoubleStands) {
+    ScratchDir dir;
+    writeFile(dir / "d.tva", "2,3\n1,2,3\r\n4,1e400,-1D999\n");
+    RangeDataFile file;
+    RangeDataSummary summary;
+    std::ostringstream err;
+    ASSERT_TRUE(checkRangeData(file, dir / "d.tva", summary, err)) << err.str();
+    for (unsigned cell = 0; cell < 6; ++cell) {
+        CellValue v;
+        ASSERT_TRUE(readCellValue(file, cell % 3 == 2, v, err));
+    }
+    const std::string said =
+        std::string(program_invocation_short_name) + ": " + (dir / "d.tva") + ": row 2, column ";
+    EXPECT_EQ(err.str(), said + "2: a number beyond the range of a double, written as ERR\n" +
+                             said + "3: a number beyond the range of a double, written as ERR\n");
 }
 
 // Numbers on both sides of the limits of a conversion in one multiply or divide (2^53, 10^22,

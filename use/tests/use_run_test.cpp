@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "console/hosts/headless/headless.h"
 #include "testkit/files.h"
+#include "testkit/lock_holder.h"
 #include "testkit/scratch_folder.h"
 #ifdef ORVALE_HAS_WORKSHEET_BUILDER
 #include "testkit/worksheet_builder.h"
@@ -12,6 +13,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +242,32 @@ TEST_F(UseRunTest, SuccessWritesTheAnswersAndHandsOver) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(use::runUse(), EXIT_FAILURE);  // no center here: the reason is told
     EXPECT_NE(testing::internal::GetCapturedStderr().find("center"), std::string::npos);
+}
+
+// Two USE in one folder: the one that finds the other writing the range data and the answers
+// waits a moment for it, then refuses and leaves its files alone.
+TEST_F(UseRunTest, AnotherUseAtWorkInTheFolderIsWaitedForOrLeftAlone) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* what;
+        std::chrono::milliseconds otherHolds;
+        std::string message;
+    } cases[] = {
+        {"the other is done within the wait", 200ms,
+         "Network feedforward results stored in RESULTS.WKS file."},
+        {"the other holds on", 1500ms,
+         "RESULTS.WKS is held by another program; try again when it is done."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless::reset();
+        headless::setIdleLimit(1.0);
+        standardFiles();
+        writeFile("results.wks", "the other's result");
+        const testkit::LockHolder other("USE.LCK", c.otherHolds);
+        EXPECT_EQ(messageShown("net\rsheet\r"), c.message);
+        if (c.otherHolds > 1s) EXPECT_EQ(fileText("results.wks"), "the other's result");
+    }
 }
 
 TEST_F(UseRunTest, WorksheetNamedLikeTheAnswerFileIsKept) {

@@ -7,7 +7,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmark-gfm could not render ${MARKDOWN}: ${problem}")
 endif()
 # A link to another page of the manual names its Markdown file: the rendered page is its .html.
-string(REGEX REPLACE "href=\"([^\":/.][^\":]*)\\.md(#[^\"]*)?\"" "href=\"\\1.html\\2\"" MANUAL_BODY
+# The fragment's group always takes part (maybe empty): CMake refuses \2 for a group that did not.
+string(REGEX REPLACE "href=\"([^\":/.][^\":]*)\\.md((#[^\"]*)?)\"" "href=\"\\1.html\\2\"" MANUAL_BODY
        "${MANUAL_BODY}")
 set(MANUAL_TITLE "${PROGRAM} manual")
 if(MANUAL_BODY MATCHES "<h1>([^<]*)</h1>")

@@ -4,18 +4,22 @@
 #include "environment/getrange/getrange_run.h"
 #include "environment/namerange/namerange_run.h"
 #include "environment/namerange/tests/case_name.h"
+#include "testkit/files.h"
+#include "testkit/lock_holder.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
 #include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
 namespace {
 
 using namespace testkit;
+using namespace std::chrono_literals;
 using rangewriter::WorksheetKind;
 namespace opcode = rangewriter::opcode;
 
@@ -235,40 +239,40 @@ const RefusalCase kRefusals[] = {
     {"a blank in a name",
      namedSheet,
      {"SHEET.WK1", "A B=A1..B2"},
-     "namerange: A B=A1..B2: a range name has 1 to 15 characters, no blanks\n"},
+     "namerange: SHEET.WK1: A B=A1..B2: a range name has 1 to 15 characters, no blanks\n"},
     {"a name of 16 characters",
      namedSheet,
      {"SHEET.WK1", "ABCDEFGHIJKLMNOP=A1"},
-     "namerange: ABCDEFGHIJKLMNOP=A1: a range name has 1 to 15 characters, no blanks\n"},
+     "namerange: SHEET.WK1: ABCDEFGHIJKLMNOP=A1: a range name has 1 to 15 characters, no blanks\n"},
     {"an empty name",
      namedSheet,
      {"SHEET.WK1", "=A1"},
-     "namerange: =A1: a range name has 1 to 15 characters, no blanks\n"},
-    {"no corners", namedSheet, {"SHEET.WK1", "X"}, "namerange: X is not NAME=CORNERS\n"},
+     "namerange: SHEET.WK1: =A1: a range name has 1 to 15 characters, no blanks\n"},
+    {"no corners", namedSheet, {"SHEET.WK1", "X"}, "namerange: SHEET.WK1: X is not NAME=CORNERS\n"},
     {"a column beyond IV",
      namedSheet,
      {"SHEET.WK1", "X=A1..IW2"},
-     "namerange: X=A1..IW2" + kCornersMessage + "8192) such as A1..C10\n"},
+     "namerange: SHEET.WK1: X=A1..IW2" + kCornersMessage + "8192) such as A1..C10\n"},
     {"row 0",
      namedSheet,
      {"SHEET.WK1", "X=A0"},
-     "namerange: X=A0" + kCornersMessage + "8192) such as A1..C10\n"},
+     "namerange: SHEET.WK1: X=A0" + kCornersMessage + "8192) such as A1..C10\n"},
     {"a row beyond a WK1",
      namedSheet,
      {"SHEET.WK1", "X=A1..B8193"},
-     "namerange: X=A1..B8193" + kCornersMessage + "8192) such as A1..C10\n"},
+     "namerange: SHEET.WK1: X=A1..B8193" + kCornersMessage + "8192) such as A1..C10\n"},
     {"a row beyond a WKS",
      namedSheet,
      {"SHEET.WKS", "X=A2049"},
-     "namerange: X=A2049" + kCornersMessage + "2048) such as A1..C10\n"},
+     "namerange: SHEET.WKS: X=A2049" + kCornersMessage + "2048) such as A1..C10\n"},
     {"corners that are no cells",
      namedSheet,
      {"SHEET.WK1", "X=A1-B2"},
-     "namerange: X=A1-B2" + kCornersMessage + "8192) such as A1..C10\n"},
+     "namerange: SHEET.WK1: X=A1-B2" + kCornersMessage + "8192) such as A1..C10\n"},
     {"a name given twice",
      namedSheet,
      {"SHEET.WK1", "X=A1", "--delete", "x"},
-     "namerange: the name X is given twice\n"},
+     "namerange: SHEET.WK1: the name X is given twice\n"},
     {"a name to remove that is not there",
      namedSheet,
      {"SHEET.WK1", "--delete", "NOPE"},
@@ -276,12 +280,12 @@ const RefusalCase kRefusals[] = {
     {"an unknown option",
      namedSheet,
      {"SHEET.WK1", "--bogus"},
-     "namerange: unknown option or option without its value '--bogus'\n"
+     "namerange: SHEET.WK1: unknown option or option without its value '--bogus'\n"
      "Try 'namerange --help' for more information.\n"},
     {"--output without its value",
      namedSheet,
      {"SHEET.WK1", "X=A1", "--output"},
-     "namerange: unknown option or option without its value '--output'\n"
+     "namerange: SHEET.WK1: unknown option or option without its value '--output'\n"
      "Try 'namerange --help' for more information.\n"},
     {"a worksheet not there", namedSheet, {"GONE.WK1", "X=A1"}, "namerange: GONE.WK1 not found.\n"},
     {"a kind it does not know",
@@ -323,17 +327,16 @@ const RefusalCase kRefusals[] = {
     {"a WKS named .WK1",
      wksInside,
      {"SHEET.WK1", "X=A1"},
-     "The internal type of the file SHEET.WK1\ndoes not match its filename extension.\n"},
+     "namerange: The internal type of the file SHEET.WK1 does not match its filename extension.\n"},
     {"a password",
      password,
      {"SHEET.WK1", "X=A1"},
-     "The worksheet SHEET.WK1 is marked as having\n"
-     "been saved with the password option.  It cannot\n"
-     "be processed in this form. Please resave.\n"},
+     "namerange: The worksheet SHEET.WK1 is marked as having been saved with the password "
+     "option. It cannot be processed in this form. Please resave.\n"},
     {"no worksheet at all",
      notAWorksheet,
      {"SHEET.WK1"},
-     "The internal type of the file SHEET.WK1\ndoes not match its filename extension.\n"},
+     "namerange: The internal type of the file SHEET.WK1 does not match its filename extension.\n"},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
@@ -406,6 +409,57 @@ TEST(Namerange, WritesThroughASymlinkAndKeepsIt) {
     EXPECT_TRUE(std::filesystem::is_symlink("LINK.WK1"));
     EXPECT_EQ(namerange({"real/SHEET.WK1"}).out, "X\tA1..B2\n");
     EXPECT_EQ(filesIn("real"), std::vector<std::string>{"SHEET.WK1"});
+}
+
+// namerange rewriting a worksheet another writer is at work on: it waits a moment for that writer
+// and then edits the worksheet as that writer left it, or refuses with the worksheet untouched;
+// no edit is lost without a word.
+struct TwoWritersCase {
+    const char* what;
+    std::chrono::milliseconds firstHolds;
+    int status;
+    std::string err;
+    std::string listing;  // of S.WKS afterwards
+};
+
+TEST(TwoWriters, TheSecondWaitsForTheFirstOrRefuses) {
+    const TwoWritersCase cases[] = {
+        {"the first is done within the wait: both names", 200ms, 0, "",
+         "AAA\tA1..A1\nBBB\tB1..B1\n"},
+        {"the first holds on: the second refuses", 1500ms, 1,
+         "namerange: S.WKS is held by another program writing it; nothing was changed\n",
+         "AAA\tA1..A1\n"},
+    };
+    for (const TwoWritersCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InScratchFolder folder("namerange-two");
+        writeFile("S.WKS", unnamedSheet(WorksheetKind::Wks));
+        ASSERT_EQ(namerange({"S.WKS", "AAA=A1"}).status, 0);
+        const std::string firstResult = fileText("S.WKS");
+        writeFile("S.WKS", unnamedSheet(WorksheetKind::Wks));
+        Outcome second;
+        {
+            // The first writer puts its result in place before it lets go.
+            LockHolder first("S.WKS", c.firstHolds, firstResult);
+            second = namerange({"S.WKS", "BBB=B1"});
+        }
+        EXPECT_EQ(second.status, c.status);
+        EXPECT_EQ(second.err, c.err);
+        EXPECT_EQ(namerange({"S.WKS"}).out, c.listing);
+        EXPECT_EQ(filesIn("."), std::vector<std::string>{"S.WKS"});
+    }
+}
+
+// Only a rewrite in place takes the worksheet: a listing, or an edit written to another file,
+// reads it while another program holds it.
+TEST(TwoWriters, AReaderIsNotHeldUp) {
+    const InScratchFolder folder("namerange-two");
+    writeFile("S.WKS", unnamedSheet(WorksheetKind::Wks));
+    LockHolder first("S.WKS", 1500ms);
+    EXPECT_EQ(namerange({"S.WKS"}).out, "S.WKS has no named ranges.\n");
+    const Outcome copy = namerange({"S.WKS", "AAA=A1", "--output", "T.WKS"});
+    EXPECT_EQ(copy.status, 0) << copy.err;
+    EXPECT_EQ(fileBytes("S.WKS"), unnamedSheet(WorksheetKind::Wks));
 }
 
 }  // namespace

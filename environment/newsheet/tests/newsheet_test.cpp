@@ -47,7 +47,8 @@ TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
     writeFile("m.tva", kRangeData);
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
-        const Outcome run = newsheet({sheet, "DATA=d.csv", "More=m.tva", "results=2x3"});
+        const Outcome run =
+            newsheet({"--labels", sheet, "DATA=d.csv", "More=m.tva", "results=2x3"});
         ASSERT_EQ(run.status, 0) << k.extension << run.err;
         EXPECT_EQ(run.out, "DATA A1..C4\nMORE A6..B7\nRESULTS A9..C10\n");
         EXPECT_EQ(run.err, "");
@@ -82,7 +83,8 @@ TEST_F(Newsheet, OtherReadersSeeEveryCellInItsPlace) {
     for (const auto& k : kKinds) {
         const std::string sheet = std::string("sheet.") + k.extension;
         fs::remove(sheet);
-        ASSERT_EQ(newsheet({sheet, "DATA=d.csv", "More=m.tva", "results=2x3"}).status, 0);
+        ASSERT_EQ(newsheet({"--labels", sheet, "DATA=d.csv", "More=m.tva", "results=2x3"}).status,
+                  0);
         if (haveTool("ssconvert")) {
             fs::remove("ss.csv");
             std::system(
@@ -160,6 +162,8 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
     for (int i = 0; i < 2049; ++i) tall += "1\n";
     writeFile("tall.csv", tall);
     fs::create_directory("folder.csv");
+    // Its second line is wider than 256 fields of 240 doubled quotes each could make it.
+    writeFile("endless.csv", "1,2\n" + std::string(200 * 1024, '7') + "\n");
     ASSERT_EQ(::mkfifo("fifo.csv", 0600), 0);
     ASSERT_EQ(::mkfifo("fifo.tva", 0600), 0);
     const std::vector<std::string> inputs = filesHere();
@@ -186,9 +190,13 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
          "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
         {{"x.wks", "A=missing.csv"},
          "newsheet: cannot open missing.csv: No such file or directory\n"},
-        {{"x.wks", "A=folder.csv"}, "newsheet: folder.csv is not a regular file\n"},
-        {{"x.wks", "A=fifo.csv"}, "newsheet: fifo.csv is not a regular file\n"},
-        {{"x.wks", "A=fifo.tva"}, "Can't open fifo.tva\n"},
+        {{"x.wks", "A=folder.csv"}, "newsheet: folder.csv is a folder, not a regular file\n"},
+        {{"x.wks", "A=fifo.csv"}, "newsheet: fifo.csv is a FIFO, not a regular file\n"},
+        {{"x.wks", "A=/dev/zero.csv"}, "newsheet: cannot open /dev/zero.csv"},
+        {{"x.wks", "A=endless.csv"},
+         "newsheet: endless.csv:2: a line longer than a worksheet row can hold (more than 123650 "
+         "bytes)\n"},
+        {{"x.wks", "A=fifo.tva"}, "newsheet: fifo.tva is a FIFO, not a regular file\n"},
         {{"x.wks", "A=good.csv", "B=open.csv"},
          "newsheet: open.csv:1:3: a quoted field is never closed\n"},
         {{"x.wks", "A=stray.csv"},
@@ -205,10 +213,10 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         {{"x.wk1", "A=8000x1", "B=192x1"},
          "newsheet: B=192x1: 192 rows from row 8002 do not fit into the 8192 rows"},
         {{"x.wks", "A=bad.tva"},
-         "bad.tva: invalid delimiter.\nError found at (1-based) row,col = 2,1\n"},
+         "newsheet: bad.tva: invalid delimiter. Error found at (1-based) row,col = 2,1\n"},
         {{"x.wks", "A=none.tva"}, "newsheet: none.tva holds no rows\n"},
         {{"x.wks", "A=nul.tva"},
-         "nul.tva: label invalid.\nError found at (1-based) row,col = 1,2\n"},
+         "newsheet: nul.tva: label invalid. Error found at (1-based) row,col = 1,2\n"},
         {{"x.wks", "TRAINDATA=heading.csv"},
          "newsheet: heading.csv: the first row is a heading row (labels over numbers); give "
          "--header to leave it out or --labels to keep it as it is\n"},
@@ -248,8 +256,23 @@ TEST_F(Newsheet, KeepsEveryCellOfGetrangesCsv) {
               "1,11\r\n12,\"12\",\"007\",7,NA,\"NA\",ERR,,\"\",\" x \",\"x\"\r\n");
 }
 
-// A heading row is refused (above) unless the command line says what it is.
-TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverRowsOfNumbers) {
+// Only NA and ERR, spelled so and unquoted, are the special values; every other spelling is the
+// label it was, and comes back so.
+TEST_F(Newsheet, TakesOnlyNAAndERRAsSpecialValues) {
+    const std::string csv = "NA,ERR,nan,NaN,NAN,na,Na,nA,err,Err,eRR,NA ,\"NA\"\r\n";
+    writeFile("d.csv", csv);
+    ASSERT_EQ(newsheet({"a.wk1", "X=d.csv"}).status, 0);
+    std::ostringstream err;
+    const auto range = readRange("a.wk1", "a.wk1", "X", err);
+    ASSERT_TRUE(range) << err.str();
+    EXPECT_EQ(rangeDataText(*range),
+              "1,13\r\nNA,ERR,\"nan\",\"NaN\",\"NAN\",\"na\",\"Na\",\"nA\",\"err\",\"Err\",\"eRR\","
+              "\"NA \",\"NA\"\r\n");
+}
+
+// A heading row is refused (above) unless the command line says what it is: a first row of labels
+// over a column of numbers, whatever the other columns hold (class names beside measures).
+TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverAColumnOfNumbers) {
     const struct {
         const char* csv;
         bool heading;
@@ -258,8 +281,11 @@ TEST_F(Newsheet, TakesAFirstRowForAHeadingOnlyOverRowsOfNumbers) {
         {"\"x\",,\"y\"\n1,,\n\n,,2e3\n", true},
         {"\"1\",\"2\"\n3,4\n", true},  // quoted: labels, whatever they read as
         {"x,y\n", false},              // nothing below it
-        {"x,y\n1,b\n", false},         // a label below it
-        {"x,2\n1,2\n", false},         // a number in it
+        {"x,y\n1,b\n", true},          // a label column beside a number column
+        {"sl,sw,class\n5.1,3.5,setosa\n4.9,3,setosa\n", true},
+        {"x,y\na,b\n", false},       // labels in every column below it
+        {"x,y\n1,b\nc,d\n", false},  // a label in every column below it
+        {"x,2\n1,2\n", false},       // a number in it
         {"1,2\n3,4\n", false},
         {"x,y\n,\n", false},  // no number below it
     };
