@@ -124,18 +124,45 @@ RangeTextOutput standardOutput(std::ostream& out) {
 }
 
 // The answers of a worksheet that names its classes, as CSV with the class of each record last.
-bool writeClassAnswers(const std::string& path, const std::string& sourceName,
-                       std::string_view rangeName, const std::vector<std::string>& classes,
-                       const RangeTextOutput& output, std::ostream& err) {
+// The RESULTS range with the class of each record in a last column; nullopt after a message.
+std::optional<RangeCells> classAnswers(const std::string& path, const std::string& sourceName,
+                                       std::string_view rangeName,
+                                       const std::vector<std::string>& classes, std::ostream& err) {
     const std::optional<RangeCells> range = readRange(path, sourceName, rangeName, err);
-    if (!range) return false;
+    if (!range) return std::nullopt;
     if (static_cast<std::size_t>(range->columns) != classes.size()) {
         err << "getrange: " << sourceName << ": " << rangeName << " has " << range->columns
             << " columns, but CLASSES names " << classes.size() << " classes.\n";
-        return false;
+        return std::nullopt;
     }
-    const std::string text = csvText(use::withClassColumn(*range, classes));
+    return use::withClassColumn(*range, classes);
+}
+
+bool writeClassAnswers(const std::string& path, const std::string& sourceName,
+                       std::string_view rangeName, const std::vector<std::string>& classes,
+                       const RangeTextOutput& output, std::ostream& err) {
+    const std::optional<RangeCells> answers =
+        classAnswers(path, sourceName, rangeName, classes, err);
+    if (!answers) return false;
+    const std::string text = csvText(*answers);
     return output([&text](const RangeTextSink& sink) { return sink(text.data(), text.size()); });
+}
+
+bool isResults(std::string_view rangeName) {
+    return ::strcasecmp(std::string(rangeName).c_str(), "RESULTS") == 0;
+}
+
+// The range as a workbook: the RESULTS range of a worksheet with CLASSES with its class column,
+// as in CSV.
+bool writeWorkbook(const std::string& path, const std::string& sourceName,
+                   std::string_view rangeName, const std::string& outputName, std::ostream& err) {
+    std::optional<std::vector<std::string>> classes = std::vector<std::string>{};
+    if (isResults(rangeName)) classes = use::readClassNames(path, sourceName, err);
+    if (!classes) return false;
+    const std::optional<RangeCells> cells =
+        classes->empty() ? readRange(path, sourceName, rangeName, err)
+                         : classAnswers(path, sourceName, rangeName, *classes, err);
+    return cells && writeRangeWorkbook(*cells, rangeName, outputName, err);
 }
 
 // The named range into the output file: CSV when its name ends in ".csv", else range data; "-"
@@ -159,13 +186,12 @@ bool writeRange(const std::string& path, const std::string& sourceName, std::str
         return false;
     }
     if (endsWithIgnoringCase(outputName, ".xlsx"))
-        return writeRangeWorkbook(path, sourceName, rangeName, outputName, err);
+        return writeWorkbook(path, sourceName, rangeName, outputName, err);
     const RangeTextOutput output =
         toStandardOutput ? standardOutput(out) : [&](const RangeTextFill& fill) {
             return writeOutput(outputName, fill, err);
         };
-    if (form == RangeTextForm::Csv &&
-        ::strcasecmp(std::string(rangeName).c_str(), "RESULTS") == 0) {
+    if (form == RangeTextForm::Csv && isResults(rangeName)) {
         const std::optional<std::vector<std::string>> classes =
             use::readClassNames(path, sourceName, err);
         if (!classes) return false;

@@ -103,11 +103,8 @@ bool cannotWrite(const std::string& outputName, const char* why, std::ostream& e
 
 // libxlsxwriter writes a file by its name: it writes the file library's named temporary in the
 // destination's folder, which then takes the destination's place as a replacement's file does.
-bool writeRangeWorkbook(const std::string& path, const std::string& sourceName,
-                        std::string_view rangeName, const std::string& outputName,
-                        std::ostream& err) {
-    const std::optional<RangeCells> cells = readRange(path, sourceName, rangeName, err);
-    if (!cells) return false;
+bool writeRangeWorkbook(const RangeCells& cells, std::string_view rangeName,
+                        const std::string& outputName, std::ostream& err) {
     const std::string target = filelib::replacedPath(outputName);
     mode_t permissions = 0;
     if (filelib::standingAt(target, permissions) == filelib::Standing::Other)
@@ -117,7 +114,7 @@ bool writeRangeWorkbook(const std::string& path, const std::string& sourceName,
     if (fd < 0) return cannotWrite(outputName, std::strerror(errno), err);
     ::close(fd);
     long rounded = 0;
-    const lxw_error error = writeBook(staged, rangeName, *cells, rounded);
+    const lxw_error error = writeBook(staged, rangeName, cells, rounded);
     if (error != LXW_NO_ERROR) {
         filelib::removeTemporary(staged);
         return cannotWrite(outputName, lxw_strerror(error), err);

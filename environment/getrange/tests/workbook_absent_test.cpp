@@ -7,7 +7,7 @@
 
 TEST(WorkbookNotBuiltIn, SaysSoInOneLine) {
     std::ostringstream err;
-    EXPECT_FALSE(environment::writeRangeWorkbook("in.wks", "in.wks", "DATA", "out.xlsx", err));
+    EXPECT_FALSE(environment::writeRangeWorkbook({}, "DATA", "out.xlsx", err));
     EXPECT_EQ(err.str(),
               "getrange: cannot write out.xlsx: .xlsx output is not built in (this getrange was "
               "built without libxlsxwriter).\n");

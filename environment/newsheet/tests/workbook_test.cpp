@@ -172,6 +172,18 @@ TEST_F(Workbooks, GetrangeWritesAWorkbookSsconvertReadsBackCellForCell) {
               "getrange: seventeen.xlsx: 1 number rounded to 16 significant digits.\n");
 }
 
+TEST_F(Workbooks, TheResultsOfAWorksheetWithClassesEndWithTheClassOfEachRecord) {
+    writeFile("results.csv", "0.9,0.1\r\n0.2,0.8\r\n");
+    writeFile("classes.csv", "\"cat\",\"dog\"\r\n");
+    ASSERT_EQ(newsheet({"classes.wks", "RESULTS=results.csv", "CLASSES=classes.csv"}).status, 0);
+    const Outcome written = getrange({"classes.wks", "RESULTS", "classes.xlsx"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    const testkit::CellMap cells = testkit::readWithSsconvert(folder_.path, "classes.xlsx");
+    EXPECT_EQ(cells.size(), std::size_t{6});
+    EXPECT_EQ(cells.at({0, 2}), " ValueType=\"60\">cat");
+    EXPECT_EQ(cells.at({1, 2}), " ValueType=\"60\">dog");
+}
+
 // libxlsxwriter writes by a name; the workbook still takes its place as every other file does.
 TEST(Workbook, KeepsTheOneRuleForWhatStandsAtTheDestination) {
     testkit::expectTheDestinationRule(
