@@ -1,10 +1,9 @@
 #include "environment/newsheet/workbook_source.h"
 
-#include <fcntl.h>
-#include <spawn.h>
+#include "environment/newsheet/ssconvert_run.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -15,8 +14,6 @@
 #include <sstream>
 #include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace environment {
 namespace {
@@ -55,30 +52,6 @@ struct PrivateFolder {
         if (!path.empty()) fs::remove_all(path, ignored);
     }
 };
-
-enum class Run { Done, Failed, Missing };
-
-// Runs ssconvert on the arguments, without a shell: its standard output goes to standard error
-// with its messages, its standard input is empty.
-Run runSsconvert(const std::vector<std::string>& arguments, int& status) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    errno = spawned;
-    if (spawned != 0) return spawned == ENOENT ? Run::Missing : Run::Failed;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return Run::Failed;
-    }
-    return Run::Done;
-}
 
 }  // namespace
 
@@ -125,14 +98,14 @@ std::optional<RangeContent> readWorkbookRange(const WorkbookSheet& workbook,
     }
     int status = 0;
     std::error_code ignored;
-    const Run run = runSsconvert(arguments, status);
-    if (run == Run::Missing) {
+    const SsconvertRun run = runSsconvert(arguments, status);
+    if (run == SsconvertRun::Missing) {
         err << "newsheet: " << source
             << ": reading a workbook needs gnumeric's ssconvert, which is not installed (apt-get "
                "install gnumeric)\n";
         return std::nullopt;
     }
-    if (run == Run::Failed) {
+    if (run == SsconvertRun::Failed) {
         err << "newsheet: " << source << ": cannot run ssconvert: " << std::strerror(errno) << "\n";
         return std::nullopt;
     }
