@@ -17,6 +17,13 @@ std::uint8_t attributeOf(int foreground, int background);
 // CR LF) end lines, text wraps after column 80, and the text screen scrolls up past row 25.
 void writeConsoleOutput(std::string_view bytes);
 
+// The words of a command line: separated by blanks; double quotes hold blanks inside a word and
+// are removed.
+std::vector<std::string> splitWords(const std::string& commandLine);
+// Runs a command the console builds in ("erase NAME..." or "del NAME...", which deletes the named
+// files, a missing one passed over); false when words (never empty) name none.
+bool runBuiltInCommand(const std::vector<std::string>& words);
+
 // The model as bytes, and back; fromBytes returns false (model untouched) on anything malformed.
 std::vector<std::uint8_t> screenToBytes(const ScreenModel& model);
 bool screenFromBytes(const std::vector<std::uint8_t>& bytes, ScreenModel& model);

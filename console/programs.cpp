@@ -1,7 +1,6 @@
 // Finding and starting the other programs of the suite, without a shell in between.
 #include "console/console.h"
 #include "console/detail.h"
-#include "console/file_names.h"
 #include "console/host.h"
 
 #include <dirent.h>
@@ -53,28 +52,6 @@ std::string runningProgramFolder() {
     return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// Words separated by blanks; double quotes hold blanks inside a word and are removed.
-std::vector<std::string> splitWords(const std::string& commandLine) {
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false, quoted = false;
-    for (char c : commandLine) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord) words.push_back(word);
-    return words;
-}
-
 // The screen in a file of memory that the next program inherits open: nothing is left on disk,
 // whether or not the next program reads it. Returns the descriptor, or -1.
 int saveScreenFile() {
@@ -94,11 +71,6 @@ void closePipe(int (&ends)[2]) {
         if (end >= 0) ::close(end);
         end = -1;
     }
-}
-
-void eraseFiles(const std::vector<std::string>& words) {
-    // A file that is not there is simply not erased, as nothing but the files left is judged.
-    for (std::size_t i = 1; i < words.size(); ++i) ::unlink(resolveFileName(words[i]).c_str());
 }
 
 void waitForChild(pid_t child) {
@@ -211,13 +183,8 @@ void runProgram(const std::string& name) {
 }
 
 std::string runCommand(const std::string& commandLine) {
-    std::vector<std::string> words = splitWords(commandLine);
-    if (words.empty()) return "";
-    if (::strcasecmp(words[0].c_str(), "erase") == 0 ||
-        ::strcasecmp(words[0].c_str(), "del") == 0) {
-        eraseFiles(words);
-        return "";
-    }
+    std::vector<std::string> words = detail::splitWords(commandLine);
+    if (words.empty() || detail::runBuiltInCommand(words)) return "";
     std::string path = findProgram(words[0]);
     if (path.empty())
         throw Failure(FailureKind::ProgramStart, "Bad command or file name (" + words[0] + ")");

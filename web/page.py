@@ -49,6 +49,8 @@ class Page:
         self.session = session
         self.url = url
         session.open(url)
+        # The bare address opens on the choice between ORVALE2 and the environment.
+        session.evaluate("document.getElementById('choose-orvale2')?.click()")
 
     def rows(self):
         return self.session.evaluate(ROWS)

@@ -1,5 +1,6 @@
-"""Serves a page built by scripts/build-web: only its .html, .js and .wasm, the page at "/", and
-the manual's pages the build rendered, which the page links, under "/manual/".
+"""Serves the pages built by scripts/build-web: ORVALE2's page at "/", the environment's page, each
+program's .js and .wasm (nothing else of the folder), and the manual's pages the build rendered,
+which the page links, under "/manual/".
 
     serve.py FOLDER [PORT]    (default port 8000, on this machine only)
 """
@@ -9,8 +10,9 @@ import os
 import sys
 
 PAGE = "orvale2"
-SERVED = {"/": PAGE + ".html", "/" + PAGE + ".html": PAGE + ".html",
-          "/" + PAGE + ".js": PAGE + ".js", "/" + PAGE + ".wasm": PAGE + ".wasm"}
+PROGRAMS = (PAGE, "start", "center", "create", "train", "use", "putrange", "getrange", "newsheet", "namerange")
+SERVED = {"/": PAGE + ".html", "/" + PAGE + ".html": PAGE + ".html", "/environment.html": "environment.html",
+          **{"/" + name + extension: name + extension for name in PROGRAMS for extension in (".js", ".wasm")}}
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -80,7 +82,7 @@ def main():
     except OSError as error:
         print(f"serve.py: cannot serve on port {port}: {error.strerror}", file=sys.stderr)
         return 1
-    print(f"ORVALE2 is at http://localhost:{port}/ (Ctrl-C stops the server)", flush=True)
+    print(f"ORVALE2 and the environment are at http://localhost:{port}/ (Ctrl-C stops the server)", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

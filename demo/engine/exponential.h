@@ -6,7 +6,7 @@
 //
 // exponential() works on one value, exponentialLanes() on eight at once (x86-64 with AVX2 and FMA,
 // for the callers that have checked the machine has them): the same operations in the same order,
-// so both give the same bits.
+// so both give the same bits. exponential_simd128.h has it on four lanes for WebAssembly.
 #pragma once
 
 #include <cmath>

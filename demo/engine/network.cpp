@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "demo/engine/exponential.h"
+#include "demo/engine/exponential_simd128.h"
 
 #include <cfloat>
 #include <cmath>
@@ -67,10 +68,14 @@ float transferInDouble(float vectorSum) {
     return static_cast<float>(1.0 / (e + 1.0));
 }
 
-float transfer(float vectorSum) {
-    const float e = exponential(-vectorSum);
+// transfer() of a vector sum whose exponential e^-sum is known.
+float transferWithExponential(float vectorSum, float e) {
     if (e <= FLT_MAX) return 1.0f / (e + 1.0f);
     return transferInDouble(vectorSum);
+}
+
+float transfer(float vectorSum) {
+    return transferWithExponential(vectorSum, exponential(-vectorSum));
 }
 
 void loadPatternTable(NetworkState& state) {
@@ -102,27 +107,20 @@ void loadPatternTable(NetworkState& state) {
 // and the two steps in one pass. Both give the same bits.
 namespace {
 
-// True when every exponential of a layer is a value: an overflow (or a NaN) sends the layer
-// through transfer() neuron by neuron, which stores the neurons before a failing one.
-template <std::size_t N>
-bool allValues(const float (&exponentials)[N]) {
-    bool values = true;
-    for (float e : exponentials) values = values && e <= FLT_MAX;
-    return values;
-}
-
-// middleSum[1..5], outputSum[1..7]: the layer's vector sums.
-void middleLayerNeuronByNeuron(NetworkState& s, const float* middleSum) {
+// middleSum[1..5], outputSum[1..7]: the layer's vector sums; middleExp, outputExp: e^-sum of each,
+// in the same places.
+void middleLayerNeuronByNeuron(NetworkState& s, const float* middleSum, const float* middleExp) {
     for (int m = 1; m <= kMiddle; ++m) {
         s.middleVectorSum[m] = middleSum[m];
-        s.middleTransfer[m] = transfer(middleSum[m]);
+        s.middleTransfer[m] = transferWithExponential(middleSum[m], middleExp[m]);
     }
 }
 
-void outputLayerNeuronByNeuron(NetworkState& s, int p, const float* outputSum) {
+void outputLayerNeuronByNeuron(NetworkState& s, int p, const float* outputSum,
+                               const float* outputExp) {
     for (int o = 1; o <= kOutputs; ++o) {
         s.outputVectorSum[o] = outputSum[o];
-        s.outputTransfer[o] = transfer(outputSum[o]);
+        s.outputTransfer[o] = transferWithExponential(outputSum[o], outputExp[o]);
         s.outputError[o] = s.patternTarget[p][o] - s.outputTransfer[o];
     }
 }
@@ -149,6 +147,27 @@ inline Lanes transferOf(Lanes exponentials) {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// True when every exponential of a row is a value: an overflow (or a NaN) sends the layer
+// through transfer()'s arithmetic neuron by neuron, which stores the neurons before a failing one.
+inline bool allValues(Lanes exponentials) {
+    const Lanes limit{FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+    const auto values = exponentials <= limit;
+#if defined(__wasm_simd128__)
+    return wasm_i32x4_all_true(__builtin_bit_cast(v128_t, values));
+#else
+    return (values[0] & values[1] & values[2] & values[3]) != 0;
+#endif
+}
+
+// e^x of four lanes: at once with WebAssembly's SIMD, one by one elsewhere.
+inline Lanes exponentialOf(Lanes x) {
+#if defined(__wasm_simd128__)
+    return __builtin_bit_cast(Lanes, exponentialLanes(__builtin_bit_cast(v128_t, x)));
+#else
+    return Lanes{exponential(x[0]), exponential(x[1]), exponential(x[2]), exponential(x[3])};
+#endif
+}
+
 void feedForward(NetworkState& s, int p) {
     for (int c = 1; c <= kColours; ++c) s.inputTransfer[c] = s.patternInput[p][c];
     s.inputTransfer[4] = 1.0f;
@@ -159,24 +178,21 @@ void feedForward(NetworkState& s, int p) {
         sumLow = in * load(&s.inputLayerWeight[i][0]) + sumLow;
         sumHigh = in * load(&s.inputLayerWeight[i][kSecondMiddleGroup]) + sumHigh;
     }
-    const float middleSum[kMiddle + 1] = {0.0f,      sumLow[1],  sumLow[2],
-                                          sumLow[3], sumHigh[2], sumHigh[3]};
-    const float middleExp[kMiddle] = {exponential(-middleSum[1]), exponential(-middleSum[2]),
-                                      exponential(-middleSum[3]), exponential(-middleSum[4]),
-                                      exponential(-middleSum[5])};
-    if (allValues(middleExp)) {
-        const Lanes middleLow =
-            transferOf(Lanes{kInfinity, middleExp[0], middleExp[1], middleExp[2]});
-        const Lanes middleHigh =
-            transferOf(Lanes{middleExp[3], middleExp[4], kInfinity, kInfinity});
-        for (int m = 1; m <= kMiddle; ++m) s.middleVectorSum[m] = middleSum[m];
-        s.middleTransfer[1] = middleLow[1];
-        s.middleTransfer[2] = middleLow[2];
-        s.middleTransfer[3] = middleLow[3];
-        s.middleTransfer[4] = middleHigh[0];
-        s.middleTransfer[5] = middleHigh[1];
+    // e^-sum of elements 1-4 at once, and of element 5.
+    const Lanes expFirst = exponentialOf(-Lanes{sumLow[1], sumLow[2], sumLow[3], sumHigh[2]});
+    const float expFifth = exponential(-sumHigh[3]);
+    if (allValues(expFirst) && expFifth <= FLT_MAX) [[likely]] {
+        sumLow[0] = 0.0f;  // element 0 is unused
+        store(&s.middleVectorSum[0], sumLow);
+        store(&s.middleVectorSum[kSecondMiddleGroup], sumHigh);
+        store(&s.middleTransfer[1], transferOf(expFirst));
+        s.middleTransfer[5] = 1.0f / (expFifth + 1.0f);
     } else {
-        middleLayerNeuronByNeuron(s, middleSum);
+        const float middleSum[kMiddle + 1] = {0.0f,      sumLow[1],  sumLow[2],
+                                              sumLow[3], sumHigh[2], sumHigh[3]};
+        const float middleExp[kMiddle + 1] = {0.0f,        expFirst[0], expFirst[1],
+                                              expFirst[2], expFirst[3], expFifth};
+        middleLayerNeuronByNeuron(s, middleSum, middleExp);
     }
     s.middleTransfer[6] = 1.0f;
 
@@ -186,15 +202,11 @@ void feedForward(NetworkState& s, int p) {
         outLow = middle * load(&s.outputLayerWeight[m][0]) + outLow;
         outHigh = middle * load(&s.outputLayerWeight[m][4]) + outHigh;
     }
-    const float outputSum[kOutputs + 1] = {0.0f,       outLow[1],  outLow[2],  outLow[3],
-                                           outHigh[0], outHigh[1], outHigh[2], outHigh[3]};
-    float outputExp[kOutputs];
-    for (int o = 1; o <= kOutputs; ++o) outputExp[o - 1] = exponential(-outputSum[o]);
-    if (allValues(outputExp)) {
-        const Lanes transferLow =
-            transferOf(Lanes{kInfinity, outputExp[0], outputExp[1], outputExp[2]});
-        const Lanes transferHigh =
-            transferOf(Lanes{outputExp[3], outputExp[4], outputExp[5], outputExp[6]});
+    Lanes expLow = exponentialOf(-outLow);
+    const Lanes expHigh = exponentialOf(-outHigh);
+    if (allValues(expLow) && allValues(expHigh)) [[likely]] {
+        expLow[0] = kInfinity;  // element 0's transfer value is 0
+        const Lanes transferLow = transferOf(expLow), transferHigh = transferOf(expHigh);
         store(&s.outputVectorSum[0], outLow);
         store(&s.outputVectorSum[4], outHigh);
         store(&s.outputTransfer[0], transferLow);
@@ -202,9 +214,30 @@ void feedForward(NetworkState& s, int p) {
         store(&s.outputError[0], load(&s.patternTarget[p][0]) - transferLow);
         store(&s.outputError[4], load(&s.patternTarget[p][4]) - transferHigh);
     } else {
-        outputLayerNeuronByNeuron(s, p, outputSum);
+        float outputSum[kOutputs + 1], outputExp[kOutputs + 1];
+        store(&outputSum[0], outLow);
+        store(&outputSum[4], outHigh);
+        store(&outputExp[0], expLow);
+        store(&outputExp[4], expHigh);
+        outputLayerNeuronByNeuron(s, p, outputSum, outputExp);
     }
     s.outputVectorSum[0] = 0.0f;
+}
+
+// Four rows of four as their four columns.
+struct Columns {
+    Lanes column[4];
+};
+
+inline Columns columnsOf(Lanes a, Lanes b, Lanes c, Lanes d) {
+    const Lanes abLow = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Lanes abHigh = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Lanes cdLow = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Lanes cdHigh = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    return {{__builtin_shufflevector(abLow, cdLow, 0, 1, 4, 5),
+             __builtin_shufflevector(abLow, cdLow, 2, 3, 6, 7),
+             __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5),
+             __builtin_shufflevector(abHigh, cdHigh, 2, 3, 6, 7)}};
 }
 
 void adjustWeights(NetworkState& s) {
@@ -216,7 +249,8 @@ void adjustWeights(NetworkState& s) {
     const Lanes leadHigh = (one - outHigh) * four * load(&s.outputError[4]);
     const float k = 0.5714286f;  // 4 / 7 in single precision
     const Lanes fourSevenths{k, k, k, k};
-    float lead[kMiddle + 1] = {};
+    // The terms of each middle neuron's share of the error: its seven changes times 4/7.
+    Lanes termLow[kMiddle + 1] = {}, termHigh[kMiddle + 1] = {};
     for (int m = 1; m <= kMiddleWithBias; ++m) {
         const float middle = s.middleTransfer[m];
         const Lanes changeLow = leadLow * middle * outLow;
@@ -226,23 +260,32 @@ void adjustWeights(NetworkState& s) {
         store(&s.outputLayerWeight[m][0], load(&s.outputLayerWeight[m][0]) + changeLow);
         store(&s.outputLayerWeight[m][4], load(&s.outputLayerWeight[m][4]) + changeHigh);
         if (m > kMiddle) break;
-        // The middle neuron's share of the error: its seven changes times 4/7, summed in order.
-        const Lanes termLow = changeLow * fourSevenths, termHigh = changeHigh * fourSevenths;
-        float sum = 0.0f;
-        sum = sum + termLow[1];
-        sum = sum + termLow[2];
-        sum = sum + termLow[3];
-        sum = sum + termHigh[0];
-        sum = sum + termHigh[1];
-        sum = sum + termHigh[2];
-        sum = sum + termHigh[3];
-        s.sumWeights[m] = sum;
-        lead[m] = (1.0f - middle) * sum;
+        termLow[m] = changeLow * fourSevenths;
+        termHigh[m] = changeHigh * fourSevenths;
     }
-    const auto& mt = s.middleTransfer;
-    const Lanes leadFirst{lead[0], lead[1], lead[2], lead[3]},
-        leadSecond{lead[2], lead[3], lead[4], lead[5]};
-    const Lanes middleFirst{mt[0], mt[1], mt[2], mt[3]}, middleSecond{mt[2], mt[3], mt[4], mt[5]};
+    // The shares, each its terms summed in order, worked across the middle neurons (elements 0-3
+    // and 2-5) one output at a time: the terms' rows turned into columns. (A trained network's
+    // terms are tiny numbers, slow on the processor: the fewer operations on them the better.)
+    const Columns lowFirst = columnsOf(termLow[0], termLow[1], termLow[2], termLow[3]);
+    const Columns highFirst = columnsOf(termHigh[0], termHigh[1], termHigh[2], termHigh[3]);
+    const Columns lowSecond = columnsOf(termLow[2], termLow[3], termLow[4], termLow[5]);
+    const Columns highSecond = columnsOf(termHigh[2], termHigh[3], termHigh[4], termHigh[5]);
+    Lanes sumFirst{}, sumSecond{};
+    for (int o = 1; o <= 3; ++o) {
+        sumFirst = sumFirst + lowFirst.column[o];
+        sumSecond = sumSecond + lowSecond.column[o];
+    }
+    for (int o = 0; o <= 3; ++o) {
+        sumFirst = sumFirst + highFirst.column[o];
+        sumSecond = sumSecond + highSecond.column[o];
+    }
+    const Lanes middleFirst = load(&s.middleTransfer[0]);
+    const Lanes middleSecond = load(&s.middleTransfer[kSecondMiddleGroup]);
+    sumFirst[0] = 0.0f;  // element 0 is unused
+    store(&s.sumWeights[0], sumFirst);
+    store(&s.sumWeights[kSecondMiddleGroup], sumSecond);
+    const Lanes leadFirst = (one - middleFirst) * sumFirst;
+    const Lanes leadSecond = (one - middleSecond) * sumSecond;
     for (int i = 1; i <= kInputs; ++i) {
         const float in = s.inputTransfer[i];
         const Lanes changeFirst = leadFirst * in * middleFirst;
@@ -366,10 +409,10 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
         storeSix(&s.middleTransfer[0], f.middle);
         s.middleTransfer[6] = 1.0f;
     } else {
-        float sums[8];
-        _mm_storeu_ps(&sums[0], middleSum.low);
-        _mm_storeu_ps(&sums[4], middleSum.high);
-        middleLayerNeuronByNeuron(s, sums);
+        float sums[8], exponentials[8];
+        storeHalves(sums, middleSum);
+        storeHalves(exponentials, middleExp);
+        middleLayerNeuronByNeuron(s, sums, exponentials);
         s.middleTransfer[6] = 1.0f;
         f.middle = storedMiddle(s);
         negatedMiddle = negated(f.middle);
@@ -390,9 +433,10 @@ ORVALE_AVX2 Forward forward(NetworkState& s, int p) {
         storeHalves(&s.outputTransfer[0], f.out);
         storeHalves(&s.outputError[0], f.error);
     } else {
-        float outputSum[kOutputs + 1];
+        float outputSum[kOutputs + 1], exponentials[kOutputs + 1];
         storeHalves(outputSum, out);
-        outputLayerNeuronByNeuron(s, p, outputSum);
+        storeHalves(exponentials, outputExp);
+        outputLayerNeuronByNeuron(s, p, outputSum, exponentials);
         f.out = loadHalves(&s.outputTransfer[0]);
         f.error = loadHalves(&s.outputError[0]);
     }

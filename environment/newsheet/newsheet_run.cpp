@@ -4,6 +4,7 @@
 #include "environment/newsheet/data_split.h"
 #include "environment/newsheet/range_sources.h"
 #include "environment/newsheet/use_shapes.h"
+#include "environment/newsheet/workbook_source.h"
 #include "worksheet/range_reading.h"
 #include "worksheet/replacement_writer.h"
 #include "worksheet/sheet_encoding.h"
@@ -32,6 +33,8 @@ const char kUsage[] =
     "  FILE.csv   the cells of a CSV file (numbers, labels, empty fields; a quoted field is a\n"
     "             label); a first row of labels over a column of numbers is refused as a heading\n"
     "  FILE.tva   the cells of a range-data file\n"
+    "  BOOK.xlsx  the first sheet of a workbook (.xlsx or .ods; BOOK.xlsx:SHEET names one), as\n"
+    "             CSV: gnumeric's ssconvert reads it\n"
     "  RxC        an empty range of R rows and C columns, such as 7x3\n"
     "Names have at most 15 characters and are stored in upper case. Prints where each range went.\n"
     "TESTDATA and RESULTS need as many rows, TRAINDATA as many columns as both together.\n"
@@ -91,20 +94,18 @@ bool writeSheet(const NewSheet& sheet, const std::string& dest, bool replace, st
     return written == filelib::Outcome::Done;
 }
 
-// The cells of one NAME=SOURCE argument, left in their file until the worksheet is written; or
-// nullopt after a message.
+// The cells of one NAME=SOURCE argument, left in their file until the worksheet is written (a
+// workbook's held); or nullopt after a message.
 std::optional<StreamedRange> contentOf(const std::string& argument, const std::string& source,
                                        FirstCsvRow firstRow, std::ostream& err) {
     if (endsWithIgnoringCase(source, ".csv")) return streamCsvRange(source, firstRow, err);
     if (endsWithIgnoringCase(source, ".tva")) return streamRangeDataRange(source, err);
-    if (std::optional<RangeContent> empty = emptyRange(source))
-        return StreamedRange{
-            empty->rows, empty->columns, {}, [](const CellSink&, std::uint16_t, std::ostream&) {
-                return true;
-            }};
+    if (const std::optional<WorkbookSheet> workbook = workbookSheetOf(source))
+        return heldRange(readWorkbookRange(*workbook, source, firstRow, err));
+    if (std::optional<RangeContent> empty = emptyRange(source)) return heldRange(std::move(empty));
     err << "newsheet: " << argument
-        << ": the source is neither a .csv or .tva file nor ROWSxCOLUMNS (1 to " << kMostRows
-        << " rows, 1 to " << kMostColumns << " columns)\n";
+        << ": the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS (1 to "
+        << kMostRows << " rows, 1 to " << kMostColumns << " columns)\n";
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -460,6 +461,21 @@ std::optional<RangeContent> gathered(const std::optional<StreamedRange>& streame
 }
 
 }  // namespace
+
+std::optional<StreamedRange> heldRange(std::optional<RangeContent> content) {
+    if (!content) return std::nullopt;
+    CellPlaces places;
+    for (const RangeCell& cell : content->cells) places.note(cell.row, cell.column);
+    const auto held = std::make_shared<const RangeContent>(*std::move(content));
+    return StreamedRange{held->rows, held->columns, places.columns(false),
+                         [held](const CellSink& put, std::uint16_t firstRow, std::ostream&) {
+                             for (RangeCell cell : held->cells) {
+                                 cell.row = static_cast<std::uint16_t>(cell.row + firstRow);
+                                 if (!put(cell)) return false;
+                             }
+                             return true;
+                         }};
+}
 
 std::optional<StreamedRange> streamCsvRange(const std::string& path, FirstCsvRow firstRow,
                                             std::ostream& err) {

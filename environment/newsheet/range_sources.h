@@ -53,6 +53,9 @@ struct StreamedRange {
     std::function<bool(const CellSink& put, std::uint16_t firstRow, std::ostream& err)> cells;
 };
 
+// A range whose cells are held already, handed out as a streamed range's are.
+std::optional<StreamedRange> heldRange(std::optional<RangeContent> content);
+
 // readCsvRange's and readRangeDataRange's ranges, their cells left in their files.
 std::optional<StreamedRange> streamCsvRange(const std::string& path, FirstCsvRow firstRow,
                                             std::ostream& err);

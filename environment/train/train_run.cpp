@@ -4,6 +4,7 @@
 #include "environment/network/stop_rule.h"
 #include "environment/network/training.h"
 #include "environment/train/network_to_train.h"
+#include "environment/train/training_watch.h"
 #include "screenlib/box_characters.h"
 #include "screenlib/boxes.h"
 #include "screenlib/frame.h"
@@ -159,6 +160,7 @@ void trainNetworkFile() {
     drawProgressLabels(shownName, run, rule.targetPercent, rule.tolerancePercent);
     TrainingProgress progress = measureNetwork(run.network, rule.tolerancePercent);
     const double startError = progress.averageError;
+    watchTraining(run, progress);
     drawProgress(progress, startError);
     const long updatesPerCycle =
         long(run.network.patternCount) * ((run.network.inputCount + 1L) * run.network.middleCount +
@@ -169,6 +171,7 @@ void trainNetworkFile() {
     StopReason reason = StopReason::Reached;
     while (!stopReached(progress, rule)) {
         progress = trainCycle(run, rule.tolerancePercent);
+        watchTraining(run, progress);
         if (++cyclesSinceRedraw < cyclesPerRedraw) continue;
         cyclesSinceRedraw = 0;
         drawProgress(progress, startError);

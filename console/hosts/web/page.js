@@ -43,9 +43,10 @@ var WebPage = (function () {
   var running = false;
   var worker = null;
   var channel = null;
-  var listeners = { screen: [] };
+  var listeners = { screen: [], message: [] };
 
   var database = null;
+  var filesRead = null;  // the promise of the kept files, read once
   var stored = new Map();  // name -> bytes, as the database holds them
   var writes = Promise.resolve();
   var uploads = [];
@@ -313,12 +314,15 @@ var WebPage = (function () {
 
   function begin(message) {
     monochrome = message.monochrome;
-    message.unicode.forEach(function (character, code) {
-      glyphs.push(String.fromCodePoint(character));
-      if (code > 0 && !cp437Of.has(character)) cp437Of.set(character, code);
-    });
+    // A program that another one started finds the page as that one left it.
+    if (glyphs.length === 0) {
+      message.unicode.forEach(function (character, code) {
+        glyphs.push(String.fromCodePoint(character));
+        if (code > 0 && !cp437Of.has(character)) cp437Of.set(character, code);
+      });
+      makeClasses();
+    }
     screen.classList.toggle('mono', monochrome);
-    makeClasses();
     running = true;
     screen.dataset.state = 'running';
   }
@@ -340,24 +344,30 @@ var WebPage = (function () {
       running = false;
       notice('The program stopped: ' + message.what);
     }
+    listeners.message.forEach(function (listener) { listener(message); });
   }
 
   // The program (its script, built for a worker) with the files the browser kept, the page's
-  // monochrome switch and the given arguments.
-  function startProgram(programScript, programArguments) {
+  // monochrome switch and the given arguments; `more` is handed to the worker with them (the
+  // suite's programs, the screen the program before left). A program started in the place of
+  // another keeps its keys.
+  function startProgram(programScript, programArguments, more) {
     programArguments = (monochrome ? ['--mono'] : []).concat(programArguments || []);
     if (!self.crossOriginIsolated) {
       notice('The program needs a page served with cross-origin isolation (bash scripts/serve-web serves it so).');
       return;
     }
-    channel = WebChannel();
-    readFiles().then(function (files) {
+    channel = channel || WebChannel();
+    filesRead = filesRead || readFiles();
+    filesRead.then(function () {
+      var files = stored;
+      if (worker) worker.terminate();
       worker = new Worker(programScript + '#' + encodeURIComponent(JSON.stringify(programArguments)));
       worker.onmessage = onMessage;
       worker.onerror = function (event) { notice('The program stopped: ' + event.message); };
       var list = [];
       files.forEach(function (bytes, name) { list.push([name, bytes]); });
-      worker.postMessage({ channel: channel.buffer, files: list });
+      worker.postMessage(Object.assign({ channel: channel.buffer, files: list }, more));
     });
   }
 
@@ -630,6 +640,15 @@ var WebPage = (function () {
     beforeRestart: function (check) { beforeRestart = check; },
     parameters: parameters,
     onScreen: function (listener) { listeners.screen.push(listener); },
+    // Every message of the program's worker, after the page has read it.
+    onMessage: function (listener) { listeners.message.push(listener); },
+    channel: function () { return channel; },
+    // The kept files (name -> bytes), as the page keeps them up to date.
+    files: function () {
+      filesRead = filesRead || readFiles();
+      return filesRead.then(function () { return stored; });
+    },
+    keepFiles: keepFiles,
     fitToWindow: fitToWindow,
     pcKey: pcKey,
   };

@@ -4,12 +4,14 @@
 // until a key comes, and the screen goes to the page as a message. The page's side is page.js.
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/detail.h"
 #include "console/host.h"
 
 #include <emscripten.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 // The worker's side (library.js, worker.js).
@@ -23,6 +25,9 @@ std::uint32_t web_take_keys(std::uint8_t* keyBytes, std::uint32_t writeEnd, std:
 void web_wait(double milliseconds);
 double web_midnight_at_time_origin();
 void web_end();
+// The screen the program before this one left (runProgram), as bytes; 0 when there is none.
+int web_saved_screen_length();
+void web_take_saved_screen(std::uint8_t* into);
 }
 
 namespace console {
@@ -89,6 +94,17 @@ double clockOfPolls() {
     return now;
 }
 
+// The screen the previous program handed over, loaded once, as the PC keeps its video memory.
+void loadSavedScreen() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(web_saved_screen_length()));
+    if (bytes.empty()) return;
+    web_take_saved_screen(bytes.data());
+    detail::screenFromBytes(bytes, mutableScreen());
+}
+
 // Sleeps until a key is waiting or `milliseconds` have passed, then takes the keys in.
 void sleepFor(double milliseconds) {
     takeKeys();
@@ -107,6 +123,7 @@ void host::begin(bool monochromeRequested) {
         web.unicode[code] = cp437ToUnicode(static_cast<std::uint8_t>(code));
     web.midnightAtOrigin = web_midnight_at_time_origin();
     web_begin(web.monochrome ? 1 : 0, web.unicode.data());
+    loadSavedScreen();
     web.lastFrame = emscripten_get_now();
 }
 

@@ -1,7 +1,9 @@
-// The program's side of the page, in a Web Worker: the page (page.js) sends the program's files
-// and the shared channel (channel.js) before the program starts; the program then runs without
-// ever returning to the worker's event loop, so it takes keys and uploads from the channel and
-// sends the screen and its changed files to the page as messages.
+// The program's side of the page, in a Web Worker: the page (page.js) sends the program's files,
+// the shared channel (channel.js), the names of the suite's programs and the screen the previous
+// program left before the program starts; the program then runs without ever returning to the
+// worker's event loop, so it takes keys and files from the channel and sends the screen, its
+// changed files, what it prints and its exit status to the page as messages. A program it starts
+// runs in a worker of its own (programs.js on the page's side).
 var WebWorker = (function () {
   'use strict';
 
@@ -17,6 +19,12 @@ var WebWorker = (function () {
   var keysTaken = 0;
   var posted = new Map();  // name -> bytes, as the page was last told
   var lastLook = 0;
+  var programs = [];
+  var screenLeft = new Uint8Array(0);
+  var childOutput = new Uint8Array(0);
+  var printed = [];
+  var printedLength = 0;
+  var kLargestPrinted = 1 << 20;
 
   function post(message, transfer) { self.postMessage(message, transfer || []); }
 
@@ -49,12 +57,7 @@ var WebWorker = (function () {
 
   function takeKeys(keyBytes, writeEnd, room) {
     takeUpload();
-    if (Atomics.exchange(channel.words, channel.kFilesCalledFor, 0) === 1) {
-      lookForChangedFiles();
-      post({ type: 'files sent' });
-    } else {
-      lookForChangedFilesWhenDue();
-    }
+    if (!answerCallForFiles()) lookForChangedFilesWhenDue();
     var written = Atomics.load(channel.words, channel.kKeysWritten) >>> 0;
     // Keys beyond the program's ring are dropped, as the PC beeps at a full buffer.
     for (; keysTaken !== written; keysTaken = (keysTaken + 1) >>> 0) {
@@ -64,6 +67,14 @@ var WebWorker = (function () {
       --room;
     }
     return writeEnd;
+  }
+
+  // Sends the changed files when the page calls for them; false when it does not.
+  function answerCallForFiles() {
+    if (Atomics.exchange(channel.words, channel.kFilesCalledFor, 0) !== 1) return false;
+    lookForChangedFiles();
+    post({ type: 'files sent' });
+    return true;
   }
 
   function wait(milliseconds) {
@@ -83,20 +94,94 @@ var WebWorker = (function () {
     post({ type: 'end' });
   }
 
+  // ----- Programs --------------------------------------------------------------------------
+
+  function hasProgram(name) { return programs.indexOf(name) >= 0; }
+
+  function savedScreen() { return screenLeft; }
+
+  // The next program takes this one's place: the page ends this worker once it has the files
+  // and the screen, and nothing more runs here.
+  function runProgram(name, screen) {
+    lookForChangedFiles();
+    post({ type: 'run', name: name, screen: screen }, [screen.buffer]);
+    var never = new Int32Array(new SharedArrayBuffer(4));
+    for (;;) Atomics.wait(never, 0, 0);
+  }
+
+  // Waits for the child the page starts, taking the files it changed as the page hands them
+  // over; returns its exit status.
+  function runCommand(words) {
+    lookForChangedFiles();
+    childOutput = new Uint8Array(0);
+    Atomics.store(channel.words, channel.kChildEnded, 0);
+    post({ type: 'command', words: words });
+    for (;;) {
+      var bell = Atomics.load(channel.words, channel.kBell);
+      takeUpload();
+      answerCallForFiles();
+      if (Atomics.load(channel.words, channel.kChildEnded) === 1) break;
+      Atomics.wait(channel.words, channel.kBell, bell);
+    }
+    Atomics.store(channel.words, channel.kChildEnded, 0);
+    return Atomics.load(channel.words, channel.kChildStatus);
+  }
+
+  function commandOutput() { return childOutput; }
+
+  // What the program prints, kept for the page (the first kLargestPrinted bytes).
+  function print(text) {
+    var bytes = new TextEncoder().encode(text + '\n');
+    if (printedLength >= kLargestPrinted) return;
+    bytes = bytes.subarray(0, kLargestPrinted - printedLength);
+    printed.push(bytes);
+    printedLength += bytes.length;
+  }
+
+  function printedBytes() {
+    var all = new Uint8Array(printedLength), at = 0;
+    printed.forEach(function (part) { all.set(part, at); at += part.length; });
+    return all;
+  }
+
+  function exit(status) {
+    if (channel) lookForChangedFiles();
+    post({ type: 'exit', status: status, printed: printedBytes() });
+  }
+
   // ----- Files -----------------------------------------------------------------------------
 
   function takeUpload() {
     if (Atomics.load(channel.words, channel.kMailbox) !== 1) return;
     var name = new TextDecoder().decode(channel.name.slice(0, channel.words[channel.kNameLength]));
     var contents = channel.contents.slice(0, channel.words[channel.kContentsLength]);
+    var kind = channel.words[channel.kMailKind];
+    var path = kFolder + '/' + name;
     var taken = true;
     try {
-      FS.writeFile(kFolder + '/' + name, contents);
+      if (kind === channel.kUpload) FS.writeFile(path, contents);
+      else if (kind === channel.kFilePart) takeFilePart(path, contents, channel.words[channel.kPartOffset]);
+      else if (kind === channel.kDeletion) takeDeletion(path, name);
+      else if (kind === channel.kChildOutput) childOutput = contents;
     } catch (e) {
       taken = false;
     }
     Atomics.store(channel.words, channel.kMailbox, 0);
-    post({ type: 'uploaded', name: name, taken: taken });
+    if (kind === channel.kUpload) post({ type: 'uploaded', name: name, taken: taken });
+    else post({ type: 'delivered' });
+  }
+
+  // A file another program wrote, in parts of at most a mailbox: the page knows it already.
+  function takeFilePart(path, contents, offset) {
+    var stream = FS.open(path, offset === 0 ? 'w' : 'r+');
+    FS.write(stream, contents, 0, contents.length, offset);
+    FS.close(stream);
+    posted.set(path.slice(kFolder.length + 1), FS.readFile(path));
+  }
+
+  function takeDeletion(path, name) {
+    if (FS.analyzePath(path).exists) FS.unlink(path);
+    posted.delete(name);
   }
 
   function localFiles() {
@@ -136,6 +221,8 @@ var WebWorker = (function () {
   // The program's folder, with the files the page kept, before the program starts.
   function start(message) {
     channel = WebChannel(message.channel);
+    programs = message.programs || [];
+    screenLeft = message.screen || new Uint8Array(0);
     keysTaken = Atomics.load(channel.words, channel.kKeysWritten) >>> 0;
     FS.mkdir(kFolder);
     FS.chdir(kFolder);
@@ -152,6 +239,13 @@ var WebWorker = (function () {
     wait: wait,
     midnightAtTimeOrigin: midnightAtTimeOrigin,
     end: end,
+    hasProgram: hasProgram,
+    savedScreen: savedScreen,
+    runProgram: runProgram,
+    runCommand: runCommand,
+    commandOutput: commandOutput,
+    print: print,
+    exit: exit,
     start: start,
   };
 })();
@@ -178,4 +272,6 @@ Module['arguments'] = JSON.parse(decodeURIComponent(self.location.hash.slice(1) 
     addRunDependency('the page');
   }]);
 })();
+Module['print'] = Module['printErr'] = WebWorker.print;
+Module['onExit'] = WebWorker.exit;
 Module['onAbort'] = function (what) { self.postMessage({ type: 'abort', what: String(what) }); };

@@ -1,8 +1,8 @@
 // newsheet's worksheets read back by the project's own reader, by readers nobody here wrote
 // (gnumeric's ssconvert, libwps's wks2csv) and written into by PUTRANGE.
 #include "environment/newsheet/csv_reader.h"
-#include "environment/newsheet/newsheet_run.h"
 #include "environment/newsheet/range_sources.h"
+#include "newsheet_outcome.h"
 #include "putrange/putrange_run.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
@@ -25,17 +25,6 @@ using rangewriter::WorksheetKind;
 using testkit::fileText;
 using testkit::haveTool;
 using testkit::writeFile;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome newsheet(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = runNewsheet(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // Each test works in a folder of its own, by short names as a user types them.
 class Newsheet : public ::testing::Test {
@@ -193,10 +182,14 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         {{"x.wks", "SIXTEEN_LETTERS_=good.csv"}, "a range name has 1 to 15 characters, no blanks"},
         {{"x.wks", "TWO WORDS=good.csv"}, "a range name has 1 to 15 characters, no blanks"},
         {{"x.wks", "A=good.csv", "a=1x1"}, "newsheet: a=1x1: the name A is given twice\n"},
-        {{"x.wks", "A=good.txt"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
-        {{"x.wks", "A=0x3"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
-        {{"x.wks", "A=3x257"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
-        {{"x.wks", "A=3by2"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=good.txt"},
+         "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=0x3"},
+         "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=3x257"},
+         "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=3by2"},
+         "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
         {{"x.wks", "A=missing.csv"},
          "newsheet: cannot open missing.csv: No such file or directory\n"},
         {{"x.wks", "A=folder.csv"}, "newsheet: folder.csv is a folder, not a regular file\n"},
