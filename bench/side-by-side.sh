@@ -86,7 +86,7 @@ from_source=()
 if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF \
          -DORVALE_FANN_FROM_SOURCE="${from_source:+$fann_built}" &&
        cmake --build "$build" -j6 --target demo_bench environment_training_bench bench_fann "${from_source[@]}" \
-         putrange_bench putrange environment_getrange_bench getrange; } \
+         putrange_bench putrange environment_getrange_bench getrange newsheet use_bench use; } \
      > "$log" 2>&1; then
   cat "$log" >&2
   exit 1
@@ -117,7 +117,8 @@ for ((round = 1; round <= rounds; ++round)); do
   fi
   run_once environment_training_bench -toDefaultStop
   run_once putrange_bench 'BM_CopyWithCp|BM_SafeCopyWithCpAndMv|BM_PutrangeProgram'
-  run_once environment_getrange_bench 'BM_GetrangeCsv|BM_ToCharsOnly|BM_SsconvertCsv'
+  run_once environment_getrange_bench 'BM_GetrangeCsv|BM_ToCharsOnly|BM_SsconvertCsv|BM_GetrangeToCsv|BM_NewsheetFromCsv'
+  run_once use_bench 'BM_UseCommandLine|BM_SafeCopy'
   # Again with the files in memory, without the disk's syncs that a safe replacement waits for.
   if [ -d /dev/shm ]; then
     TMPDIR=/dev/shm run_once environment_getrange_bench BM_GetrangeCsv | sed 's/^BM_/InMemory/'
@@ -204,6 +205,23 @@ for values in 0:whole 1:random; do
        "$(printf '%.1f' "$getrange") ms, $(printf '%.1f' "$in_memory") ms |" \
        "to_chars of its doubles alone $(printf '%.1f' "$to_chars") ms; ssconvert $(printf '%.0f' "$ssconvert") ms |" \
        "$(ratio "$getrange" "$to_chars"), $(ratio "$in_memory" "$to_chars"); 1/$(ratio "$ssconvert" "$getrange") |"
+done
+# use's peak memory, once: "records kB".
+use_memory=$(taskset -c "$core" "$bin/use_bench" --benchmark_filter=BM_UsePeakMemory --benchmark_format=json 2> /dev/null |
+               jq -r '.benchmarks[] | [(.run_name | capture("records:(?<n>[0-9]+)").n), .peak_rss_kB] | @tsv')
+for records in 256 8192; do
+  use_ms=$(get ms "BM_UseCommandLine/records:$records") copy_ms=$(get ms "BM_SafeCopy/records:$records")
+  echo "| use, $records records x 250 inputs into 250-20-5 (WK1), peak $(awk -v n="$records" '$1 == n { printf "%.1f MB", $2 / 1e3 }' <<< "$use_memory") |" \
+       "$(printf '%.1f' "$use_ms") ms | a safe copy of the worksheet (temporary, sync, rename) $(printf '%.1f' "$copy_ms") ms |" \
+       "$(ratio "$use_ms" "$copy_ms") |"
+done
+newsheet_memory=$(taskset -c "$core" "$bin/environment_getrange_bench" --benchmark_filter=BM_NewsheetPeakMemory \
+                   --benchmark_format=json 2> /dev/null | jq -r '.benchmarks[] | [.run_name, .peak_rss_kB, .worksheet_MB] | @tsv')
+for columns in 8 256; do
+  newsheet_ms=$(get ms "BM_NewsheetFromCsv/columns:$columns") getrange_ms=$(get ms "BM_GetrangeToCsv/columns:$columns")
+  echo "| newsheet of 8192 x $columns numbers from CSV (WK1 $(awk -v c="/$columns/" '$1 ~ c { printf "%.0f MB", $3 }' <<< "$newsheet_memory")), peak $(awk -v c="/$columns/" '$1 ~ c { printf "%.1f MB", $2 / 1e3 }' <<< "$newsheet_memory") |" \
+       "$(printf '%.1f' "$newsheet_ms") ms | getrange of the same worksheet to CSV $(printf '%.1f' "$getrange_ms") ms |" \
+       "$(ratio "$newsheet_ms" "$getrange_ms") |"
 done
 kilobytes() { awk -v name="$1" '$1 ~ name { printf "%.1f MB (%.0f MB worksheet)", $2 / 1e3, $3 }' <<< "$memory"; }
 echo "| getrange peak memory, whole worksheet to CSV | $(kilobytes '/8/'), $(kilobytes '/256/') | |" \

@@ -269,18 +269,17 @@ bool openSource(RunFiles& files, const PutrangeNames& names, WorksheetKind kind,
     return opened;
 }
 
-}  // namespace
-
-int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
+void upperCaseRangeName(PutrangeNames& names) {
     for (char& c : names.rangeName) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    RunFiles files;
-    RangeDataSummary summary;
-    if (!checkRangeData(files.data, names.dataFileName, summary, err)) {
-        return failBeforeSource(files, out);
-    }
+}
 
+// The run once the data's summary is known: checks, new worksheet, merge of the data cells; the
+// exit status. files.data is the range-data file the cells come from, or closed when they come
+// from memory.
+int writeRun(PutrangeNames& names, RunFiles& files, RangeDataSummary& summary,
+             const DataCells& cells, std::ostream& out, std::ostream& err) {
     std::optional<WorksheetKind> kind = worksheetKindOf(names.sourceName);
     if (!kind) {
         err << "Error: " << names.sourceName << " has invalid extension.\n";
@@ -298,7 +297,8 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         return failBeforeSource(files, out);
     }
     std::string dataPath;
-    if (console::locateFile(files.data.name, dataPath) == console::FileLookup::Found &&
+    if (!files.data.name.empty() &&
+        console::locateFile(files.data.name, dataPath) == console::FileLookup::Found &&
         sameFile(destination, dataPath)) {
         err << "Error: range file and destination have same name.\n";
         return failBeforeSource(files, out);
@@ -321,7 +321,7 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
         filelib::reserveReplacementRoom(files.destinationFile, files.source.in.fileSize);
     }
     bool merged = ready &&
-                  mergeRange(files.source, *kind, files.data, summary, plan, files.destination,
+                  mergeRange(files.source, *kind, cells, summary, plan, files.destination,
                              names.sourceName, err) &&
                   commitDestination(files, destination, names, err);
     if (!merged) {
@@ -332,6 +332,25 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
     closeRangeData(files.data);
     closeWorksheet(files.source);
     return 0;
+}
+
+}  // namespace
+
+int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
+    upperCaseRangeName(names);
+    RunFiles files;
+    RangeDataSummary summary;
+    if (!checkRangeData(files.data, names.dataFileName, summary, err)) {
+        return failBeforeSource(files, out);
+    }
+    return writeRun(names, files, summary, dataCellsOf(files.data, err), out, err);
+}
+
+int rangeWriterRun(PutrangeNames names, RangeDataSummary summary, const DataCells& cells,
+                   std::ostream& out, std::ostream& err) {
+    upperCaseRangeName(names);
+    RunFiles files;
+    return writeRun(names, files, summary, cells, out, err);
 }
 
 int runPutrange(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

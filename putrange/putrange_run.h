@@ -2,6 +2,8 @@
 // saves the result as a new worksheet, leaving the source unchanged.
 #pragma once
 
+#include "worksheet/merge.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -29,5 +31,10 @@ int runPutrange(const std::vector<std::string>& args, std::istream& in, std::ost
 // exit status. The destination is replaced only when the run succeeds: a failed run leaves it as
 // it was, or absent.
 int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err);
+
+// The same run with the data cells handed over in memory, as summary describes them, instead of
+// read from names.dataFileName (unused): the same checks, messages and destination.
+int rangeWriterRun(PutrangeNames names, RangeDataSummary summary, const DataCells& cells,
+                   std::ostream& out, std::ostream& err);
 
 }  // namespace rangewriter

@@ -32,13 +32,12 @@ int firstFailingRecord(const NetworkFile& network, const ScaledRecords& records)
     return forEachAnswer(network, records, [](const std::vector<float>&) {});
 }
 
-std::vector<std::vector<double>> answerRows(const NetworkFile& network,
-                                            const ScaledRecords& records) {
-    std::vector<std::vector<double>> rows;
-    forEachAnswer(network, records, [&rows](const std::vector<float>& answers) {
-        rows.emplace_back(answers.begin(), answers.end());
+int answerEveryRecord(const NetworkFile& network, const ScaledRecords& records,
+                      std::vector<float>& answers) {
+    answers.clear();
+    return forEachAnswer(network, records, [&answers](const std::vector<float>& record) {
+        answers.insert(answers.end(), record.begin(), record.end());
     });
-    return rows;
 }
 
 // The answers are computed again here rather than kept, so memory stays with the inputs.

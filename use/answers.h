@@ -22,10 +22,10 @@ struct ScaledRecords {
 // fed forward.
 int firstFailingRecord(const NetworkFile& network, const ScaledRecords& records);
 
-// Every record's O answers in worksheet units, record by record; the records up to the first whose
-// arithmetic fails.
-std::vector<std::vector<double>> answerRows(const NetworkFile& network,
-                                            const ScaledRecords& records);
+// Every record's O answers in worksheet units, record by record, into answers; the 1-based number
+// of the first record whose arithmetic fails (the answers then stop before it), or 0.
+int answerEveryRecord(const NetworkFile& network, const ScaledRecords& records,
+                      std::vector<float>& answers);
 
 // Writes the range-data file `name` through the console's file services: the record count and O,
 // then one line of answers per record. Throws console::Failure when it cannot be written.

@@ -32,17 +32,6 @@ std::optional<std::int32_t> weightedSum(const std::vector<std::int32_t>& weights
 
 }  // namespace
 
-std::optional<std::int16_t> scaleInput(float value, float minimum, float maximum) {
-    if (value > maximum) value = maximum;
-    if (value < minimum) value = minimum;
-    // The fraction is held in single precision; 10000 times it is rounded to an integer once,
-    // not first to single precision as well.
-    auto fraction = static_cast<float>((static_cast<double>(value) - minimum) /
-                                       (static_cast<double>(maximum) - minimum));
-    if (!std::isfinite(fraction)) return std::nullopt;
-    return roundedActivation(kFullActivation * static_cast<double>(fraction));
-}
-
 std::int16_t activationOf(std::int32_t sum) {
     return roundedActivation(kFullActivation /
                              (1.0 + std::exp(-static_cast<double>(sum) / kSumScale)));

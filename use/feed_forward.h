@@ -4,6 +4,7 @@
 
 #include "use/network_file.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +16,18 @@ namespace use {
 // fraction (value - minimum) / (maximum - minimum) held in single precision; 10000 x the fraction
 // rounded to an integer, halves to even. nullopt when the fraction has no finite value (a minimum
 // equal to the maximum).
-std::optional<std::int16_t> scaleInput(float value, float minimum, float maximum);
+// Inline, since USE's test data calls it for every value it reads.
+inline std::optional<std::int16_t> scaleInput(float value, float minimum, float maximum) {
+    if (value > maximum) value = maximum;
+    if (value < minimum) value = minimum;
+    // The fraction is held in single precision; 10000 times it is rounded to an integer once
+    // (halves to even, the default rounding), not first to single precision as well.
+    auto fraction = static_cast<float>((static_cast<double>(value) - minimum) /
+                                       (static_cast<double>(maximum) - minimum));
+    if (!std::isfinite(fraction)) return std::nullopt;
+    return static_cast<std::int16_t>(
+        std::nearbyint(kFullActivation * static_cast<double>(fraction)));
+}
 
 // 10000 / (1 + e^(-sum / 10,000,000)) in double precision, rounded halves to even: 0 .. 10000.
 std::int16_t activationOf(std::int32_t sum);

@@ -3,6 +3,7 @@
 #include "use/feed_forward.h"
 #include "use/list_input.h"
 
+#include <cmath>
 #include <limits>
 
 namespace use {
@@ -25,19 +26,22 @@ bool readRangeCounts(std::istream& in, RangeCounts& counts) {
     return readCount(in, counts.recordCount) && readCount(in, counts.fieldCount);
 }
 
-bool readScaledTestData(std::istream& in, const NetworkFile& network,
-                        std::vector<std::int16_t>& scaledInput, TestDataNotes* notes) {
-    RangeCounts counts;
-    scaledInput.clear();
-    if (!readRangeCounts(in, counts) || counts.recordCount < 0) return false;
+namespace {
+
+// recordCount records of the network's I fields, each value taken by next(value) (false when
+// there is none to take) and scaled; every record ends with the bias input. noted says where a
+// false came from and which records were clamped.
+template <typename NextValue>
+bool scaleRecords(int recordCount, const NetworkFile& network, NextValue next,
+                  std::vector<std::int16_t>& scaledInput, TestDataNotes* notes) {
     TestDataNotes ignored;
     TestDataNotes& noted = notes != nullptr ? *notes : ignored;
     std::size_t inputs = static_cast<std::size_t>(network.inputCount);
-    for (int k = 0; k < counts.recordCount; ++k) {
+    for (int k = 0; k < recordCount; ++k) {
         bool clamped = false;
         for (std::size_t i = 0; i < inputs; ++i) {
             float value = 0.0f;
-            const bool read = readSingleItem(in, value);
+            const bool read = next(value);
             const float low = network.inputMinimum[i], high = network.inputMaximum[i];
             const auto scaled = read ? scaleInput(value, low, high) : std::nullopt;
             if (!scaled) {
@@ -54,6 +58,35 @@ bool readScaledTestData(std::istream& in, const NetworkFile& network,
         scaledInput.push_back(kFullActivation);
     }
     return true;
+}
+
+}  // namespace
+
+bool readScaledTestData(std::istream& in, const NetworkFile& network,
+                        std::vector<std::int16_t>& scaledInput, TestDataNotes* notes) {
+    RangeCounts counts;
+    scaledInput.clear();
+    if (!readRangeCounts(in, counts) || counts.recordCount < 0) return false;
+    return scaleRecords(
+        counts.recordCount, network, [&in](float& value) { return readSingleItem(in, value); },
+        scaledInput, notes);
+}
+
+bool scaleTestValues(std::span<const float> values, int recordCount, const NetworkFile& network,
+                     std::vector<std::int16_t>& scaledInput, TestDataNotes* notes) {
+    scaledInput.clear();
+    if (recordCount < 0 ||
+        values.size() != std::size_t(recordCount) * std::size_t(network.inputCount))
+        return false;
+    scaledInput.reserve(values.size() + std::size_t(recordCount));
+    std::size_t at = 0;
+    return scaleRecords(
+        recordCount, network,
+        [&](float& value) {
+            value = values[at++];
+            return !std::isnan(value);
+        },
+        scaledInput, notes);
 }
 
 }  // namespace use

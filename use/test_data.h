@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <span>
 #include <vector>
 
 namespace use {
@@ -38,5 +39,10 @@ inline constexpr std::size_t kNotedClamps = 5;
 // When notes are given, they say where a false came from and which records were clamped.
 bool readScaledTestData(std::istream& in, const NetworkFile& network,
                         std::vector<std::int16_t>& scaledInput, TestDataNotes* notes = nullptr);
+
+// The same for values already read, recordCount x I of them record by record, NaN for one that is
+// no number (TestCells): false when one is, or a field's range cannot scale a value.
+bool scaleTestValues(std::span<const float> values, int recordCount, const NetworkFile& network,
+                     std::vector<std::int16_t>& scaledInput, TestDataNotes* notes = nullptr);
 
 }  // namespace use

@@ -7,12 +7,11 @@
 #include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 #include "putrange/putrange_run.h"
+#include "use/answer_cells.h"
 #include "use/answer_classes.h"
-#include "use/answer_file.h"
 #include "use/answer_score.h"
-#include "use/answers.h"
 #include "use/network_file.h"
-#include "use/test_data.h"
+#include "use/test_cells.h"
 #include "worksheet/range_reading.h"
 
 #include <strings.h>
@@ -21,7 +20,6 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 
 namespace use {
 namespace {
@@ -58,12 +56,13 @@ std::string defaultOutput(const std::string& worksheet) {
     return (fs::path(worksheet).parent_path() / ("results" + extension)).string();
 }
 
-std::string rangeText(const std::string& worksheet, const char* range) {
+// What a range of the worksheet is read as, or the refusal of getrange's message.
+template <typename Read>
+auto readOrRefuse(const std::string& worksheet, Read read) {
     std::ostringstream said;
-    const std::optional<std::string> text =
-        environment::readRangeAsText(worksheet, worksheet, range, said);
-    if (!text) throw Refusal{environment::readerMessage(worksheet, said.str())};
-    return *text;
+    auto value = read(said);
+    if (!value) throw Refusal{environment::readerMessage(worksheet, said.str())};
+    return *std::move(value);
 }
 
 // What the command line asks of a pass.
@@ -80,6 +79,15 @@ struct UseOutcome {
     std::string report;   // on standard output
     std::string warning;  // on standard error, without the program's name
 };
+
+// The answers, O a record, as a table of rows.
+AnswerTable answerTable(const std::vector<float>& answers, std::size_t outputs) {
+    AnswerTable table;
+    for (std::size_t at = 0; at < answers.size(); at += outputs)
+        table.emplace_back(answers.begin() + std::ptrdiff_t(at),
+                           answers.begin() + std::ptrdiff_t(at + outputs));
+    return table;
+}
 
 // The worksheet corners of the range named name, which the worksheet has.
 rangewriter::RangeCorners cornersOf(const std::string& worksheet, const char* name) {
@@ -192,12 +200,13 @@ UseOutcome usePass(const UseRequest& request) {
     UseOutcome outcome;
     outcome.written = outputFor(*worksheet, request.output);
 
-    const std::string testText = rangeText(*worksheet, "TESTDATA");
-    const std::string resultsText = rangeText(*worksheet, "RESULTS");
-    RangeCounts test, results;
-    std::istringstream testStream(testText), resultsStream(resultsText);
-    if (!readRangeCounts(testStream, test) || !readRangeCounts(resultsStream, results))
-        throw Refusal{*worksheet + ": a range too large for USE."};
+    const TestCells testCells = readOrRefuse(*worksheet, [&](std::ostream& said) {
+        return readTestCells(*worksheet, *worksheet, "TESTDATA", said);
+    });
+    const RangeCounts& test = testCells.counts;
+    const RangeCounts results = readOrRefuse(*worksheet, [&](std::ostream& said) {
+        return readRangeShape(*worksheet, *worksheet, "RESULTS", said);
+    });
     if (results.recordCount != test.recordCount)
         throw Refusal{*worksheet +
                       ": TESTDATA and RESULTS ranges have different numbers of "
@@ -219,35 +228,28 @@ UseOutcome usePass(const UseRequest& request) {
     const AnswerTable known = request.score ? knownAnswersOf(*worksheet, results) : AnswerTable{};
 
     ScaledRecords scaled;
-    testStream.clear();
-    testStream.seekg(0);
     TestDataNotes notes;
-    if (!readScaledTestData(testStream, *network, scaled.values, &notes))
+    if (!scaleTestValues(testCells.values, test.recordCount, *network, scaled.values, &notes))
         throw Refusal{testCellProblem(*worksheet, *networkPath, *network, notes)};
     scaled.recordCount = test.recordCount;
-    if (const int record = firstFailingRecord(*network, scaled))
+    std::vector<float> answers;
+    if (const int record = answersOfEveryRecord(*network, scaled, answers))
         throw Refusal{*networkPath + ": the arithmetic fails on TESTDATA record " +
                       std::to_string(record) + "."};
     outcome.warning = clampWarning(*worksheet, *networkPath, notes);
 
-    std::optional<AnswerFile> answers;
-    try {
-        answers.emplace(outcome.written);
-    } catch (const std::runtime_error& failure) {
-        throw Refusal{failure.what()};
-    }
-    try {
-        writeAnswers(answers->name(), *network, scaled);
-    } catch (const console::Failure& failure) {
-        throw Refusal{"cannot write the answers: " + std::string(failure.what())};
-    }
+    // The answers go to the merge as the cells PUTRANGE would read of them.
     std::ostringstream said, banner;
     if (rangewriter::rangeWriterRun(
-            {*worksheet, "RESULTS", answers->name(), outcome.written, false}, banner, said) != 0)
+            {*worksheet, "RESULTS", "", outcome.written, false},
+            rangewriter::summaryOfFullRange(static_cast<std::uint16_t>(test.recordCount),
+                                            static_cast<std::uint16_t>(network->outputCount)),
+            answerCells(answers), banner, said) != 0)
         throw Refusal{environment::readerMessage(outcome.written, said.str())};
 
-    const AnswerTable given =
-        classes.empty() && !request.score ? AnswerTable{} : answerRows(*network, scaled);
+    const AnswerTable given = classes.empty() && !request.score
+                                  ? AnswerTable{}
+                                  : answerTable(answers, std::size_t(network->outputCount));
     if (!classes.empty()) outcome.report += classCountsText(classes, given);
     if (request.score)
         outcome.report +=

@@ -13,7 +13,7 @@ constexpr std::uint8_t kNoFormat = 0xFF;
 struct Merge {
     WorksheetReader& source;
     WorksheetKind kind;
-    RangeDataFile& data;
+    const DataCells& data;
     const MergePlan& plan;
     ByteWriter& out;
     const std::string& sourceName;
@@ -61,7 +61,7 @@ bool isLastDataColumn(const Merge& m) { return m.currentColumn == m.plan.dataLas
 
 bool writeNextDataCell(Merge& m) {
     CellValue value;
-    if (!readCellValue(m.data, isLastDataColumn(m), value, m.err)) return false;
+    if (!m.data(isLastDataColumn(m), value)) return false;
     if (!writeCell(m.out, value, kNoFormat, static_cast<std::uint16_t>(m.currentColumn),
                    static_cast<std::uint16_t>(m.currentRow))) {
         return diskError(m);
@@ -81,7 +81,7 @@ bool writeDataCellsBeforeCell(Merge& m) {
 // a label's alignment prefix) stays.
 bool replaceCell(Merge& m) {
     CellValue value;
-    if (!readCellValue(m.data, isLastDataColumn(m), value, m.err)) return false;
+    if (!m.data(isLastDataColumn(m), value)) return false;
     if (value.kind == CellKind::Label && m.source.currentOpcode == opcode::kLabel &&
         m.source.remainingLength > 0) {
         if (!readRecordBytes(m.source, &value.body[0], 1)) return diskError(m);
@@ -278,7 +278,13 @@ bool prepareMerge(RangeDataSummary& summary, const RangeCorners& range, MergePla
     return true;
 }
 
-bool mergeRange(WorksheetReader& source, WorksheetKind kind, RangeDataFile& data,
+DataCells dataCellsOf(RangeDataFile& data, std::ostream& err) {
+    return [&data, &err](bool isLastCell, CellValue& value) {
+        return readCellValue(data, isLastCell, value, err);
+    };
+}
+
+bool mergeRange(WorksheetReader& source, WorksheetKind kind, const DataCells& data,
                 RangeDataSummary& summary, const MergePlan& plan, ByteWriter& destination,
                 const std::string& sourceName, std::ostream& err) {
     Merge m{source, kind, data, plan, destination, sourceName, err};

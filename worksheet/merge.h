@@ -6,6 +6,7 @@
 #include "worksheet/range_data.h"
 #include "worksheet/worksheet.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -26,11 +27,19 @@ struct MergePlan {
 bool prepareMerge(RangeDataSummary& summary, const RangeCorners& range, MergePlan& plan,
                   std::ostream& err);
 
+// The data cells in the merge's order, row by row, each read with the delimiter after it (the line
+// end when isLastCell): from a range-data file, or from cells already in memory. False after a
+// message when the next cell can't be had.
+using DataCells = std::function<bool(bool isLastCell, CellValue& value)>;
+
+// The cells of a range-data file at its first data line (readCellValue).
+DataCells dataCellsOf(RangeDataFile& data, std::ostream& err);
+
 // Writes the merged worksheet to destination from the source (checked, any position) and the
-// range data (at its first data line), and flushes it. Read and write failures print "Error: Disk
+// data cells, and flushes it. Read and write failures print "Error: Disk
 // error, or <sourceName>: unexpected end of file in merge."; the range data, RANGE and CPI
 // failures print their own messages.
-bool mergeRange(WorksheetReader& source, WorksheetKind kind, RangeDataFile& data,
+bool mergeRange(WorksheetReader& source, WorksheetKind kind, const DataCells& data,
                 RangeDataSummary& summary, const MergePlan& plan, ByteWriter& destination,
                 const std::string& sourceName, std::ostream& err);
 

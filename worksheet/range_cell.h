@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace environment {
@@ -15,5 +16,8 @@ struct RangeCell {
     double number = 0.0;  // NA is -infinity and ERR +infinity, as the worksheet stores them
     std::string label;
 };
+
+// Where cells go one at a time: false when a cell could not be taken.
+using CellSink = std::function<bool(const RangeCell& cell)>;
 
 }  // namespace environment

@@ -630,6 +630,16 @@ bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSumma
     return true;
 }
 
+RangeDataSummary summaryOfFullRange(std::uint16_t rows, std::uint16_t columns) {
+    RangeDataSummary summary;
+    summary.rowCount = rows;
+    summary.columnCount = columns;
+    // The last row's cells note all that the ones above them would.
+    if (rows > 0)
+        for (unsigned c = 0; c < columns; ++c) noteValue(summary, rows - 1u, c);
+    return summary;
+}
+
 bool readCellValue(RangeDataFile& file, bool isLastCell, CellValue& value, std::ostream& err) {
     file.beyondRange = false;
     if (!deriveCell(file, isLastCell, value)) {
@@ -652,6 +662,12 @@ void closeRangeData(RangeDataFile& file) {
     file.ended = false;
     file.rawOffset = 0;
     file.dataStart = 0;
+}
+
+CellValue numberValue(double number) {
+    CellValue value;
+    setNumber(value, number);
+    return value;
 }
 
 double cellNumber(const CellValue& value) {

@@ -83,6 +83,10 @@ std::string rangeDataFileName(const std::string& name);
 bool checkRangeData(RangeDataFile& file, const std::string& name, RangeDataSummary& summary,
                     std::ostream& err);
 
+// The summary checkRangeData leaves for range data of rows x columns cells that all hold values
+// (rows up to kMaxRowCount, columns from 1 up to kColumnTableSize).
+RangeDataSummary summaryOfFullRange(std::uint16_t rows, std::uint16_t columns);
+
 // Reads the next cell of the write pass and the delimiter after it (the line end when isLastCell,
 // else ","); on failure prints "Error: <name>: error while deriving.". A number beyond a double's
 // range is taken as ERR, and said on err with its row and column, led by the program's name.
@@ -91,6 +95,8 @@ bool readCellValue(RangeDataFile& file, bool isLastCell, CellValue& value, std::
 // Closes the file.
 void closeRangeData(RangeDataFile& file);
 
+// The NUMBER value of a double, as the reader makes it of the number's text.
+CellValue numberValue(double number);
 // The double a NUMBER value carries (NA is -infinity, ERR +infinity); 0 for other kinds.
 double cellNumber(const CellValue& value);
 // The characters of a LABEL value without prefix and NUL; empty for other kinds.

@@ -6,6 +6,8 @@
 #include "worksheet/range_data.h"
 #include "worksheet/worksheet.h"
 
+#include <bit>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -87,6 +89,56 @@ enum class NextCell : unsigned char { Cell, End, Failed };
 // file is damaged or can't be read.
 NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err, int& row,
                        int& column, rangewriter::CellContent& cell);
+
+// Takes the NUMBER records that lie whole in the read buffer from the read position on, as
+// nextRangeCell would give them, handing the range's to visit(row, column, number); stops at any
+// other record. For the cells of a worksheet of numbers, most of it, without a call per record.
+template <typename Visit>
+void takeBufferedNumbers(OpenRange& range, Visit& visit) {
+    constexpr std::size_t kNumberRecord = 4 + 13;  // header, format, column, row, the double
+    rangewriter::ByteReader& in = range.reader.in;
+    if (in.filled - in.position < range.reader.remainingLength) return;
+    in.position += range.reader.remainingLength;
+    range.reader.remainingLength = 0;
+    const rangewriter::RangeCorners& corners = range.corners;
+    const auto word = [](const std::uint8_t* at) {
+        return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+    };
+    while (in.filled - in.position >= kNumberRecord) {
+        const std::uint8_t* at = in.buffer.data() + in.position;
+        if (word(at) != rangewriter::opcode::kNumber || word(at + 2) != 13) return;
+        const std::uint16_t column = word(at + 5), row = word(at + 7);
+        in.position += kNumberRecord;
+        range.reader.currentOpcode = rangewriter::opcode::kNumber;
+        if (column < corners.startColumn || column > corners.endColumn || row < corners.startRow ||
+            row > corners.endRow)
+            continue;
+        std::uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i) bits = bits << 8 | at[9 + i];
+        range.lastFormula = {-1, -1};
+        visit(row - corners.startRow, column - corners.startColumn, std::bit_cast<double>(bits));
+    }
+}
+
+// Every cell of the open range from the worksheet's start, in file order as nextRangeCell gives
+// them: visitNumber(row, column, number) for a NUMBER record, visitCell(row, column, cell) for any
+// other. End, or Failed after nextRangeCell's message.
+template <typename VisitNumber, typename VisitCell>
+NextCell visitRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err,
+                         VisitNumber visitNumber, VisitCell visitCell) {
+    if (!startRangeCells(range, sourceName, err)) return NextCell::Failed;
+    int row = 0, column = 0;
+    rangewriter::CellContent cell;
+    for (;;) {
+        takeBufferedNumbers(range, visitNumber);
+        const NextCell next = nextRangeCell(range, sourceName, err, row, column, cell);
+        if (next != NextCell::Cell) return next;
+        if (cell.opcode == rangewriter::opcode::kNumber)
+            visitNumber(row, column, cell.number);
+        else
+            visitCell(row, column, cell);
+    }
+}
 
 // The cells of one range, by (row, column) inside it; a cell given twice holds the later record.
 struct RangeCells {

@@ -2,7 +2,9 @@
 
 #include "worksheet/new_worksheet.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace environment {
@@ -15,42 +17,54 @@ using rangewriter::CellValue;
 constexpr std::uint8_t kDefaultFormat = 0xFF;  // as PUTRANGE writes the cells it creates
 
 CellValue valueOf(const RangeCell& cell) {
+    if (!cell.isLabel) return rangewriter::numberValue(cell.number);
     CellValue value;
-    if (cell.isLabel) {
-        value.kind = CellKind::Label;
-        value.body[0] = '\'';
-        std::memcpy(value.body.data() + 1, cell.label.data(), cell.label.size());
-        value.body[cell.label.size() + 1] = 0;
-        value.bodyLength = static_cast<std::uint16_t>(cell.label.size() + 2);
-    } else {
-        value.kind = CellKind::Number;
-        std::uint64_t bits;
-        std::memcpy(&bits, &cell.number, sizeof bits);
-        for (int i = 0; i < 8; ++i) value.body[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-        value.bodyLength = 8;
-    }
+    value.kind = CellKind::Label;
+    value.body[0] = '\'';
+    std::memcpy(value.body.data() + 1, cell.label.data(), cell.label.size());
+    value.body[cell.label.size() + 1] = 0;
+    value.bodyLength = static_cast<std::uint16_t>(cell.label.size() + 2);
     value.recordLength = static_cast<std::uint16_t>(5 + value.bodyLength);
     return value;
 }
 
 bool writeCells(rangewriter::ByteWriter& out, const NewSheet& sheet) {
+    const auto put = [&out](const RangeCell& cell) {
+        return rangewriter::writeCell(out, valueOf(cell), kDefaultFormat, cell.column, cell.row);
+    };
     for (const RangeCell& cell : sheet.cells)
-        if (!rangewriter::writeCell(out, valueOf(cell), kDefaultFormat, cell.column, cell.row))
-            return false;
+        if (!put(cell)) return false;
+    for (const StreamedCells& streamed : sheet.streamed)
+        if (!streamed.write(put)) return false;
     return true;
 }
 
-// The used area and each column's rows, from the cells.
-rangewriter::RangeCorners usedArea(const NewSheet& sheet, rangewriter::ColumnTable& columns) {
+// Widens the used area and the column's extent to rows first to last of column.
+void noteCells(rangewriter::RangeCorners& area, rangewriter::ColumnTable& columns,
+               std::uint16_t column, std::uint16_t first, std::uint16_t last) {
+    if (column > area.endColumn) area.endColumn = column;
+    if (last > area.endRow) area.endRow = last;
+    rangewriter::ColumnExtent& extent = columns[column];
+    if (!extent.used) extent = {true, first, last};
+    if (first < extent.firstRow) extent.firstRow = first;
+    if (last > extent.lastRow) extent.lastRow = last;
+}
+
+// The used area and each column's rows, from the cells; nullopt when there is none.
+std::optional<rangewriter::RangeCorners> usedArea(const NewSheet& sheet,
+                                                  rangewriter::ColumnTable& columns) {
     rangewriter::RangeCorners area;
-    for (const RangeCell& cell : sheet.cells) {
-        if (cell.column > area.endColumn) area.endColumn = cell.column;
-        if (cell.row > area.endRow) area.endRow = cell.row;
-        rangewriter::ColumnExtent& extent = columns[cell.column];
-        if (!extent.used) extent = {true, cell.row, cell.row};
-        if (cell.row < extent.firstRow) extent.firstRow = cell.row;
-        if (cell.row > extent.lastRow) extent.lastRow = cell.row;
-    }
+    for (const RangeCell& cell : sheet.cells)
+        noteCells(area, columns, cell.column, cell.row, cell.row);
+    for (const StreamedCells& streamed : sheet.streamed)
+        for (std::size_t c = 0; c < streamed.places.size(); ++c)
+            if (const rangewriter::ColumnExtent& extent = streamed.places[c]; extent.used)
+                noteCells(area, columns, static_cast<std::uint16_t>(c), extent.firstRow,
+                          extent.lastRow);
+    const bool any =
+        std::any_of(columns.begin(), columns.end(),
+                    [](const rangewriter::ColumnExtent& extent) { return extent.used; });
+    if (!any) return std::nullopt;
     return area;
 }
 
@@ -69,7 +83,7 @@ bool encodeSheet(rangewriter::ByteWriter& out, const NewSheet& sheet) {
         return false;
 
     rangewriter::ColumnTable columns{};
-    const rangewriter::RangeCorners area = usedArea(sheet, columns);
+    const std::optional<rangewriter::RangeCorners> area = usedArea(sheet, columns);
     const std::uint16_t cellsBefore =
         rangewriter::isSymphony(sheet.kind) ? opcode::kZoom : opcode::kEof;
     std::ostringstream ignored;  // writeCpi's message on a write error: the caller reports it
@@ -84,8 +98,8 @@ bool encodeSheet(rangewriter::ByteWriter& out, const NewSheet& sheet) {
             for (const PlacedRange& range : sheet.ranges)
                 written = written && rangewriter::writeNameRecord(out, sheet.kind, range.upperName,
                                                                   range.corners);
-        } else if (code == opcode::kRange && !sheet.cells.empty()) {
-            written = written && rangewriter::writeRangeRecord(out, area);
+        } else if (code == opcode::kRange && area) {
+            written = written && rangewriter::writeRangeRecord(out, *area);
         } else if (code == opcode::kCpi) {
             written = written && rangewriter::writeCpi(out, columns, ignored);
         } else {

@@ -1,7 +1,8 @@
 // getrange writing the whole of an 8192 x 64 worksheet as CSV, beside formatting the same doubles
 // with std::to_chars alone and beside gnumeric's ssconvert converting the same worksheet; and
-// getrange's peak memory for worksheets of about 1 MB and 36 MB. The worksheets are written once
-// into a scratch folder.
+// getrange's peak memory for worksheets of about 1 MB and 36 MB; and newsheet making those
+// worksheets again from their CSV beside getrange, with its peak memory. The worksheets are
+// written once into a scratch folder.
 #include "testkit/programs.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
@@ -115,6 +116,70 @@ void BM_GetrangePeakMemory(benchmark::State& state) {
     state.counters["worksheet_MB"] = static_cast<double>(std::filesystem::file_size(sheet)) / 1e6;
 }
 BENCHMARK(BM_GetrangePeakMemory)
+    ->Arg(8)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// getrange and newsheet each way between a worksheet of 8192 rows of range(0) whole numbers
+// (8 columns: about 1 MB; 256: about 36 MB) and its CSV, in one run: newsheet's time per byte
+// against getrange's, and newsheet's peak memory (kB), which stays that of its window.
+const std::string& csvOf(int columns) {
+    static std::map<int, std::string> made;
+    std::string& path = made[columns];
+    if (!path.empty()) return path;
+    path = folder() / ("sheet" + std::to_string(columns) + ".csv");
+    if (testkit::runQuietly({GETRANGE_BINARY, worksheet(kWhole, columns), "DATA", path}) != 0)
+        path.clear();
+    return path;
+}
+
+void BM_GetrangeToCsv(benchmark::State& state) {
+    const std::string& sheet = worksheet(kWhole, static_cast<int>(state.range(0)));
+    const std::string csv = folder() / "back.csv";
+    for (auto _ : state) {
+        if (testkit::runQuietly({GETRANGE_BINARY, sheet, "DATA", csv}) != 0)
+            state.SkipWithError("getrange failed");
+    }
+    state.counters["worksheet_MB"] = static_cast<double>(std::filesystem::file_size(sheet)) / 1e6;
+}
+BENCHMARK(BM_GetrangeToCsv)
+    ->ArgName("columns")
+    ->Arg(8)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_NewsheetFromCsv(benchmark::State& state) {
+    const std::string& csv = csvOf(static_cast<int>(state.range(0)));
+    const std::string sheet = folder() / "made.wk1";
+    for (auto _ : state) {
+        if (testkit::runQuietly({NEWSHEET_BINARY, "--overwrite", sheet, "DATA=" + csv}) != 0)
+            state.SkipWithError("newsheet failed");
+    }
+    state.counters["worksheet_MB"] = static_cast<double>(std::filesystem::file_size(sheet)) / 1e6;
+}
+BENCHMARK(BM_NewsheetFromCsv)
+    ->ArgName("columns")
+    ->Arg(8)
+    ->Arg(256)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_NewsheetPeakMemory(benchmark::State& state) {
+    const std::string& csv = csvOf(static_cast<int>(state.range(0)));
+    const std::string sheet = folder() / "peak.wk1", report = folder() / "newsheet-time.txt";
+    double kilobytes = 0;
+    for (auto _ : state) {
+        kilobytes = testkit::peakMemoryKilobytes(
+            {NEWSHEET_BINARY, "--overwrite", sheet, "DATA=" + csv}, report);
+        if (kilobytes < 0) state.SkipWithError("/usr/bin/time or newsheet failed");
+    }
+    state.counters["peak_rss_kB"] = kilobytes;
+    state.counters["worksheet_MB"] = static_cast<double>(std::filesystem::file_size(sheet)) / 1e6;
+}
+BENCHMARK(BM_NewsheetPeakMemory)
     ->Arg(8)
     ->Arg(256)
     ->Unit(benchmark::kMillisecond)

@@ -1,5 +1,6 @@
 #include "environment/getrange/getrange_run.h"
 
+#include "environment/getrange/workbook_output.h"
 #include "filelib/destination.h"
 #include "filelib/replacement.h"
 #include "use/answer_classes.h"
@@ -26,6 +27,8 @@ const char kUsage[] =
     "ends in .csv or is - (standard output), else as the range-data file OUTPUT (.tva added when\n"
     "it has no extension). CSV of the RESULTS range of a worksheet with a CLASSES range ends each\n"
     "record with the name of its class: the class of its largest answer.\n"
+    "OUTPUT ending in .xlsx is a workbook: one sheet named after the range, numbers as numbers\n"
+    "of 16 significant digits (getrange says how many it rounded), labels as text.\n"
     "WORKSHEET is a 1-2-3 or Symphony worksheet (.WKS, .WK1, .WRK or .WR1).\n"
     "CSV keeps every label as it is, and writes each number with the fewest digits that read\n"
     "back to it: as a plain decimal (0.0001, 123456.25) from 1e-5 up to 1e15, else with an\n"
@@ -121,18 +124,45 @@ RangeTextOutput standardOutput(std::ostream& out) {
 }
 
 // The answers of a worksheet that names its classes, as CSV with the class of each record last.
-bool writeClassAnswers(const std::string& path, const std::string& sourceName,
-                       std::string_view rangeName, const std::vector<std::string>& classes,
-                       const RangeTextOutput& output, std::ostream& err) {
+// The RESULTS range with the class of each record in a last column; nullopt after a message.
+std::optional<RangeCells> classAnswers(const std::string& path, const std::string& sourceName,
+                                       std::string_view rangeName,
+                                       const std::vector<std::string>& classes, std::ostream& err) {
     const std::optional<RangeCells> range = readRange(path, sourceName, rangeName, err);
-    if (!range) return false;
+    if (!range) return std::nullopt;
     if (static_cast<std::size_t>(range->columns) != classes.size()) {
         err << "getrange: " << sourceName << ": " << rangeName << " has " << range->columns
             << " columns, but CLASSES names " << classes.size() << " classes.\n";
-        return false;
+        return std::nullopt;
     }
-    const std::string text = csvText(use::withClassColumn(*range, classes));
+    return use::withClassColumn(*range, classes);
+}
+
+bool writeClassAnswers(const std::string& path, const std::string& sourceName,
+                       std::string_view rangeName, const std::vector<std::string>& classes,
+                       const RangeTextOutput& output, std::ostream& err) {
+    const std::optional<RangeCells> answers =
+        classAnswers(path, sourceName, rangeName, classes, err);
+    if (!answers) return false;
+    const std::string text = csvText(*answers);
     return output([&text](const RangeTextSink& sink) { return sink(text.data(), text.size()); });
+}
+
+bool isResults(std::string_view rangeName) {
+    return ::strcasecmp(std::string(rangeName).c_str(), "RESULTS") == 0;
+}
+
+// The range as a workbook: the RESULTS range of a worksheet with CLASSES with its class column,
+// as in CSV.
+bool writeWorkbook(const std::string& path, const std::string& sourceName,
+                   std::string_view rangeName, const std::string& outputName, std::ostream& err) {
+    std::optional<std::vector<std::string>> classes = std::vector<std::string>{};
+    if (isResults(rangeName)) classes = use::readClassNames(path, sourceName, err);
+    if (!classes) return false;
+    const std::optional<RangeCells> cells =
+        classes->empty() ? readRange(path, sourceName, rangeName, err)
+                         : classAnswers(path, sourceName, rangeName, *classes, err);
+    return cells && writeRangeWorkbook(*cells, rangeName, outputName, err);
 }
 
 // The named range into the output file: CSV when its name ends in ".csv", else range data; "-"
@@ -155,12 +185,13 @@ bool writeRange(const std::string& path, const std::string& sourceName, std::str
             << " itself.\n";
         return false;
     }
+    if (endsWithIgnoringCase(outputName, ".xlsx"))
+        return writeWorkbook(path, sourceName, rangeName, outputName, err);
     const RangeTextOutput output =
         toStandardOutput ? standardOutput(out) : [&](const RangeTextFill& fill) {
             return writeOutput(outputName, fill, err);
         };
-    if (form == RangeTextForm::Csv &&
-        ::strcasecmp(std::string(rangeName).c_str(), "RESULTS") == 0) {
+    if (form == RangeTextForm::Csv && isResults(rangeName)) {
         const std::optional<std::vector<std::string>> classes =
             use::readClassNames(path, sourceName, err);
         if (!classes) return false;

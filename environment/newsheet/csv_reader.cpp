@@ -1,35 +1,39 @@
 #include "environment/newsheet/csv_reader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace environment {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The cursor's steps.
 struct Cursor {
-    std::string_view text;
-    std::size_t at = 0;
-    CsvPosition position;
+    CsvCursor& reading;
 
-    bool atEnd() const { return at >= text.size(); }
-    char peek() const { return text[at]; }
+    bool atEnd() const { return reading.at >= reading.text.size(); }
+    char peek() const { return reading.text[reading.at]; }
     // A record ends at LF or at CR LF.
     bool atLineEnd() const {
         return !atEnd() &&
-               (peek() == '\n' || (peek() == '\r' && at + 1 < text.size() && text[at + 1] == '\n'));
+               (peek() == '\n' || (peek() == '\r' && reading.at + 1 < reading.text.size() &&
+                                   reading.text[reading.at + 1] == '\n'));
     }
+    const CsvPosition& position() const { return reading.position; }
     void step() {
-        if (text[at] == '\n') {
-            ++position.line;
-            position.column = 1;
+        if (reading.text[reading.at] == '\n') {
+            ++reading.position.line;
+            reading.position.column = 1;
         } else {
-            ++position.column;
+            ++reading.position.column;
         }
-        ++at;
+        ++reading.at;
     }
     void skipLineEnd() {
         if (peek() == '\r') step();
@@ -64,19 +68,26 @@ std::optional<Problem> readQuotedField(Cursor& cursor, CsvField& field, std::siz
         cursor.step();
     }
     if (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd())
-        return Problem{"text after the closing quote of a field", cursor.position};
+        return Problem{"text after the closing quote of a field", cursor.position()};
     return std::nullopt;
 }
 
-// A field without quotes: its text up to a comma, a line end or the end.
+// A field without quotes: its text up to a comma, a line end or the end, taken in one piece.
 std::optional<Problem> readPlainField(Cursor& cursor, CsvField& field, std::size_t fieldLength) {
-    while (!cursor.atEnd() && cursor.peek() != ',' && !cursor.atLineEnd()) {
-        if (cursor.peek() == '"')
-            return Problem{"a quote inside a field that does not begin with one", cursor.position};
-        if (field.text.size() == fieldLength) return tooLong(fieldLength, field.at);
-        field.text += cursor.peek();
-        cursor.step();
-    }
+    const std::string_view text = cursor.reading.text;
+    const std::size_t start = cursor.reading.at;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != ',' && text[end] != '"' && text[end] != '\n' &&
+           !(text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n'))
+        ++end;
+    // No line end lies inside: the column moves on by the field's length.
+    const std::size_t length = end - start;
+    if (length > fieldLength) return tooLong(fieldLength, field.at);
+    cursor.reading.at = end;
+    cursor.reading.position.column += length;
+    if (end < text.size() && text[end] == '"')
+        return Problem{"a quote inside a field that does not begin with one", cursor.position()};
+    field.text.assign(text.substr(start, length));
     return std::nullopt;
 }
 
@@ -109,43 +120,66 @@ bool isDecimalNumber(std::string_view text) {
 
 }  // namespace
 
+bool readCsvRecord(CsvCursor& reading, const CsvLimits& limits, std::vector<CsvField>& record,
+                   std::string& problem, CsvPosition& problemAt) {
+    Cursor cursor{reading};
+    // The record's fields are used again, so that their text keeps its room from record to record.
+    std::size_t used = 0;
+    const auto end = [&record, &used](bool read) {
+        record.resize(used);
+        return read;
+    };
+    for (;;) {
+        if (used == limits.fields) {
+            problem = "more than " + std::to_string(limits.fields) + " fields in a row";
+            problemAt = cursor.position();
+            return end(false);
+        }
+        if (used == record.size()) record.emplace_back();
+        CsvField& field = record[used++];
+        field.text.clear();
+        field.at = cursor.position();
+        field.quoted = !cursor.atEnd() && cursor.peek() == '"';
+        if (std::optional<Problem> stop = field.quoted
+                                              ? readQuotedField(cursor, field, limits.fieldLength)
+                                              : readPlainField(cursor, field, limits.fieldLength)) {
+            problem = std::move(stop->text);
+            problemAt = stop->at;
+            return end(false);
+        }
+        if (cursor.atEnd()) return end(true);
+        if (cursor.atLineEnd()) {
+            cursor.skipLineEnd();
+            return end(true);
+        }
+        cursor.step();  // the comma
+    }
+}
+
+bool isEmptyLine(const std::vector<CsvField>& record) {
+    return record.size() == 1 && record[0].text.empty() && !record[0].quoted;
+}
+
+void skipByteOrderMark(CsvCursor& cursor) {
+    if (cursor.text.substr(cursor.at, kByteOrderMark.size()) == kByteOrderMark)
+        cursor.at += kByteOrderMark.size();
+}
+
 CsvTable readCsv(std::string_view text, const CsvLimits& limits) {
     CsvTable table;
-    Cursor cursor;
-    cursor.text = text;
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) cursor.at = kByteOrderMark.size();
-    const auto fail = [&](std::string problem, CsvPosition at) {
-        table.problem = std::move(problem);
-        table.problemAt = at;
-        return table;
-    };
-
-    while (!cursor.atEnd()) {
-        if (table.records.size() == limits.rows)
-            return fail("more than " + std::to_string(limits.rows) + " rows", cursor.position);
-        std::vector<CsvField>& record = table.records.emplace_back();
-        for (;;) {
-            if (record.size() == limits.fields)
-                return fail("more than " + std::to_string(limits.fields) + " fields in a row",
-                            cursor.position);
-            CsvField& field = record.emplace_back();
-            field.at = cursor.position;
-            field.quoted = !cursor.atEnd() && cursor.peek() == '"';
-            if (std::optional<Problem> problem =
-                    field.quoted ? readQuotedField(cursor, field, limits.fieldLength)
-                                 : readPlainField(cursor, field, limits.fieldLength))
-                return fail(std::move(problem->text), problem->at);
-            if (cursor.atEnd()) break;
-            if (cursor.atLineEnd()) {
-                cursor.skipLineEnd();
-                break;
-            }
-            cursor.step();  // the comma
+    CsvCursor cursor{text};
+    skipByteOrderMark(cursor);
+    while (cursor.at < text.size()) {
+        if (table.records.size() == limits.rows) {
+            table.problem = "more than " + std::to_string(limits.rows) + " rows";
+            table.problemAt = cursor.position;
+            return table;
         }
+        if (!readCsvRecord(cursor, limits, table.records.emplace_back(), table.problem,
+                           table.problemAt))
+            return table;
     }
-    while (!table.records.empty() && table.records.back().size() == 1 &&
-           table.records.back()[0].text.empty() && !table.records.back()[0].quoted)
-        table.records.pop_back();
+    while (!table.records.empty() && isEmptyLine(table.records.back())) table.records.pop_back();
     return table;
 }
 
@@ -153,12 +187,38 @@ std::size_t longestLineBytes(const CsvLimits& limits) {
     return limits.fields * (2 * limits.fieldLength + 3) + 2;
 }
 
-std::optional<double> csvNumber(std::string_view field) {
+namespace {
+
+std::string_view trimmed(std::string_view field) {
     while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
+    return field;
+}
+
+}  // namespace
+
+bool isCsvNumber(std::string_view field) {
+    field = trimmed(field);
+    // Without an exponent, fewer digits than a double's largest has make a finite number.
+    constexpr std::size_t kSurelyFinite = 300;
+    const auto isExponentMark = [](char c) { return c == 'e' || c == 'E'; };
+    if (field.size() < kSurelyFinite && std::none_of(field.begin(), field.end(), isExponentMark))
+        return isDecimalNumber(field);
+    return csvNumber(field).has_value();
+}
+
+std::optional<double> csvNumber(std::string_view field) {
+    field = trimmed(field);
     if (!isDecimalNumber(field)) return std::nullopt;
-    const std::string number(field);
-    const double value = std::strtod(number.c_str(), nullptr);
+    // from_chars rounds as strtod does; it takes no "+", and leaves the range's edges (a number
+    // too large, or too small, which strtod reads as 0 or a subnormal) to strtod.
+    const std::string_view digits = field.front() == '+' ? field.substr(1) : field;
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range)
+        value = std::strtod(std::string(field).c_str(), nullptr);
+    else if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }

@@ -36,6 +36,22 @@ struct CsvTable {
     CsvPosition problemAt;
 };
 
+// A reading of CSV text a record at a time: the text at hand (all of it, or a window of a file
+// that holds at least the next record whole) and the place in it.
+struct CsvCursor {
+    std::string_view text;
+    std::size_t at = 0;
+    CsvPosition position;
+};
+
+// Reads the record at the cursor into record, and the line end after it; false at a problem (as
+// readCsv names them), which problem and problemAt then say, the fields read so far kept.
+bool readCsvRecord(CsvCursor& cursor, const CsvLimits& limits, std::vector<CsvField>& record,
+                   std::string& problem, CsvPosition& problemAt);
+
+// Whether a record is an empty line: at the text's end, such lines start no rows.
+bool isEmptyLine(const std::vector<CsvField>& record);
+
 // The records of text. The line end after the last record is optional and starts no record;
 // empty lines at the end are dropped (a line of "" is no empty line), an empty line elsewhere is a
 // record of one empty field. On a problem (a quote inside an unquoted field, text after a closing
@@ -47,9 +63,14 @@ CsvTable readCsv(std::string_view text, const CsvLimits& limits = {});
 // doubled quote, commas between, CR LF after): a longer line is refused before it is read whole.
 std::size_t longestLineBytes(const CsvLimits& limits);
 
+// Skips the UTF-8 byte-order mark at the cursor, if one stands there.
+void skipByteOrderMark(CsvCursor& cursor);
+
 // The number a field reads as: an optional sign, digits with at most one ".", at least one digit,
 // an optional exponent ("e" or "E", an optional sign, digits); blanks around it are allowed.
 // nullopt for anything else and for a number beyond the range of a double.
 std::optional<double> csvNumber(std::string_view field);
+// Whether csvNumber reads the field as a number, mostly without working its value out.
+bool isCsvNumber(std::string_view field);
 
 }  // namespace environment

@@ -4,6 +4,7 @@
 #include "environment/newsheet/data_split.h"
 #include "environment/newsheet/range_sources.h"
 #include "environment/newsheet/use_shapes.h"
+#include "environment/newsheet/workbook_source.h"
 #include "worksheet/range_reading.h"
 #include "worksheet/replacement_writer.h"
 #include "worksheet/sheet_encoding.h"
@@ -32,6 +33,8 @@ const char kUsage[] =
     "  FILE.csv   the cells of a CSV file (numbers, labels, empty fields; a quoted field is a\n"
     "             label); a first row of labels over a column of numbers is refused as a heading\n"
     "  FILE.tva   the cells of a range-data file\n"
+    "  BOOK.xlsx  the first sheet of a workbook (.xlsx or .ods; BOOK.xlsx:SHEET names one), as\n"
+    "             CSV: gnumeric's ssconvert reads it\n"
     "  RxC        an empty range of R rows and C columns, such as 7x3\n"
     "Names have at most 15 characters and are stored in upper case. Prints where each range went.\n"
     "TESTDATA and RESULTS need as many rows, TRAINDATA as many columns as both together.\n"
@@ -91,15 +94,18 @@ bool writeSheet(const NewSheet& sheet, const std::string& dest, bool replace, st
     return written == filelib::Outcome::Done;
 }
 
-// The cells of one NAME=SOURCE argument, or nullopt after a message.
-std::optional<RangeContent> contentOf(const std::string& argument, const std::string& source,
-                                      FirstCsvRow firstRow, std::ostream& err) {
-    if (endsWithIgnoringCase(source, ".csv")) return readCsvRange(source, firstRow, err);
-    if (endsWithIgnoringCase(source, ".tva")) return readRangeDataRange(source, err);
-    if (std::optional<RangeContent> empty = emptyRange(source)) return empty;
+// The cells of one NAME=SOURCE argument, left in their file until the worksheet is written (a
+// workbook's held); or nullopt after a message.
+std::optional<StreamedRange> contentOf(const std::string& argument, const std::string& source,
+                                       FirstCsvRow firstRow, std::ostream& err) {
+    if (endsWithIgnoringCase(source, ".csv")) return streamCsvRange(source, firstRow, err);
+    if (endsWithIgnoringCase(source, ".tva")) return streamRangeDataRange(source, err);
+    if (const std::optional<WorkbookSheet> workbook = workbookSheetOf(source))
+        return heldRange(readWorkbookRange(*workbook, source, firstRow, err));
+    if (std::optional<RangeContent> empty = emptyRange(source)) return heldRange(std::move(empty));
     err << "newsheet: " << argument
-        << ": the source is neither a .csv or .tva file nor ROWSxCOLUMNS (1 to " << kMostRows
-        << " rows, 1 to " << kMostColumns << " columns)\n";
+        << ": the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS (1 to "
+        << kMostRows << " rows, 1 to " << kMostColumns << " columns)\n";
     return std::nullopt;
 }
 
@@ -195,28 +201,60 @@ std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string
     return name;
 }
 
-// Places content as the range name in column A from nextRow on, which then moves past it and one
-// empty row; false after a message naming what (the argument it came from) when it does not fit
-// the worksheet.
-bool placeRange(NewSheet& sheet, const std::string& name, const RangeContent& content,
-                const std::string& what, const std::string& dest, unsigned& nextRow,
-                std::ostream& err) {
+// Places a range of rows x columns named name in column A from nextRow on, which then moves
+// past it and one empty row; its first row, or nullopt after a message naming what (the argument
+// it came from) when it does not fit the worksheet.
+std::optional<std::uint16_t> placeCorners(NewSheet& sheet, const std::string& name, unsigned rows,
+                                          unsigned columns, const std::string& what,
+                                          const std::string& dest, unsigned& nextRow,
+                                          std::ostream& err) {
     const unsigned rowsOfKind = rangewriter::lastRow(sheet.kind) + 1u;
-    if (nextRow + content.rows > rowsOfKind) {
-        err << "newsheet: " << what << ": " << content.rows << " rows from row " << nextRow + 1
+    if (nextRow + rows > rowsOfKind) {
+        err << "newsheet: " << what << ": " << rows << " rows from row " << nextRow + 1
             << " do not fit into the " << rowsOfKind << " rows of a "
             << rangewriter::extensionOf(dest) << " worksheet\n";
-        return false;
+        return std::nullopt;
     }
     const auto first = static_cast<std::uint16_t>(nextRow);
     sheet.ranges.push_back({name,
-                            {0, first, static_cast<std::uint16_t>(content.columns - 1),
-                             static_cast<std::uint16_t>(first + content.rows - 1)}});
+                            {0, first, static_cast<std::uint16_t>(columns - 1),
+                             static_cast<std::uint16_t>(first + rows - 1)}});
+    nextRow += rows + 1u;
+    return first;
+}
+
+// Places content as placeCorners places it, its cells held in the sheet; false after a message.
+bool placeRange(NewSheet& sheet, const std::string& name, const RangeContent& content,
+                const std::string& what, const std::string& dest, unsigned& nextRow,
+                std::ostream& err) {
+    const std::optional<std::uint16_t> first =
+        placeCorners(sheet, name, content.rows, content.columns, what, dest, nextRow, err);
+    if (!first) return false;
     for (RangeCell cell : content.cells) {
-        cell.row = static_cast<std::uint16_t>(cell.row + first);
+        cell.row = static_cast<std::uint16_t>(cell.row + *first);
         sheet.cells.push_back(std::move(cell));
     }
-    nextRow += content.rows + 1u;
+    return true;
+}
+
+// Places a streamed range as placeCorners places it, its cells read again as the sheet is
+// written, with their messages on err; false after a message.
+bool placeStreamedRange(NewSheet& sheet, const std::string& name, const StreamedRange& range,
+                        const std::string& what, const std::string& dest, unsigned& nextRow,
+                        std::ostream& err) {
+    const std::optional<std::uint16_t> first =
+        placeCorners(sheet, name, range.rows, range.columns, what, dest, nextRow, err);
+    if (!first) return false;
+    StreamedCells streamed{range.places, {}};
+    for (rangewriter::ColumnExtent& extent : streamed.places) {
+        if (!extent.used) continue;
+        extent.firstRow = static_cast<std::uint16_t>(extent.firstRow + *first);
+        extent.lastRow = static_cast<std::uint16_t>(extent.lastRow + *first);
+    }
+    streamed.write = [cells = range.cells, offset = *first, &err](const CellSink& put) {
+        return cells(put, offset, err);
+    };
+    sheet.streamed.push_back(std::move(streamed));
     return true;
 }
 
@@ -227,9 +265,10 @@ bool addNamedSources(NewSheet& sheet, const CommandWords& command, unsigned& nex
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::optional<std::string> name = newRangeName(sheet, words[i], err);
         if (!name) return false;
-        const std::optional<RangeContent> content =
+        const std::optional<StreamedRange> content =
             contentOf(words[i], words[i].substr(words[i].find('=') + 1), command.firstRow, err);
-        if (!content || !placeRange(sheet, *name, *content, words[i], words[0], nextRow, err))
+        if (!content ||
+            !placeStreamedRange(sheet, *name, *content, words[i], words[0], nextRow, err))
             return false;
         shapes.push_back({*name, words[i], content->rows, content->columns});
     }
@@ -330,7 +369,7 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
         return 1;
     }
 
-    NewSheet sheet{*kind, {}, {}};
+    NewSheet sheet{*kind, {}, {}, {}};
     unsigned nextRow = 0;
     std::vector<RangeShape> shapes;
     const bool added = command.values.empty()

@@ -8,11 +8,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -30,56 +33,119 @@ void sayNotRegular(const std::string& path, std::ostream& err) {
         << "not a regular file\n";
 }
 
-// Appends the bytes of fd to text; 0, or the number of the line that reaches past longestLine
-// bytes, where the reading stopped.
-std::size_t readLines(int fd, std::size_t longestLine, std::string& text) {
-    char chunk[64 * 1024];
+// The rules over a CSV file's lines, fed its bytes as they are read: a line longer than a
+// worksheet row can hold, and fields separated by semicolons (as some locales' spreadsheets save
+// "CSV": every line that is not empty holds a semicolon and none a comma).
+struct LineRules {
+    std::size_t longestLine = 0;
     std::size_t line = 1, lineBytes = 0;
-    while (text.size() <= kMostCsvBytes) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t i = 0; i < n; ++i) {
-            lineBytes = chunk[i] == '\n' ? 0 : lineBytes + 1;
-            line += chunk[i] == '\n' ? 1 : 0;
-            if (lineBytes > longestLine) return line;
-        }
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
-    return 0;
-}
+    std::size_t tooLongLine = 0;  // the first line past longestLine bytes, or 0
+    bool comma = false, semicolon = false, startsWithCarriageReturn = false;
+    bool anyLine = false, everyLineSemicolons = true;
 
-// The file's bytes, or nullopt after a message: only a regular file is read, opened without
-// waiting, so a FIFO or a device is refused instead of blocking or filling memory. A line longer
-// than longestLine bytes is refused as soon as that much of it is read.
-std::optional<std::string> readRegularFile(const std::string& path, std::size_t longestLine,
-                                           std::ostream& err) {
+    void endLine() {
+        const bool empty = lineBytes == 0 || (lineBytes == 1 && startsWithCarriageReturn);
+        if (!empty) {
+            anyLine = true;
+            everyLineSemicolons = everyLineSemicolons && semicolon && !comma;
+        }
+        lineBytes = 0;
+        comma = semicolon = false;
+    }
+    void feed(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+            const std::string_view part = bytes.substr(0, end);
+            if (lineBytes == 0 && !part.empty()) startsWithCarriageReturn = part[0] == '\r';
+            // Once a line has broken the semicolons' rule, no line can keep to it.
+            if (!anyLine || everyLineSemicolons) {
+                comma = comma || part.find(',') != std::string_view::npos;
+                semicolon = semicolon || part.find(';') != std::string_view::npos;
+            }
+            lineBytes += part.size();
+            if (lineBytes > longestLine && tooLongLine == 0) tooLongLine = line;
+            if (end == bytes.size()) return;
+            endLine();
+            ++line;
+            bytes.remove_prefix(end + 1);
+        }
+    }
+    bool separatedBySemicolons() const { return anyLine && everyLineSemicolons; }
+};
+
+// A CSV file opened for reading, or -1 after a message: only a regular file is read, opened
+// without waiting, so a FIFO or a device is refused instead of blocking or filling memory.
+int openCsvFile(const std::string& path, std::ostream& err) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         err << "newsheet: cannot open " << path << ": " << std::strerror(errno) << "\n";
-        return std::nullopt;
+        return -1;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         sayNotRegular(path, err);
-        return std::nullopt;
+        return -1;
     }
     if (static_cast<unsigned long long>(info.st_size) > kMostCsvBytes) {
         ::close(fd);
         err << "newsheet: " << path << " is larger than newsheet reads (256 MiB)\n";
-        return std::nullopt;
+        return -1;
     }
-    // Room the file's size asks for is taken as the bytes come, not before.
-    std::string text;
-    text.reserve(static_cast<std::size_t>(info.st_size));
-    const std::size_t tooLong = readLines(fd, longestLine, text);
-    ::close(fd);
-    if (tooLong == 0) return text;
-    err << "newsheet: " << path << ":" << tooLong
-        << ": a line longer than a worksheet row can hold (more than " << longestLine
-        << " bytes)\n";
-    return std::nullopt;
+    return fd;
+}
+
+constexpr CsvLimits kLimits{kMostRows, kMostColumns, rangewriter::kMaxLabelLength};
+
+// A CSV file read a record at a time through a window that always holds the next record whole
+// (or the file's end): memory stays the window's whatever the file's size.
+struct CsvFileReading {
+    rangewriter::OwnedDescriptor fd;
+    std::string window;
+    CsvCursor cursor;
+    std::size_t bytesRead = 0;
+    bool ended = false;
+    LineRules lines{longestLineBytes(kLimits)};
+};
+
+// Moves the unread bytes to the window's start and reads on until it holds two records' worth.
+void refill(CsvFileReading& reading) {
+    const std::size_t lookahead = reading.lines.longestLine + 2;
+    if (reading.ended || reading.window.size() - reading.cursor.at >= lookahead) return;
+    reading.window.erase(0, reading.cursor.at);
+    reading.cursor.at = 0;
+    char chunk[64 * 1024];
+    while (!reading.ended && reading.window.size() < 2 * lookahead) {
+        const ssize_t n = ::read(reading.fd.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        // Past the largest file read, the rest is not looked at.
+        reading.ended = n <= 0 || reading.bytesRead > kMostCsvBytes;
+        if (reading.ended) break;
+        const std::string_view bytes(chunk, static_cast<std::size_t>(n));
+        reading.lines.feed(bytes);
+        reading.window.append(bytes);
+        reading.bytesRead += bytes.size();
+    }
+    if (reading.ended) reading.lines.endLine();
+    reading.cursor.text = reading.window;
+}
+
+bool openReading(CsvFileReading& reading, const std::string& path, std::ostream& err) {
+    reading.fd = rangewriter::OwnedDescriptor(openCsvFile(path, err));
+    if (!reading.fd.isOpen()) return false;
+    refill(reading);
+    skipByteOrderMark(reading.cursor);
+    return true;
+}
+
+bool atEnd(CsvFileReading& reading) {
+    refill(reading);
+    return reading.cursor.at >= reading.window.size();
+}
+
+// Reads to the file's end without parsing, for the rules over its lines.
+void readToEnd(CsvFileReading& reading) {
+    while (!atEnd(reading)) reading.cursor.at = reading.window.size();
 }
 
 void printAt(std::ostream& err, const std::string& path, const CsvPosition& at,
@@ -101,6 +167,11 @@ std::optional<double> specialValue(std::string_view text) {
     return std::nullopt;
 }
 
+// Whether a field is a number, NA or ERR: unquotedNumber's, without the number's value.
+bool holdsNumber(const CsvField& field) {
+    return !field.quoted && (isCsvNumber(field.text) || specialValue(field.text));
+}
+
 // The number an unquoted field stands for: a number, or NA or ERR; nullopt for a label.
 std::optional<double> unquotedNumber(const CsvField& field) {
     if (field.quoted) return std::nullopt;
@@ -108,194 +179,343 @@ std::optional<double> unquotedNumber(const CsvField& field) {
     return specialValue(field.text);
 }
 
-// Whether the cells of row r are all labels, and at least one.
-bool onlyLabelsIn(const RangeContent& range, std::uint16_t r) {
-    bool any = false;
-    for (const RangeCell& cell : range.cells) {
-        if (cell.row != r) continue;
-        if (!cell.isLabel) return false;
-        any = true;
-    }
-    return any;
+// The first character of a label that is not printable ASCII, if any.
+const char* foreignCharacter(const std::string& label) {
+    for (const char& ch : label)
+        if (!isWorksheetCharacter(static_cast<unsigned char>(ch))) return &ch;
+    return nullptr;
 }
 
-// The cells below row 0 of each column that are numbers, and those that are labels.
-struct ColumnKinds {
-    std::vector<unsigned> numbers, labels;
-};
-
-ColumnKinds columnKindsBelowFirstRow(const RangeContent& range) {
-    ColumnKinds kinds{std::vector<unsigned>(range.columns), std::vector<unsigned>(range.columns)};
-    for (const RangeCell& cell : range.cells)
-        if (cell.row > 0) ++(cell.isLabel ? kinds.labels : kinds.numbers)[cell.column];
-    return kinds;
+void sayForeignCharacter(const std::string& path, const CsvPosition& at, char ch,
+                         std::ostream& err) {
+    printAt(err, path, at,
+            "the character " + byteText(static_cast<unsigned char>(ch)) +
+                " is not in a worksheet's character set (printable ASCII)");
 }
 
-// Applies firstRow to the range: false after a message when it begins with a heading row that
-// is refused.
-bool takeFirstRow(RangeContent& range, FirstCsvRow firstRow, const std::string& path,
-                  std::ostream& err) {
-    if (firstRow == FirstCsvRow::RefuseHeading && opensWithHeading(range)) {
-        err << "newsheet: " << path
-            << ": the first row is a heading row (labels over numbers); give --header to leave "
-               "it out or --labels to keep it as it is\n";
-        return false;
-    }
-    if (firstRow == FirstCsvRow::Skip && range.rows > 0 && onlyLabelsIn(range, 0))
-        dropFirstRow(range);
-    return true;
-}
+// What decides the fate of a CSV range's first row: whether it holds labels only, and which
+// columns hold numbers and no label below it.
+struct FirstRowFacts {
+    bool firstRowHasCell = false, firstRowHasNumber = false;
+    std::bitset<kMostColumns> numbersBelow, labelsBelow;
 
-// Fields separated by semicolons, as some locales' spreadsheets save "CSV": every line holds a
-// semicolon and none a comma.
-bool separatedBySemicolons(std::string_view text) {
-    bool anyLine = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.empty() || line == "\r") continue;
-        if (line.find(',') != std::string_view::npos || line.find(';') == std::string_view::npos)
-            return false;
-        anyLine = true;
-    }
-    return anyLine;
-}
-
-// Whether a label's text is all printable ASCII; else false after a message naming the first
-// character that is not.
-bool holdsWorksheetCharacters(const CsvField& field, const std::string& path, std::ostream& err) {
-    for (const char ch : field.text) {
-        if (!isWorksheetCharacter(static_cast<unsigned char>(ch))) {
-            printAt(err, path, field.at,
-                    "the character " + byteText(static_cast<unsigned char>(ch)) +
-                        " is not in a worksheet's character set (printable ASCII)");
-            return false;
+    void note(std::size_t row, std::size_t column, bool isLabel) {
+        if (row == 0) {
+            firstRowHasCell = true;
+            firstRowHasNumber = firstRowHasNumber || !isLabel;
+        } else {
+            (isLabel ? labelsBelow : numbersBelow).set(column);
         }
     }
-    return true;
+    bool onlyLabelsInFirstRow() const { return firstRowHasCell && !firstRowHasNumber; }
+    // A first row of labels over a column that holds numbers and no label below it: the heading
+    // a workbook's sheet begins with, over numbers or beside a column of class names.
+    bool opensWithHeading(std::size_t rows) const {
+        return rows >= 2 && onlyLabelsInFirstRow() && (numbersBelow & ~labelsBelow).any();
+    }
+};
+
+// Where the cells of each column of a range lie, its rows counted from the range's first.
+struct CellPlaces {
+    rangewriter::ColumnTable below{};  // rows from 1 on
+    std::bitset<kMostColumns> inFirstRow;
+
+    void note(std::size_t row, std::size_t column) {
+        if (row == 0) {
+            inFirstRow.set(column);
+            return;
+        }
+        rangewriter::ColumnExtent& extent = below[column];
+        const auto at = static_cast<std::uint16_t>(row);
+        if (!extent.used) extent = {true, at, at};
+        extent.lastRow = at;
+    }
+    // The columns' rows once the first row is dropped or kept.
+    rangewriter::ColumnTable columns(bool firstRowDropped) const {
+        rangewriter::ColumnTable table{};
+        for (std::size_t c = 0; c < kMostColumns; ++c) {
+            rangewriter::ColumnExtent extent = below[c];
+            if (firstRowDropped) {
+                if (extent.used)
+                    extent = {true, std::uint16_t(extent.firstRow - 1),
+                              std::uint16_t(extent.lastRow - 1)};
+            } else if (inFirstRow[c]) {
+                extent = {true, 0, extent.used ? extent.lastRow : std::uint16_t{0}};
+            }
+            table[c] = extent;
+        }
+        return table;
+    }
+};
+
+// A CSV file's records, each field that holds something as a cell: visit(row, column, field). Empty
+// lines count as rows only where a record follows. Stops at the first problem of the file, which
+// problem and problemAt say; reads to the end for the rules over the lines all the same.
+template <typename Visit>
+void visitCsvCells(CsvFileReading& reading, Visit visit, std::string& problem,
+                   CsvPosition& problemAt, std::size_t& rows, std::size_t& columns) {
+    std::vector<CsvField> record;
+    std::size_t records = 0, emptyLines = 0;
+    rows = columns = 0;
+    while (!atEnd(reading)) {
+        if (records == kLimits.rows) {
+            problem = "more than " + std::to_string(kLimits.rows) + " rows";
+            problemAt = reading.cursor.position;
+            break;
+        }
+        ++records;
+        if (!readCsvRecord(reading.cursor, kLimits, record, problem, problemAt)) break;
+        if (isEmptyLine(record)) {
+            ++emptyLines;
+            continue;
+        }
+        rows += emptyLines + 1;
+        columns = std::max({columns, record.size(), emptyLines > 0 ? std::size_t{1} : 0});
+        emptyLines = 0;
+        for (std::size_t c = 0; c < record.size(); ++c) {
+            const CsvField& field = record[c];
+            if (field.text.empty() && !field.quoted) continue;
+            visit(rows - 1, c, field);
+        }
+    }
+    readToEnd(reading);
 }
 
-}  // namespace
+// What the first reading of a CSV file found: its shape, and how its first row is taken.
+struct CsvScan {
+    std::size_t rows = 0, columns = 0;
+    bool firstRowDropped = false;
+    rangewriter::ColumnTable places{};
+};
 
-bool opensWithHeading(const RangeContent& range) {
-    if (range.rows < 2 || !onlyLabelsIn(range, 0)) return false;
-    const ColumnKinds kinds = columnKindsBelowFirstRow(range);
-    for (std::uint16_t c = 0; c < range.columns; ++c)
-        if (kinds.numbers[c] > 0 && kinds.labels[c] == 0) return true;
-    return false;
-}
-
-void dropFirstRow(RangeContent& range) {
-    std::erase_if(range.cells, [](const RangeCell& cell) { return cell.row == 0; });
-    for (RangeCell& cell : range.cells) --cell.row;
-    --range.rows;
-}
-
-std::optional<RangeContent> readCsvCells(const std::string& path, std::ostream& err) {
-    const CsvLimits limits{kMostRows, kMostColumns, rangewriter::kMaxLabelLength};
-    const std::optional<std::string> text = readRegularFile(path, longestLineBytes(limits), err);
-    if (!text) return std::nullopt;
-    if (separatedBySemicolons(*text)) {
+// The first reading: every rule of the file checked, its shape learnt; nullopt after a message.
+std::optional<CsvScan> scanCsv(const std::string& path, FirstCsvRow firstRow, std::ostream& err) {
+    CsvFileReading reading;
+    if (!openReading(reading, path, err)) return std::nullopt;
+    std::string problem;
+    CsvPosition problemAt;
+    std::optional<std::pair<CsvPosition, char>> foreign;
+    FirstRowFacts facts;
+    CellPlaces places;
+    CsvScan scan;
+    visitCsvCells(
+        reading,
+        [&](std::size_t row, std::size_t column, const CsvField& field) {
+            const bool isLabel = !holdsNumber(field);
+            facts.note(row, column, isLabel);
+            places.note(row, column);
+            if (const char* ch = isLabel ? foreignCharacter(field.text) : nullptr; ch && !foreign)
+                foreign.emplace(field.at, *ch);
+        },
+        problem, problemAt, scan.rows, scan.columns);
+    if (reading.lines.tooLongLine != 0) {
+        err << "newsheet: " << path << ":" << reading.lines.tooLongLine
+            << ": a line longer than a worksheet row can hold (more than "
+            << reading.lines.longestLine << " bytes)\n";
+        return std::nullopt;
+    }
+    if (reading.lines.separatedBySemicolons()) {
         err << "newsheet: " << path
             << ": the fields are separated by semicolons; newsheet reads fields separated by "
                "commas\n";
         return std::nullopt;
     }
-    const CsvTable table = readCsv(*text, limits);
-    if (!table.problem.empty()) {
-        printAt(err, path, table.problemAt, table.problem);
+    if (!problem.empty()) {
+        printAt(err, path, problemAt, problem);
         return std::nullopt;
     }
-    RangeContent range;
-    range.rows = static_cast<std::uint16_t>(table.records.size());
-    for (std::size_t r = 0; r < table.records.size(); ++r) {
-        const std::vector<CsvField>& record = table.records[r];
-        if (record.size() > range.columns)
-            range.columns = static_cast<std::uint16_t>(record.size());
-        for (std::size_t c = 0; c < record.size(); ++c) {
-            const CsvField& field = record[c];
-            if (field.text.empty() && !field.quoted) continue;
-            RangeCell cell;
-            cell.row = static_cast<std::uint16_t>(r);
-            cell.column = static_cast<std::uint16_t>(c);
-            if (const std::optional<double> number = unquotedNumber(field)) {
-                cell.number = *number;
-            } else {
-                if (!holdsWorksheetCharacters(field, path, err)) return std::nullopt;
-                cell.isLabel = true;
-                cell.label = field.text;
-            }
-            range.cells.push_back(std::move(cell));
-        }
+    if (foreign) {
+        sayForeignCharacter(path, foreign->first, foreign->second, err);
+        return std::nullopt;
     }
-    return range;
-}
-
-std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
-                                         std::ostream& err) {
-    std::optional<RangeContent> range = readCsvCells(path, err);
-    if (!range || !takeFirstRow(*range, firstRow, path, err)) return std::nullopt;
-    if (range->rows == 0) {
+    if (firstRow == FirstCsvRow::RefuseHeading && facts.opensWithHeading(scan.rows)) {
+        err << "newsheet: " << path
+            << ": the first row is a heading row (labels over numbers); give --header to leave "
+               "it out or --labels to keep it as it is\n";
+        return std::nullopt;
+    }
+    scan.firstRowDropped =
+        firstRow == FirstCsvRow::Skip && scan.rows > 0 && facts.onlyLabelsInFirstRow();
+    if (scan.firstRowDropped) --scan.rows;
+    if (scan.rows == 0) {
         err << "newsheet: " << path << " holds no cells\n";
         return std::nullopt;
     }
-    return range;
+    scan.places = places.columns(scan.firstRowDropped);
+    return scan;
 }
 
-std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ostream& err) {
+void sayChanged(const std::string& path, std::ostream& err) {
+    err << "newsheet: " << path << " changed while it was read\n";
+}
+
+// The second reading: the cells of the file the scan checked, to put; false after a message
+// when the file no longer is what the scan found, or put refused a cell.
+bool putCsvCells(const std::string& path, const CsvScan& scan, const CellSink& put,
+                 std::uint16_t firstRow, std::ostream& err) {
+    CsvFileReading reading;
+    if (!openReading(reading, path, err)) return false;
+    std::string problem;
+    CsvPosition problemAt;
+    std::size_t rows = 0, columns = 0;
+    bool changed = false, refused = false;
+    const std::size_t skipped = scan.firstRowDropped ? 1 : 0;
+    RangeCell cell;
+    visitCsvCells(
+        reading,
+        [&](std::size_t row, std::size_t column, const CsvField& field) {
+            if (changed || refused || row < skipped) return;
+            const std::optional<double> number = unquotedNumber(field);
+            changed = row - skipped >= scan.rows || column >= scan.columns ||
+                      (!number && foreignCharacter(field.text) != nullptr);
+            cell.row = static_cast<std::uint16_t>(row - skipped + firstRow);
+            cell.column = static_cast<std::uint16_t>(column);
+            cell.isLabel = !number;
+            cell.number = number.value_or(0.0);
+            if (number)
+                cell.label.clear();
+            else
+                cell.label = field.text;
+            refused = !changed && !put(cell);
+        },
+        problem, problemAt, rows, columns);
+    changed = changed || !problem.empty() || rows - skipped != scan.rows || columns != scan.columns;
+    if (changed && !refused) sayChanged(path, err);
+    return !changed && !refused;
+}
+
+// The range-data file at path checked by the range writer's reader, open at its first cell; false
+// after a message (the reader's as newsheet's line).
+bool openRangeData(rangewriter::RangeDataFile& file, rangewriter::RangeDataSummary& summary,
+                   const std::string& path, std::ostream& err) {
     // The range writer's reader opens the file itself: make sure that cannot block.
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
         err << "newsheet: cannot open " << path << ": " << std::strerror(errno) << "\n";
-        return std::nullopt;
+        return false;
     }
     if (!S_ISREG(info.st_mode)) {
         sayNotRegular(path, err);
-        return std::nullopt;
+        return false;
     }
-    rangewriter::RangeDataFile file;
-    rangewriter::RangeDataSummary summary;
     // PUTRANGE's reader and its words, as newsheet's line.
     std::ostringstream said;
     if (!rangewriter::checkRangeData(file, path, summary, said)) {
         err << "newsheet: " << asOneLine(said.str()) << "\n";
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+// Every cell of the range-data file that holds something, to visit(cell) in row order; false
+// after a message.
+template <typename Visit>
+bool visitRangeDataCells(const std::string& path, rangewriter::RangeDataSummary& summary,
+                         std::uint16_t firstRow, std::ostream& err, Visit visit) {
+    rangewriter::RangeDataFile file;
+    if (!openRangeData(file, summary, path, err)) return false;
     struct Closer {
         rangewriter::RangeDataFile& file;
         ~Closer() { rangewriter::closeRangeData(file); }
     } closer{file};
     if (summary.rowCount == 0) {
         err << "newsheet: " << path << " holds no rows\n";
-        return std::nullopt;
+        return false;
     }
     if (summary.columnCount > kMostColumns) {
         err << "newsheet: " << path << " has " << summary.columnCount
             << " columns; a worksheet has " << kMostColumns << "\n";
-        return std::nullopt;
+        return false;
     }
-    RangeContent range{summary.rowCount, summary.columnCount, {}};
+    RangeCell cell;
     for (std::uint16_t r = 0; r < summary.rowCount; ++r) {
         for (std::uint16_t c = 0; c < summary.columnCount; ++c) {
             rangewriter::CellValue value;
             if (!rangewriter::readCellValue(file, c + 1 == summary.columnCount, value, err))
-                return std::nullopt;
+                return false;
             if (value.kind == rangewriter::CellKind::Blank) continue;
-            RangeCell cell;
-            cell.row = r;
+            cell.row = static_cast<std::uint16_t>(r + firstRow);
             cell.column = c;
             cell.isLabel = value.kind == rangewriter::CellKind::Label;
-            if (cell.isLabel)
-                cell.label = rangewriter::cellLabel(value);
-            else
-                cell.number = rangewriter::cellNumber(value);
-            range.cells.push_back(std::move(cell));
+            cell.label = cell.isLabel ? std::string(rangewriter::cellLabel(value)) : std::string();
+            cell.number = cell.isLabel ? 0.0 : rangewriter::cellNumber(value);
+            if (!visit(cell)) return false;
         }
     }
+    return true;
+}
+
+// The cells of a streamed range gathered in memory.
+std::optional<RangeContent> gathered(const std::optional<StreamedRange>& streamed,
+                                     std::ostream& err) {
+    if (!streamed) return std::nullopt;
+    RangeContent range{streamed->rows, streamed->columns, {}};
+    const bool read = streamed->cells(
+        [&range](const RangeCell& cell) {
+            range.cells.push_back(cell);
+            return true;
+        },
+        0, err);
+    if (!read) return std::nullopt;
     return range;
+}
+
+}  // namespace
+
+std::optional<StreamedRange> heldRange(std::optional<RangeContent> content) {
+    if (!content) return std::nullopt;
+    CellPlaces places;
+    for (const RangeCell& cell : content->cells) places.note(cell.row, cell.column);
+    const auto held = std::make_shared<const RangeContent>(*std::move(content));
+    return StreamedRange{held->rows, held->columns, places.columns(false),
+                         [held](const CellSink& put, std::uint16_t firstRow, std::ostream&) {
+                             for (RangeCell cell : held->cells) {
+                                 cell.row = static_cast<std::uint16_t>(cell.row + firstRow);
+                                 if (!put(cell)) return false;
+                             }
+                             return true;
+                         }};
+}
+
+std::optional<StreamedRange> streamCsvRange(const std::string& path, FirstCsvRow firstRow,
+                                            std::ostream& err) {
+    const std::optional<CsvScan> scan = scanCsv(path, firstRow, err);
+    if (!scan) return std::nullopt;
+    return StreamedRange{
+        static_cast<std::uint16_t>(scan->rows), static_cast<std::uint16_t>(scan->columns),
+        scan->places,
+        [path, scan = *scan](const CellSink& put, std::uint16_t firstRow, std::ostream& said) {
+            return putCsvCells(path, scan, put, firstRow, said);
+        }};
+}
+
+std::optional<StreamedRange> streamRangeDataRange(const std::string& path, std::ostream& err) {
+    rangewriter::RangeDataSummary summary;
+    CellPlaces places;
+    if (!visitRangeDataCells(path, summary, 0, err, [&places](const RangeCell& cell) {
+            places.note(cell.row, cell.column);
+            return true;
+        }))
+        return std::nullopt;
+    return StreamedRange{
+        summary.rowCount, summary.columnCount, places.columns(false),
+        [path, summary](const CellSink& put, std::uint16_t firstRow, std::ostream& said) {
+            rangewriter::RangeDataSummary again;
+            const bool read = visitRangeDataCells(path, again, firstRow, said, put);
+            const bool same =
+                again.rowCount == summary.rowCount && again.columnCount == summary.columnCount;
+            if (read && !same) sayChanged(path, said);
+            return read && same;
+        }};
+}
+
+std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,
+                                         std::ostream& err) {
+    return gathered(streamCsvRange(path, firstRow, err), err);
+}
+
+std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ostream& err) {
+    return gathered(streamRangeDataRange(path, err), err);
 }
 
 std::optional<RangeContent> emptyRange(const std::string& text) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "worksheet/range_cell.h"
+#include "worksheet/range_data.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -26,16 +28,6 @@ constexpr std::uint16_t kMostColumns = 256;
 // numbers), left out when it holds only labels, or kept whatever it holds.
 enum class FirstCsvRow { RefuseHeading, Skip, Keep };
 
-// The CSV file at path as a range, every row kept; as readCsvRange reads it otherwise.
-std::optional<RangeContent> readCsvCells(const std::string& path, std::ostream& err);
-
-// A first row of labels over a column that holds numbers and no label below it: the heading a
-// workbook's sheet begins with, over numbers or beside a column of class names.
-bool opensWithHeading(const RangeContent& range);
-
-// The range without its first row, the rows below moved up one.
-void dropFirstRow(RangeContent& range);
-
 // The CSV file at path as a range as wide as its longest record: a quoted field is a label, an
 // unquoted field that reads as a number is a number, NA, NaN or ERR (case ignored) the special
 // value, an empty field an empty cell, any other a label; labels of printable ASCII characters.
@@ -47,6 +39,27 @@ std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow fi
 // The range-data file at path, checked and read by the range writer's reader with its messages;
 // nullopt after them.
 std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ostream& err);
+
+// A range read from its file twice: first every rule checked and its shape learnt, then, as the
+// worksheet is written, its cells handed out one at a time, so that memory stays the same
+// whatever the file's size.
+struct StreamedRange {
+    std::uint16_t rows = 0;
+    std::uint16_t columns = 0;
+    rangewriter::ColumnTable places{};  // the rows of each column's cells, inside the range
+    // Reads the file again and hands every cell, row by row, to put, its row moved down by
+    // firstRow; false after a message on err when the file has changed since, or once put has
+    // refused a cell.
+    std::function<bool(const CellSink& put, std::uint16_t firstRow, std::ostream& err)> cells;
+};
+
+// A range whose cells are held already, handed out as a streamed range's are.
+std::optional<StreamedRange> heldRange(std::optional<RangeContent> content);
+
+// readCsvRange's and readRangeDataRange's ranges, their cells left in their files.
+std::optional<StreamedRange> streamCsvRange(const std::string& path, FirstCsvRow firstRow,
+                                            std::ostream& err);
+std::optional<StreamedRange> streamRangeDataRange(const std::string& path, std::ostream& err);
 
 // "RxC" (digits, "x" or "X", digits): an empty range of R rows and C columns; nullopt when text
 // is not of that form or a size is 0 or beyond the largest range.

@@ -12,7 +12,6 @@
 #include "testkit/lock_holder.h"
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
-#include "use/answer_file.h"
 #include "use/network_file.h"
 #include "use/use_command.h"
 
@@ -21,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
@@ -400,21 +398,10 @@ TEST_F(CommandLines, AReportThatCannotBeWrittenIsAnError) {
     }
 }
 
-// The answers wait for the merge beside the file written from them, readable by their owner alone;
-// nothing goes to the shared temporary folder, where another user could read or block them.
-TEST_F(CommandLines, UseKeepsItsAnswersBesideTheDestinationForItsOwnerOnly) {
+// The answers go to the merge in memory: no file is written but the destination, and nothing goes
+// to the shared temporary folder, where another user could read or block it.
+TEST_F(CommandLines, UseWritesNoFileButItsDestination) {
     fs::create_directory("out");
-    std::string name;
-    {
-        const use::AnswerFile answers("out/answers.wks");
-        name = answers.name();
-        EXPECT_EQ(fs::path(name).parent_path(), "out");
-        struct stat info {};
-        ASSERT_EQ(::stat(name.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600u);
-    }
-    EXPECT_FALSE(fs::exists(name));
-
     std::ostringstream ignored;
     ASSERT_EQ(environment::runCreateCommand(made("XOR"), ignored, ignored), 0);
     ASSERT_EQ(train({"XOR", "--tolerance", "5"}, ignored, ignored), 0);

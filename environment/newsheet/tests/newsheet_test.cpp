@@ -1,6 +1,8 @@
 // newsheet's worksheets read back by the project's own reader, by readers nobody here wrote
 // (gnumeric's ssconvert, libwps's wks2csv) and written into by PUTRANGE.
-#include "environment/newsheet/newsheet_run.h"
+#include "environment/newsheet/csv_reader.h"
+#include "environment/newsheet/range_sources.h"
+#include "newsheet_outcome.h"
 #include "putrange/putrange_run.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
@@ -23,17 +25,6 @@ using rangewriter::WorksheetKind;
 using testkit::fileText;
 using testkit::haveTool;
 using testkit::writeFile;
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome newsheet(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    const int status = runNewsheet(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // Each test works in a folder of its own, by short names as a user types them.
 class Newsheet : public ::testing::Test {
@@ -191,10 +182,14 @@ TEST_F(Newsheet, RefusesWithAMessageAndWritesNothing) {
         {{"x.wks", "SIXTEEN_LETTERS_=good.csv"}, "a range name has 1 to 15 characters, no blanks"},
         {{"x.wks", "TWO WORDS=good.csv"}, "a range name has 1 to 15 characters, no blanks"},
         {{"x.wks", "A=good.csv", "a=1x1"}, "newsheet: a=1x1: the name A is given twice\n"},
-        {{"x.wks", "A=good.txt"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
-        {{"x.wks", "A=0x3"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
-        {{"x.wks", "A=3x257"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
-        {{"x.wks", "A=3by2"}, "the source is neither a .csv or .tva file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=good.txt"},
+         "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=0x3"},
+         "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=3x257"},
+         "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
+        {{"x.wks", "A=3by2"},
+         "the source is neither a .csv, .tva, .xlsx or .ods file nor ROWSxCOLUMNS"},
         {{"x.wks", "A=missing.csv"},
          "newsheet: cannot open missing.csv: No such file or directory\n"},
         {{"x.wks", "A=folder.csv"}, "newsheet: folder.csv is a folder, not a regular file\n"},
@@ -380,6 +375,70 @@ TEST_F(Newsheet, AnswersHelpAndVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "newsheet 1.0\n");
     EXPECT_EQ(filesHere(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Records of every length: numbers, quoted commas and doubled quotes, the longest fields, NA,
+// empty fields and lines, CR LF and LF.
+std::string variedCsv() {
+    std::string text;
+    unsigned seed = 34;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000; };
+    for (int r = 0; r < 8000; ++r) {
+        const unsigned fields = 1 + next() % 40;
+        for (unsigned c = 0; c < fields; ++c) {
+            if (c > 0) text += ',';
+            switch (next() % 7) {
+            case 0: text += std::to_string(next()) + "." + std::to_string(next()); break;
+            case 1: text += "\"a, \"\"quoted\"\" label\""; break;
+            case 2: text += std::string(240, static_cast<char>('a' + next() % 26)); break;
+            case 3: text += "NA"; break;
+            case 4: break;
+            case 5:
+                text += "-" + std::to_string(next()) + "e-" + std::to_string(next() % 300);
+                break;
+            default: text += "label " + std::to_string(r);
+            }
+        }
+        text += next() % 3 == 0 ? "\r\n" : next() % 50 == 0 ? "\n\n" : "\n";
+    }
+    return text;
+}
+
+// A file far larger than the window it is read through, its records of every length (quoted
+// commas, doubled quotes, CR LF, empty lines, the longest fields) crossing every refill, reads
+// cell for cell as the whole text does.
+TEST(StreamedCsv, ReadsAsTheWholeTextReads) {
+    const testkit::InScratchFolder folder{"newsheet-stream"};
+    const std::string text = variedCsv();
+    ASSERT_GT(text.size(), std::size_t{2} << 20);
+    writeFile("big.csv", text);
+    std::ostringstream err;
+    const std::optional<environment::RangeContent> read =
+        environment::readCsvRange("big.csv", environment::FirstCsvRow::Keep, err);
+    ASSERT_TRUE(read) << err.str();
+    const environment::CsvTable whole = environment::readCsv(text, {8192, 256, 240});
+    ASSERT_EQ(whole.problem, "");
+    EXPECT_EQ(read->rows, whole.records.size());
+    std::size_t k = 0;
+    for (std::size_t r = 0; r < whole.records.size(); ++r) {
+        for (std::size_t c = 0; c < whole.records[r].size(); ++c) {
+            const environment::CsvField& field = whole.records[r][c];
+            if (field.text.empty() && !field.quoted) continue;
+            ASSERT_LT(k, read->cells.size());
+            const environment::RangeCell& cell = read->cells[k++];
+            ASSERT_EQ(std::pair(cell.row, cell.column),
+                      std::pair(std::uint16_t(r), std::uint16_t(c)));
+            const std::optional<double> number =
+                field.quoted ? std::nullopt : environment::csvNumber(field.text);
+            if (number) EXPECT_EQ(cell.number, *number);
+            if (cell.isLabel) EXPECT_EQ(cell.label, field.text);
+        }
+    }
+    EXPECT_EQ(k, read->cells.size());
 }
 
 }  // namespace
