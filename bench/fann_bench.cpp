@@ -1,7 +1,9 @@
 // FANN, the peer network making and the pattern step are measured against: incremental training
 // (one weight update per record) at learning rate 0.5 and momentum 0.9, and RPROP, FANN's own
 // defaults otherwise, on the records the project's benchmarks use, scaled as the project stores
-// them.
+// them; and, for the time to a target, each of FANN's other ways to train at its own defaults,
+// so that its fastest is among them. Built against Debian's library and against one built from
+// Debian's source with the project's optimisation (side-by-side.sh).
 #include "environment/bench/training_records.h"
 #include "environment/network/making.h"
 #include "environment/sample/colour_sample.h"
@@ -107,17 +109,51 @@ int FANN_API noteEpochs(fann* /*network*/, fann_train_data* /*records*/, unsigne
     return 0;
 }
 
+// A way FANN trains: its algorithm, and the learning rate and momentum it trains with.
+struct FannSetting {
+    fann_train_enum method;
+    float learningRate = 0.5f, momentum = 0.9f;
+};
+// FANN's own ways at its own defaults, learning rate 0.7 and no momentum.
+constexpr FannSetting kOwnIncremental{FANN_TRAIN_INCREMENTAL, 0.7f, 0.0f};
+constexpr FannSetting kBatch{FANN_TRAIN_BATCH, 0.7f, 0.0f};
+constexpr FannSetting kQuickprop{FANN_TRAIN_QUICKPROP, 0.7f, 0.0f};
+constexpr FannSetting kSarprop{FANN_TRAIN_SARPROP, 0.7f, 0.0f};
+
+// Trains `network` on `records` until the task's target or its limit of epochs: the epochs run.
+// An incremental epoch's own error is met while the weights move, so the network is measured
+// after every epoch, as the project measures it after every cycle; a batch epoch's is that of
+// the weights before its update, so fann_train_on_data's stop is the same measure.
+unsigned trainToTarget(fann* network, fann_train_data* records, const TargetTask& task) {
+    const auto limit = unsigned(task.cycleLimit);
+    if (fann_get_training_algorithm(network) != FANN_TRAIN_INCREMENTAL) {
+        fann_set_callback(network, noteEpochs);
+        // Reports only at the first and the last epoch, so that the callback costs nothing.
+        fann_train_on_data(network, records, limit, limit, float(task.targetError));
+        return lastEpoch;
+    }
+    unsigned epochs = 0;
+    do {
+        fann_train_epoch(network, records);
+        ++epochs;
+    } while (fann_test_data(network, records) > task.targetError && epochs < limit);
+    return epochs;
+}
+
 // The peer of the project's timeToTarget: every seed's starting weights (the project's own)
-// trained by fann_train_on_data to the task's target error; its mean squared error, as FANN
-// measures it, has the same scale.
-void fannTimeToTarget(benchmark::State& state, const TargetTask& task, fann_train_enum method) {
+// trained by FANN to the task's target error; its mean squared error, as FANN measures it, has
+// the same scale.
+void fannTimeToTarget(benchmark::State& state, const TargetTask& task, FannSetting setting) {
     if (task.rows.empty()) {
-        state.SkipWithError("no records (ORVALE_BREAST_CANCER_CSV names none)");
+        state.SkipWithError("no records (ORVALE_CLASS_DATA names no folder of them)");
         return;
     }
     std::vector<Fann> starts;
-    for (const NetworkFile& network : startingNetworks(task))
-        starts.push_back(fannFor(network, method));
+    for (const NetworkFile& network : startingNetworks(task)) {
+        starts.push_back(fannFor(network, setting.method));
+        fann_set_learning_rate(starts.back().network.get(), setting.learningRate);
+        fann_set_learning_momentum(starts.back().network.get(), setting.momentum);
+    }
     TargetRuns runs;
     for (auto _ : state) {
         runs = {};
@@ -125,21 +161,22 @@ void fannTimeToTarget(benchmark::State& state, const TargetTask& task, fann_trai
             const std::unique_ptr<fann, decltype(&fann_destroy)> network(
                 fann_copy(start.network.get()), fann_destroy);
             // fann_copy keeps every parameter but the training algorithm.
-            fann_set_training_algorithm(network.get(), method);
-            fann_set_callback(network.get(), noteEpochs);
-            // Reports only at the first and the last epoch, so that the callback costs nothing.
-            fann_train_on_data(network.get(), start.records.get(), unsigned(task.cycleLimit),
-                               unsigned(task.cycleLimit), float(task.targetError));
+            fann_set_training_algorithm(network.get(), setting.method);
+            const unsigned epochs = trainToTarget(network.get(), start.records.get(), task);
             const double error = fann_test_data(network.get(), start.records.get());
-            // FANN stops on the error it met during the epoch, before that epoch's update.
-            runs.add(lastEpoch, lastEpoch < unsigned(task.cycleLimit) || error <= task.targetError,
+            // A batch run stops on the error before its last update, which may undo the target.
+            runs.add(epochs, epochs < unsigned(task.cycleLimit) || error <= task.targetError,
                      error);
         }
     }
     runs.report(state, task);
 }
 
-TIME_TO_TARGET_TASKS(fannTimeToTarget, incremental, FANN_TRAIN_INCREMENTAL);
-TIME_TO_TARGET_TASKS(fannTimeToTarget, rprop, FANN_TRAIN_RPROP);
+TIME_TO_TARGET_TASKS(fannTimeToTarget, incremental, FannSetting{FANN_TRAIN_INCREMENTAL});
+TIME_TO_TARGET_TASKS(fannTimeToTarget, rprop, FannSetting{FANN_TRAIN_RPROP});
+TIME_TO_TARGET_TASKS(fannTimeToTarget, ownIncremental, kOwnIncremental);
+TIME_TO_TARGET_TASKS(fannTimeToTarget, batch, kBatch);
+TIME_TO_TARGET_TASKS(fannTimeToTarget, quickprop, kQuickprop);
+TIME_TO_TARGET_TASKS(fannTimeToTarget, sarprop, kSarprop);
 
 }  // namespace

@@ -18,7 +18,7 @@ plain_loop_filter=${PLAIN_LOOP_FILTER:-PlainLoop}
 
 bash "$top/scripts/install-deps"
 needed=()
-for p in libfann-dev jq gnumeric time; do
+for p in libfann-dev jq gnumeric time dpkg-dev; do
   dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q 'install ok installed' || needed+=("$p")
 done
 if [ ${#needed[@]} -gt 0 ]; then
@@ -31,23 +31,62 @@ if [ ${#needed[@]} -gt 0 ]; then
   fi
 fi
 command -v taskset > /dev/null || { echo "taskset (util-linux) is needed" >&2; exit 1; }
-# The real data set of the time-to-target table: the Wisconsin diagnostic breast cancer records as
-# Debian's scikit-learn ships them, taken out of its package without installing it.
-cancer=$build/data/breast_cancer.csv
-if [ ! -s "$cancer" ]; then
-  mkdir -p "$build/data"
-  (cd "$build/data" && apt-get download python3-sklearn > /dev/null &&
+# The real data sets of the time-to-target table: iris, wine and the Wisconsin diagnostic breast
+# cancer records as Debian's scikit-learn ships them, taken out of its package without installing it.
+data=$build/data
+if [ ! -s "$data/wine_data.csv" ]; then
+  mkdir -p "$data"
+  (cd "$data" && apt-get download python3-sklearn > /dev/null &&
      dpkg-deb --fsys-tarfile python3-sklearn_*.deb |
-       tar -xO --wildcards '*/sklearn/datasets/data/breast_cancer.csv' > "$cancer" &&
+       tar -x --wildcards --strip-components=8 '*/sklearn/datasets/data/iris.csv' \
+         '*/sklearn/datasets/data/wine_data.csv' '*/sklearn/datasets/data/breast_cancer.csv' &&
      rm -f python3-sklearn_*.deb) 2> /dev/null ||
-    echo "No breast cancer records (apt-get download python3-sklearn failed): that row stays empty" >&2
+    echo "No data sets of classes (apt-get download python3-sklearn failed): their rows stay empty" >&2
 fi
-export ORVALE_BREAST_CANCER_CSV=$cancer
+export ORVALE_CLASS_DATA=$data
+
+# FANN also built from Debian's source package with the optimisation the project's own training
+# has: -O3, and the machine's vector units, which the project's kernels choose at run time. The
+# source comes by apt-get source; where the system lists no deb-src entries, a scratch apt state
+# of this folder gets them beside its deb entries, for this run alone.
+fann_source=$build/fann-source
+fann_built=$build/fann-from-source
+fetch_fann_source() {
+  local apt=$fann_source/apt options=()
+  if ! apt-get source --print-uris libfann > /dev/null 2>&1; then
+    mkdir -p "$apt/parts" "$apt/lists/partial"
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list 2> /dev/null > "$apt/sources.list" || true
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -e "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" > "$apt/parts/$(basename "$f")"
+    done
+    options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/parts"
+             -o "Dir::State::Lists=$apt/lists")
+    apt-get "${options[@]}" update -qq || return 1
+  fi
+  (cd "$fann_source" && apt-get "${options[@]}" source -qq libfann) || return 1
+}
+if [ ! -s "$fann_built/lib/libfloatfann.a" ]; then
+  rm -rf "$fann_source" && mkdir -p "$fann_source"
+  if fetch_fann_source > "$fann_source.log" 2>&1 &&
+     cmake -S "$(find "$fann_source" -mindepth 1 -maxdepth 1 -type d -name 'libfann-*')" \
+       -B "$fann_source/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O3 -march=native -DNDEBUG" \
+       -DCMAKE_INSTALL_PREFIX="$fann_built" >> "$fann_source.log" 2>&1 &&
+     cmake --build "$fann_source/build" -j6 --target floatfann_static >> "$fann_source.log" 2>&1; then
+    mkdir -p "$fann_built/lib" "$fann_built/include"
+    cp "$fann_source"/build/src/libfloatfann.a "$fann_built/lib/"
+    cp "$fann_source"/libfann-*/src/include/*.h "$fann_built/include/"
+  else
+    echo "FANN from Debian's source could not be built (see $fann_source.log): its columns stay empty" >&2
+  fi
+fi
 
 log=$build/side-by-side-build.log
-if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF &&
-       cmake --build "$build" -j8 --target demo_bench environment_training_bench bench_fann putrange_bench putrange \
-         environment_getrange_bench getrange newsheet use_bench use; } \
+from_source=()
+[ -s "$fann_built/lib/libfloatfann.a" ] && from_source=(bench_fann_from_source)
+if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVALE_TESTS=OFF \
+         -DORVALE_FANN_FROM_SOURCE="${from_source:+$fann_built}" &&
+       cmake --build "$build" -j6 --target demo_bench environment_training_bench bench_fann "${from_source[@]}" \
+         putrange_bench putrange environment_getrange_bench getrange newsheet use_bench use; } \
      > "$log" 2>&1; then
   cat "$log" >&2
   exit 1
@@ -67,11 +106,17 @@ run_once() {
 echo "Measuring on core $core, $rounds rounds ..." >&2
 runs=$(mktemp)
 trap 'rm -f "$runs"' EXIT
+# FANN's other ways to train are timed to the targets; their error after a budget of cycles is left
+# out, a long run that no row shows.
+fann_filter='-randomBudget_(ownIncremental|batch|quickprop|sarprop)'
 for ((round = 1; round <= rounds; ++round)); do
   run_once demo_bench "$step_filter|$plain_loop_filter|TrainingRunWithStatusScreen"
-  run_once bench_fann .
-  run_once environment_training_bench .
-  run_once putrange_bench 'BM_CopyWithCp|BM_PutrangeProgram'
+  run_once bench_fann "$fann_filter"
+  if [ ${#from_source[@]} -gt 0 ]; then
+    run_once bench_fann_from_source "$fann_filter" | sed 's/^fann/sourceFann/'
+  fi
+  run_once environment_training_bench -toDefaultStop
+  run_once putrange_bench 'BM_CopyWithCp|BM_SafeCopyWithCpAndMv|BM_PutrangeProgram'
   run_once environment_getrange_bench 'BM_GetrangeCsv|BM_ToCharsOnly|BM_SsconvertCsv|BM_GetrangeToCsv|BM_NewsheetFromCsv'
   run_once use_bench 'BM_UseCommandLine|BM_SafeCopy'
   # Again with the files in memory, without the disk's syncs that a safe replacement waits for.
@@ -79,6 +124,8 @@ for ((round = 1; round <= rounds; ++round)); do
     TMPDIR=/dev/shm run_once environment_getrange_bench BM_GetrangeCsv | sed 's/^BM_/InMemory/'
   fi
 done > "$runs"
+# How often each of our methods gets to train's default stop, once (its seeds and limits are fixed).
+reach=$(run_once environment_training_bench toDefaultStop)
 # getrange's peak memory, once: "name kB".
 memory=$(taskset -c "$core" "$bin/environment_getrange_bench" --benchmark_filter=BM_GetrangePeakMemory \
            --benchmark_format=json 2> /dev/null | jq -r '.benchmarks[] | [.run_name, .peak_rss_kB, .worksheet_MB] | @tsv')
@@ -123,17 +170,20 @@ else
   step_peers="FANN $(per_second "$fann_step") (no plain loop matches \"$plain_loop_filter\")"
   step_ratios=$(ratio "$step" "$fann_step")
 fi
-making=() fann=() making_ratios=() logistic=() logistic_ratios=()
+making=() fann=() making_ratios=() logistic=() logistic_ratios=() source=() source_ratios=()
 for shape in 2/4/1/4 3/5/7/7 20/30/5/500 100/100/10/500; do
-  making+=("$(per_second "$(get rate "trainingRecords/$shape")")")
-  fann+=("$(per_second "$(get rate "fannTrainingRecords/$shape")")")
-  making_ratios+=("$(ratio "$(get rate "trainingRecords/$shape")" "$(get rate "fannTrainingRecords/$shape")")")
-  logistic+=("$(per_second "$(get rate "fannLogisticTrainingRecords/$shape")")")
-  logistic_ratios+=("$(ratio "$(get rate "trainingRecords/$shape")" "$(get rate "fannLogisticTrainingRecords/$shape")")")
+  ours=$(get rate "trainingRecords/$shape")
+  plain=$(get rate "fannTrainingRecords/$shape") logistic_rate=$(get rate "fannLogisticTrainingRecords/$shape")
+  source_rate=$(get rate "sourceFannTrainingRecords/$shape")
+  making+=("$(per_second "$ours")")
+  fann+=("$(per_second "$plain")") making_ratios+=("$(ratio "$ours" "$plain")")
+  logistic+=("$(per_second "$logistic_rate")") logistic_ratios+=("$(ratio "$ours" "$logistic_rate")")
+  source+=("$(per_second "$source_rate")") source_ratios+=("$(ratio "$ours" "$source_rate")")
 done
 join() { local IFS=,; echo "$*" | sed 's/,/, /g'; }
 putrange=$(get ms BM_PutrangeProgram)
 cp_time=$(get ms BM_CopyWithCp)
+safe_copy=$(get ms BM_SafeCopyWithCpAndMv/synced:1)
 
 echo "| work | project | peer | ratio |"
 echo "|---|---|---|---|"
@@ -143,8 +193,11 @@ echo "| network making, records/s (2-4-1, 3-5-7, 20-30-5 x 500, 100-100-10 x 500
      "FANN incremental, same records, rate 0.5, momentum 0.9: $(join "${fann[@]}") | $(join "${making_ratios[@]}") |"
 echo "| the same, FANN with the logistic function instead of its stepwise one | |" \
      "$(join "${logistic[@]}") | $(join "${logistic_ratios[@]}") |"
+echo "| the same, FANN built from Debian's source with -O3 -march=native | |" \
+     "$(join "${source[@]}") | $(join "${source_ratios[@]}") |"
 echo "| PUTRANGE 8192 x 8 into 8192 x 64 WK1 | $(printf '%.1f' "$putrange") ms |" \
-     "\`cp\` of the source $(printf '%.1f' "$cp_time") ms | $(ratio "$putrange" "$cp_time") |"
+     "a safe copy of the source (cp to a new file, sync, mv over the old) $(printf '%.1f' "$safe_copy") ms;" \
+     "\`cp\` alone $(printf '%.1f' "$cp_time") ms | $(ratio "$putrange" "$safe_copy"); $(ratio "$putrange" "$cp_time") |"
 for values in 0:whole 1:random; do
   getrange=$(get ms "BM_GetrangeCsv/${values%%:*}") in_memory=$(get ms "InMemoryGetrangeCsv/${values%%:*}")
   to_chars=$(get ms "BM_ToCharsOnly/${values%%:*}") ssconvert=$(get ms "BM_SsconvertCsv/${values%%:*}")
@@ -176,14 +229,16 @@ echo "| getrange peak memory, whole worksheet to CSV | $(kilobytes '/8/'), $(kil
 
 # RPROP epochs (cycles) a second against FANN's on the same records and starting weights.
 epochs() { awk -v v="$1" -v n="$2" 'BEGIN { printf "%.0f", v / n }'; }
-rprop=() fann_rprop=() rprop_ratios=()
+rprop=() fann_rprop=() rprop_ratios=() source_rprop=() source_rprop_ratios=()
 for shape in 20/30/5/500 100/100/10/500; do
   ours=$(get rate "rpropTrainingRecords/$shape") theirs=$(get rate "fannRpropTrainingRecords/$shape")
-  rprop+=("$(epochs "$ours" 500)") fann_rprop+=("$(epochs "$theirs" 500)")
-  rprop_ratios+=("$(ratio "$ours" "$theirs")")
+  built=$(get rate "sourceFannRpropTrainingRecords/$shape")
+  rprop+=("$(epochs "$ours" 500)") fann_rprop+=("$(epochs "$theirs" 500)") source_rprop+=("$(epochs "$built" 500)")
+  rprop_ratios+=("$(ratio "$ours" "$theirs")") source_rprop_ratios+=("$(ratio "$ours" "$built")")
 done
 echo "| RPROP epochs/s (20-30-5, 100-100-10 x 500) | $(join "${rprop[@]}") |" \
-     "FANN RPROP, same records and weights: $(join "${fann_rprop[@]}") | $(join "${rprop_ratios[@]}") |"
+     "FANN RPROP, same records and weights: $(join "${fann_rprop[@]}"); built from source:" \
+     "$(join "${source_rprop[@]}") | $(join "${rprop_ratios[@]}"); $(join "${source_rprop_ratios[@]}") |"
 
 # Time to a target mean squared error from the same starting weights (seeds 1, 2, ...), the mean
 # over the seeds; a cell says how many seeds never got there within the cycle limit.
@@ -195,31 +250,76 @@ target_cell() {
     printf (t >= 100 ? "%.0f ms" : t >= 1 ? "%.1f ms" : "%.3f ms"), t
     printf " (%.0f cycles%s)", c, r < n ? sprintf("; %d of %d never", n - r, n) : "" }'
 }
-# Our best method's time over FANN RPROP's, counting only methods that got there from every seed.
-best_ratio() {
-  local task=$1 best="" name
-  for name in "timeToTarget/${task}_incremental" "timeToTarget/${task}_rprop"; do
+# The fastest of the runs named that got there from every seed, or "".
+fastest() {
+  local best="" name
+  for name in "$@"; do
     [ -n "${seeds[$name]:-}" ] && [ "${reached[$name]}" = "${seeds[$name]}" ] || continue
     if [ -z "$best" ] || awk -v a="$(get ms "$name")" -v b="$(get ms "$best")" 'BEGIN { exit !(a < b) }'; then
       best=$name
     fi
   done
-  [ -n "$best" ] && [ -n "${seeds[fannTimeToTarget/${task}_rprop]:-}" ] || { echo "-"; return; }
-  echo "$(ratio "$(get ms "$best")" "$(get ms "fannTimeToTarget/${task}_rprop")") (${best##*_})"
+  echo "$best"
+}
+# FANN's runs of a task in the ways named, from Debian's library and from the one built from source.
+fann_runs() {
+  local task=$1 way
+  shift
+  for way in "$@"; do echo "fannTimeToTarget/${task}_$way sourceFannTimeToTarget/${task}_$way"; done
+}
+# A run's name as the table says it: "rprop", "quickprop, from source".
+way_of() { if [[ $1 == source* ]]; then echo "${1##*_}, from source"; else echo "${1##*_}"; fi; }
+# The time of the first run over the second's, "-" unless both got there from every seed.
+time_ratio() {
+  [ -n "$1" ] && [ -n "$2" ] || { echo "-"; return; }
+  ratio "$(get ms "$1")" "$(get ms "$2")"
 }
 echo
-echo "| task | ours, incremental | ours, RPROP | FANN incremental | FANN RPROP | our best / FANN RPROP |"
-echo "|---|---|---|---|---|---|"
+echo "| task | ours, incremental | ours, RPROP | FANN incremental (Debian's; from source) |" \
+     "FANN RPROP (Debian's; from source) | FANN's fastest | incremental / FANN's | RPROP / FANN's |" \
+     "our best / FANN's best |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for row in "exclusiveOr|XOR 2-4-1, MSE <= 0.01" \
            "random|20-30-5 on the benchmark's random records (500), MSE <= 0.07" \
            "learnable|20-30-5 on learnable records (500), MSE <= 0.0005" \
+           "iris|4-8-3 on iris (150), MSE <= 0.02" \
+           "wine|13-8-3 on wine (178), MSE <= 0.005" \
            "breastCancer|30-10-1 on the breast cancer records (569), MSE <= 0.02"; do
   task=${row%%|*}
+  # shellcheck disable=SC2046 # the names hold no blanks
+  {
+    fann_incremental_run=$(fastest $(fann_runs "$task" incremental))
+    fann_rprop_run=$(fastest $(fann_runs "$task" rprop))
+    fann_best_run=$(fastest $(fann_runs "$task" incremental rprop ownIncremental batch quickprop sarprop))
+  }
+  ours_incremental=$(fastest "timeToTarget/${task}_incremental")
+  ours_rprop=$(fastest "timeToTarget/${task}_rprop")
+  ours_best=$(fastest "timeToTarget/${task}_incremental" "timeToTarget/${task}_rprop")
   echo "| ${row#*|} | $(target_cell "timeToTarget/${task}_incremental") |" \
-       "$(target_cell "timeToTarget/${task}_rprop") | $(target_cell "fannTimeToTarget/${task}_incremental") |" \
-       "$(target_cell "fannTimeToTarget/${task}_rprop") | $(best_ratio "$task") |"
+       "$(target_cell "timeToTarget/${task}_rprop") |" \
+       "$(target_cell "fannTimeToTarget/${task}_incremental"); $(target_cell "sourceFannTimeToTarget/${task}_incremental") |" \
+       "$(target_cell "fannTimeToTarget/${task}_rprop"); $(target_cell "sourceFannTimeToTarget/${task}_rprop") |" \
+       "${fann_best_run:+$(target_cell "$fann_best_run"), $(way_of "$fann_best_run")} |" \
+       "$(time_ratio "$ours_incremental" "$fann_incremental_run") | $(time_ratio "$ours_rprop" "$fann_rprop_run") |" \
+       "$(time_ratio "$ours_best" "$fann_best_run")${ours_best:+ ($(way_of "$ours_best"))} |"
 done
 final_error() { [ -n "${mse[$1]:-}" ] && printf '%.4f' "${mse[$1]}" || echo "-"; }
 echo "| 20-30-5 random, MSE after 1000 cycles (5 seeds) | $(final_error timeToTarget/randomBudget_incremental) |" \
-     "$(final_error timeToTarget/randomBudget_rprop) | $(final_error fannTimeToTarget/randomBudget_incremental) |" \
-     "$(final_error fannTimeToTarget/randomBudget_rprop) | |"
+     "$(final_error timeToTarget/randomBudget_rprop) |" \
+     "$(final_error fannTimeToTarget/randomBudget_incremental); $(final_error sourceFannTimeToTarget/randomBudget_incremental) |" \
+     "$(final_error fannTimeToTarget/randomBudget_rprop); $(final_error sourceFannTimeToTarget/randomBudget_rprop) | | | | |"
+
+# Train's default stop on the data sets of classes, ours alone (FANN stops on its mean squared
+# error): seeds that got there within 200,000 cycles, their mean cycles and time a seed.
+reach_cell() {
+  awk -v name="$1" '$1 == name {
+    t = $3 / $7
+    printf "%d of %d, %.0f cycles, " (t >= 100 ? "%.0f ms" : "%.1f ms"), $6, $7, $4, t }' <<< "$reach"
+}
+echo
+echo "| data set, to the default stop (average error 1 %, every record within 10 %) | incremental | RPROP |"
+echo "|---|---|---|"
+for row in "iris|iris, 4-8-3" "wine|wine, 13-8-3" "breastCancer|breast cancer, 30-10-1"; do
+  task=${row%%|*}
+  echo "| ${row#*|} | $(reach_cell "toDefaultStop/${task}_incremental") | $(reach_cell "toDefaultStop/${task}_rprop") |"
+done

@@ -61,14 +61,16 @@ inline std::vector<std::vector<double>> learnableRecords(int count, int inputs, 
     return rows;
 }
 
-// The Wisconsin diagnostic breast cancer records (569 records of 30 measurements and the
-// diagnosis 0 or 1) from the CSV file that ORVALE_BREAST_CANCER_CSV names (scikit-learn's
-// breast_cancer.csv: a header line, then the records); none when it is not there.
-inline std::vector<std::vector<double>> breastCancerRecords() {
-    const char* path = std::getenv("ORVALE_BREAST_CANCER_CSV");
+// A data set of classes as scikit-learn ships it (Debian's python3-sklearn), from the file `name`
+// in the folder ORVALE_CLASS_DATA names: a header line (records, fields and the classes' names),
+// then the records, each its measurements and its class's number. A record's outputs are its
+// class itself where there are two classes, else 1 for its own class and 0 for every other. None
+// when the file is not there.
+inline std::vector<std::vector<double>> classRecords(const std::string& name, int classes) {
+    const char* folder = std::getenv("ORVALE_CLASS_DATA");
     std::vector<std::vector<double>> rows;
-    if (path == nullptr) return rows;
-    std::ifstream in(path);
+    if (folder == nullptr) return rows;
+    std::ifstream in(std::string(folder) + "/" + name);
     std::string line;
     std::getline(in, line);
     while (std::getline(in, line)) {
@@ -76,7 +78,13 @@ inline std::vector<std::vector<double>> breastCancerRecords() {
         std::istringstream cells(line);
         std::string cell;
         while (std::getline(cells, cell, ',')) row.push_back(std::strtod(cell.c_str(), nullptr));
-        if (row.size() == 31) rows.push_back(std::move(row));
+        if (row.empty()) continue;
+        const int own = static_cast<int>(row.back());
+        if (classes > 2) {
+            row.pop_back();
+            for (int c = 0; c < classes; ++c) row.push_back(c == own ? 1 : 0);
+        }
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -107,7 +115,15 @@ inline TargetTask randomBudgetTask() {
     task.cycleLimit = 1000;
     return task;
 }
-inline TargetTask breastCancerTask() { return {breastCancerRecords(), 30, 10, 1, 0.02, 20, 1000}; }
+// The data sets of classes: three kinds of iris by four measurements of the flower, three wines by
+// thirteen of their chemistry, and benign or malignant breast tumours by thirty of their cells.
+inline TargetTask irisTask() { return {classRecords("iris.csv", 3), 4, 8, 3, 0.02, 20, 10000}; }
+inline TargetTask wineTask() {
+    return {classRecords("wine_data.csv", 3), 13, 8, 3, 0.005, 20, 10000};
+}
+inline TargetTask breastCancerTask() {
+    return {classRecords("breast_cancer.csv", 2), 30, 10, 1, 0.02, 20, 1000};
+}
 
 // The starting networks of a task, one a seed.
 inline std::vector<NetworkFile> startingNetworks(const TargetTask& task) {
@@ -151,6 +167,16 @@ struct TargetRuns {
         ->Unit(benchmark::kMillisecond)                                                       \
         ->Iterations(1);                                                                      \
     BENCHMARK_CAPTURE(function, learnable_##name, environment::learnableTask(), method)       \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1);                                                                      \
+    CLASS_TASKS(function, name, method)
+
+// The same for the data sets of classes alone.
+#define CLASS_TASKS(function, name, method)                                                   \
+    BENCHMARK_CAPTURE(function, iris_##name, environment::irisTask(), method)                 \
+        ->Unit(benchmark::kMillisecond)                                                       \
+        ->Iterations(1);                                                                      \
+    BENCHMARK_CAPTURE(function, wine_##name, environment::wineTask(), method)                 \
         ->Unit(benchmark::kMillisecond)                                                       \
         ->Iterations(1);                                                                      \
     BENCHMARK_CAPTURE(function, breastCancer_##name, environment::breastCancerTask(), method) \

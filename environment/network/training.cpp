@@ -1,5 +1,6 @@
 #include "environment/network/training.h"
 
+#include "environment/network/making.h"
 #include "environment/network/shape_steps.h"
 #include "use/feed_forward.h"
 
@@ -69,6 +70,26 @@ TrainingRun measuringRun(const NetworkFile& network) {
     return run;
 }
 
+// An RPROP run started again from weights drawn from a seed that the cycle and the weights it
+// stalled at decide, so that the run stays the same from the same start; the cycles go on.
+void restartFromStall(TrainingRun& run) {
+    NetworkFile network = run.network;
+    const auto seed = std::uint32_t(network.extraLong) * 2654435761U ^
+                      std::uint32_t(network.middleWeight.front());
+    randomizeWeights(network, seed);
+    run = startTraining(network, TrainingMethod::Rprop);
+}
+
+// Counts the cycles since the run's lowest average error.
+void noteError(RpropState& state, const TrainingProgress& progress) {
+    if (progress.averageError < state.lowestError) {
+        state.lowestError = progress.averageError;
+        state.cyclesSinceLowest = 0;
+    } else {
+        ++state.cyclesSinceLowest;
+    }
+}
+
 }  // namespace
 
 TrainingRun startTraining(const NetworkFile& network, TrainingMethod method) {
@@ -95,7 +116,7 @@ TrainingRun startTraining(const NetworkFile& network, TrainingMethod method) {
         state.middleStep.assign(run.middleMaster.size(), kRpropFirstStep * kScale);
         state.outputStep.assign(run.outputMaster.size(), kRpropFirstStep * kScale);
         // The slopes the first cycle moves by.
-        stepsFor(network).slopesAndErrors(run, 0.0);
+        state.lowestError = stepsFor(network).slopesAndErrors(run, 0.0).averageError;
     } else {
         // The first record's activations, as the measuring at the end of every cycle leaves them.
         stepsFor(network).measure(run, 0.0);
@@ -106,10 +127,13 @@ TrainingRun startTraining(const NetworkFile& network, TrainingMethod method) {
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent) {
     const ShapeSteps steps = stepsFor(run.network);
     const bool rprop = run.method == TrainingMethod::Rprop;
+    // Here rather than after the last cycle, whose network the caller may keep.
+    if (rprop && run.rprop.cyclesSinceLowest >= kRpropStallCycles) restartFromStall(run);
     (rprop ? steps.moveBySlopes : steps.adjustForEveryRecord)(run);
     if (run.network.extraLong < std::numeric_limits<std::int32_t>::max()) ++run.network.extraLong;
     const TrainingProgress progress =
         (rprop ? steps.slopesAndErrors : steps.measure)(run, tolerancePercent);
+    if (rprop) noteError(run.rprop, progress);
     run.network.extraReal[0] = static_cast<float>(progress.averageError);
     run.network.extraReal[1] = static_cast<float>(progress.maximumError);
     return progress;

@@ -23,7 +23,9 @@ enum class TrainingMethod {
     // After every record: step x delta + momentum x the last change.
     Incremental,
     // After every cycle, by the signs of the whole cycle's gradient (iRprop-): a weight's own step
-    // grows while its slope keeps its sign and shrinks, with no move, when the sign turns.
+    // grows while its slope keeps its sign and shrinks, with no move, when the sign turns. A run
+    // whose average error has not fallen below its lowest for kRpropStallCycles cycles starts
+    // again from new random weights.
     Rprop,
 };
 
@@ -33,6 +35,9 @@ inline constexpr double kRpropLargestStep = 50.0;
 inline constexpr double kRpropSmallestStep = 1e-6;
 inline constexpr double kRpropGrowth = 1.2;
 inline constexpr double kRpropShrink = 0.5;
+// Measured on the data sets of classes: a run that gets to the default stop mostly does so within
+// a few thousand cycles, one that does not stays stuck, its error wandering.
+inline constexpr std::int32_t kRpropStallCycles = 1000;
 
 // RPROP's state beside the masters, padded as they are: the slopes of this cycle's records (the
 // direction that lowers the error), those the last move followed (0 after a turn), and every
@@ -41,6 +46,8 @@ struct RpropState {
     std::vector<double> middleSlope, outputSlope;
     std::vector<double> middleLastSlope, outputLastSlope;
     std::vector<double> middleStep, outputStep;
+    double lowestError = 0;  // the lowest average error since the weights were drawn
+    std::int32_t cyclesSinceLowest = 0;
 };
 
 // The run: the network, whose stored weights are the rounded master weights after every cycle;
@@ -78,7 +85,8 @@ TrainingRun startTraining(const NetworkFile& network,
 
 // One cycle of the run's method: the incremental rule presents every stored record once, in
 // order, adjusting the weights after each; RPROP moves every weight once by the last cycle's
-// gradient. Then measures the network as it stands (RPROP finding the next gradient on the way).
+// gradient, after starting again from new weights if it has stalled. Then measures the network
+// as it stands (RPROP finding the next gradient on the way).
 // `tolerancePercent` decides which records count as answered.
 TrainingProgress trainCycle(TrainingRun& run, double tolerancePercent);
 

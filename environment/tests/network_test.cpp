@@ -1,5 +1,6 @@
 #include "environment/network/making.h"
 #include "environment/network/network_data.h"
+#include "environment/network/stop_rule.h"
 #include "environment/network/training.h"
 #include "filelib/named_temporaries.h"
 #include "testkit/files.h"
@@ -166,6 +167,29 @@ TEST(Training, RpropLearnsExclusiveOrAndReportsTheWeightsItStored) {
     EXPECT_EQ(measured.meanSquaredError, progress.meanSquaredError);
     EXPECT_EQ(measured.maximumError, progress.maximumError);
     EXPECT_EQ(measured.cycle, progress.cycle);
+}
+
+// Exclusive or on two middle neurons has local minima that RPROP alone stays stuck in from 8 of
+// these 40 seeds; starting again from a stall, every seed gets to the default stop, and a run is
+// the same every time from the same start.
+TEST(Training, RpropStartsAgainFromAStallAndGetsThereFromEverySeed) {
+    auto trainedToStop = [](std::uint32_t seed) {
+        TrainingRun run = startTraining(makeNetwork(kExclusiveOr, 2, 2, 1, seed, "XOR").network,
+                                        TrainingMethod::Rprop);
+        while (!stopReached(trainCycle(run, kDefaultStopRule.tolerancePercent), kDefaultStopRule) &&
+               run.network.extraLong < 10 * kRpropStallCycles) {
+        }
+        return run.network;
+    };
+    for (std::uint32_t seed = 1; seed <= 40; ++seed)
+        EXPECT_TRUE(
+            stopReached(measureNetwork(trainedToStop(seed), kDefaultStopRule.tolerancePercent),
+                        kDefaultStopRule))
+            << seed;
+    const NetworkFile trained = trainedToStop(2), again = trainedToStop(2);
+    EXPECT_EQ(trained.extraLong, again.extraLong);
+    EXPECT_EQ(trained.middleWeight, again.middleWeight);
+    EXPECT_EQ(trained.outputWeight, again.outputWeight);
 }
 
 TEST(Training, MeasuresTheMeanSquaredErrorInFractionsOfTheRange) {

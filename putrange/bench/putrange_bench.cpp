@@ -120,7 +120,7 @@ void BM_CopyWithCp(benchmark::State& state) {
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A copy that replaces the old one only once whole, as PUTRANGE replaces its destination; with
-// range(0) the copy is synced to the disk before mv, as PUTRANGE syncs.
+// range(1) the copy is synced to the disk before mv and the folder after, as PUTRANGE syncs.
 void BM_SafeCopyWithCpAndMv(benchmark::State& state) {
     const std::string& source = largeSource();
     std::string temporary = folder() + "/copy.wk1.tmp";
@@ -128,7 +128,8 @@ void BM_SafeCopyWithCpAndMv(benchmark::State& state) {
     for (auto _ : state) {
         bool copied = testkit::runQuietly({"cp", source, temporary}) == 0 &&
                       (state.range(0) == 0 || testkit::runQuietly({"sync", temporary}) == 0) &&
-                      testkit::runQuietly({"mv", temporary, copy}) == 0;
+                      testkit::runQuietly({"mv", temporary, copy}) == 0 &&
+                      (state.range(0) == 0 || testkit::runQuietly({"sync", folder()}) == 0);
         if (!copied) state.SkipWithError("cp, sync or mv failed");
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(source));
