@@ -66,10 +66,11 @@ int statusAfterReport(std::ostream& out, std::ostream& err, std::string_view pro
     return 1;
 }
 
-std::optional<long> wholeNumberIn(std::string_view text, long low, long high) {
+std::optional<std::int64_t> wholeNumberIn(std::string_view text, std::int64_t low,
+                                          std::int64_t high) {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != text.npos)
         return std::nullopt;
-    long value = 0;
+    std::int64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     if (value < low || value > high) return std::nullopt;
     return value;

@@ -2,6 +2,7 @@
 // and "--name" switches, read in one pass; and the numbers their options take.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -37,8 +38,10 @@ std::optional<int> answerHelpOrVersion(const Arguments& arguments, std::string_v
 // "PROGRAM: standard output cannot be written." when out has failed (a full disk, a closed pipe).
 int statusAfterReport(std::ostream& out, std::ostream& err, std::string_view program, int status);
 
-// A whole number written in decimal digits between low and high, or nullopt.
-std::optional<long> wholeNumberIn(std::string_view text, long low, long high);
+// A whole number written in decimal digits between low and high, or nullopt (64 bits wide
+// everywhere, where a long may have 32).
+std::optional<std::int64_t> wholeNumberIn(std::string_view text, std::int64_t low,
+                                          std::int64_t high);
 // A decimal number (digits with at most one point) between low and high, or nullopt.
 std::optional<double> decimalIn(std::string_view text, double low, double high);
 

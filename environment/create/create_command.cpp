@@ -96,14 +96,14 @@ std::string readRequest(const Arguments& read, CreateRequest& request) {
     for (const auto& [name, count] : counts) {
         const auto given = read.values.find(name);
         if (given == read.values.end()) continue;
-        const std::optional<long> value = wholeNumberIn(given->second, 1, kMaxLayerSize);
+        const std::optional<std::int64_t> value = wholeNumberIn(given->second, 1, kMaxLayerSize);
         if (!value)
             return std::string(name) + " needs a whole number from 1 to " +
                    std::to_string(kMaxLayerSize) + ", not '" + given->second + "'";
         *count = static_cast<int>(*value);
     }
     if (const auto seed = read.values.find("--seed"); seed != read.values.end()) {
-        const std::optional<long> value = wholeNumberIn(seed->second, 0, 4294967295L);
+        const std::optional<std::int64_t> value = wholeNumberIn(seed->second, 0, 4294967295);
         if (!value)
             return "--seed needs a whole number from 0 to 4294967295, not '" + seed->second + "'";
         request.seed = static_cast<std::uint32_t>(*value);

@@ -296,7 +296,7 @@ std::optional<SplitRequest> splitRequestOf(const CommandWords& command, std::ost
         return std::nullopt;
     }
     if (outputs != nullptr) {
-        const std::optional<long> count = wholeNumberIn(*outputs, 1, kMostColumns - 1);
+        const std::optional<std::int64_t> count = wholeNumberIn(*outputs, 1, kMostColumns - 1);
         if (!count) {
             err << "newsheet: --outputs needs a whole number from 1 to " << kMostColumns - 1
                 << ", not '" << *outputs << "'\n";
@@ -316,7 +316,7 @@ std::optional<SplitRequest> splitRequestOf(const CommandWords& command, std::ost
         request.testShare = *parsed;
     }
     if (const std::string* seed = value("--seed")) {
-        const std::optional<long> parsed = wholeNumberIn(*seed, 0, 2147483647);
+        const std::optional<std::int64_t> parsed = wholeNumberIn(*seed, 0, 2147483647);
         if (!parsed) {
             err << "newsheet: --seed needs a whole number from 0 to 2147483647, not '" << *seed
                 << "'\n";

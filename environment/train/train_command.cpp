@@ -186,7 +186,7 @@ std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& opt
         options.tolerancePercent = *tolerance;
     }
     if (const std::string* text = value("--max-cycles")) {
-        const std::optional<long> cycles = wholeNumberIn(*text, 1, 2147483647);
+        const std::optional<std::int64_t> cycles = wholeNumberIn(*text, 1, 2147483647);
         if (!cycles)
             return "--max-cycles needs a whole number from 1 to 2147483647, not '" + *text + "'";
         options.maxCycles = *cycles;
