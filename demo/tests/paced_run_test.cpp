@@ -81,7 +81,9 @@ TEST(PaceLadder, MinusAndPlusUndoEachOther) {
             ladder.faster();
             PaceLadder back = ladder;
             back.slower();
-            if (ladder.pace() != before) EXPECT_EQ(back.pace(), before) << "+ - from " << before;
+            if (ladder.pace() != before) {
+                EXPECT_EQ(back.pace(), before) << "+ - from " << before;
+            }
         }
     }
 }

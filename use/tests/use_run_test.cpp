@@ -266,7 +266,9 @@ TEST_F(UseRunTest, AnotherUseAtWorkInTheFolderIsWaitedForOrLeftAlone) {
         writeFile("results.wks", "the other's result");
         const testkit::LockHolder other("USE.LCK", c.otherHolds);
         EXPECT_EQ(messageShown("net\rsheet\r"), c.message);
-        if (c.otherHolds > 1s) EXPECT_EQ(fileText("results.wks"), "the other's result");
+        if (c.otherHolds > 1s) {
+            EXPECT_EQ(fileText("results.wks"), "the other's result");
+        }
     }
 }
 
