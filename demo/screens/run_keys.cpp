@@ -61,8 +61,7 @@ void RunKeys::drawPrompt() const {
 
 // A run that fell far behind its schedule (a pause, a slow save, the clock passing midnight)
 // starts it again instead of catching up.
-void RunKeys::stepBegins() {
-    if (!paced()) return;
+void RunKeys::keepSchedule() {
     const double now = console::preciseTimer();
     const double period = 1.0 / pace_;
     const double lateness = now - dueAt(steps_);

@@ -39,7 +39,9 @@ public:
     // Row 24's prompt of a paced run; an unpaced run keeps the status screen's own.
     void drawPrompt() const;
     // A pattern step begins: its successor is due one period later.
-    void stepBegins();
+    void stepBegins() {
+        if (paced()) keepSchedule();
+    }
     // Reads the keys after a step: true when the next step is due, false when a key stops the run.
     // Between two steps of an unpaced run that goes on it only polls the keyboard.
     bool nextStepDue() {
@@ -55,6 +57,8 @@ private:
     enum class Answer { NextStep, Stop, ReadOn };
     Answer answerTo(const std::string& key);
     bool paced() const { return pace_ != 0.0; }
+    // Counts the step beginning in the schedule of a paced run.
+    void keepSchedule();
     // Moves the ladder with `change` (PaceLadder::faster or slower) and takes its pace.
     void setPace(void (PaceLadder::*change)());
     // The key read after a step, waiting for it until the next step is due.

@@ -395,8 +395,10 @@ void drawStatusScreen() {
     console::printAt(22, 67, "\xFE\xFE");
 }
 
-// One pattern step with its screen and its keys; false when a key stops the run.
-bool trainPattern(NetworkState& s, StatusPanel& panel, RunKeys& keys) {
+// One pattern step with its screen and its keys; false when a key stops the run. Kept out of
+// the run's loop: the page's engine optimises a function only from its next call on, and the loop
+// lasts the whole run.
+[[gnu::noinline]] bool trainPattern(NetworkState& s, StatusPanel& panel, RunKeys& keys) {
     console::onError(kWeightSizeFailure);
     keys.stepBegins();
     const StepOutcome out = trainPatternStep(s);

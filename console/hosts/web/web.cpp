@@ -33,9 +33,11 @@ void web_take_saved_screen(std::uint8_t* into);
 namespace console {
 namespace {
 
-// A frame 30 times a second: the live training screen reads as well as at 60, and keys wait at
-// most 1/30 s during a training run.
-constexpr double kFrameMilliseconds = 1000.0 / 30;
+// A frame 20 times a second: the live training screen reads as well as at 60, and each frame
+// costs the browser as long as tens of thousands of pattern steps, on the core they share.
+constexpr double kFrameMilliseconds = 1000.0 / 20;
+// Keys are taken in more often than frames are shown: a key stops a training run at once.
+constexpr double kKeysMilliseconds = 5;
 // Reading the browser's clock costs more than a poll of the training loop, so a poll reads it only
 // every `clockStride` polls, a stride kept where the clock is read about every 0.1 ms.
 constexpr double kClockReadMilliseconds = 0.1;
@@ -56,6 +58,7 @@ struct Web {
         pixels{};  // one byte a pixel, for the canvas
     std::uint64_t shownVersion = ~std::uint64_t{0};
     double lastFrame = 0;
+    double lastKeysTaken = 0;
     double lastClockRead = 0;
     int clockStride = 1;
     int pollsSinceClockRead = 0;
@@ -67,6 +70,7 @@ Web web;
 void takeKeys() {
     const std::uint32_t room = kKeyRing - (web.keyEnds[1] - web.keyEnds[0]);
     web.keyEnds[1] = web_take_keys(web.keyBytes.data(), web.keyEnds[1], room);
+    web.lastKeysTaken = emscripten_get_now();
 }
 
 bool keyWaiting() { return web.keyEnds[0] != web.keyEnds[1]; }
@@ -139,7 +143,10 @@ void host::present(CurrentModel current, bool force) {
     web.pollsSinceClockRead = 0;
     const double now = force ? emscripten_get_now() : clockOfPolls();
     const bool due = now - web.lastFrame >= kFrameMilliseconds;
-    if (!force && !due) return;
+    if (!force && !due) {
+        if (now - web.lastKeysTaken >= kKeysMilliseconds) takeKeys();
+        return;
+    }
     if (const ScreenModel& model = current(); model.version != web.shownVersion) show(model);
     if (due) {
         takeKeys();
