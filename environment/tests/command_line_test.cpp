@@ -13,7 +13,7 @@
 #include "testkit/scratch_folder.h"
 #include "testkit/worksheet_builder.h"
 #include "use/network_file.h"
-#include "use/use_command.h"
+#include "use_command/use_command.h"
 
 #include "full_screen_use.h"
 

@@ -7,7 +7,7 @@
 #include "environment/train/train_command.h"
 #include "testkit/files.h"
 #include "testkit/scratch_folder.h"
-#include "use/use_command.h"
+#include "use_command/use_command.h"
 #include "worksheet/range_reading.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "use/answer_score.h"
+#include "use_command/answer_score.h"
 
 #include "use/answer_classes.h"
 

@@ -1,5 +1,5 @@
 // The score of answers against known ones, counted by hand.
-#include "use/answer_score.h"
+#include "use_command/answer_score.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "use/use_run.h"
 #ifdef ORVALE_USE_COMMAND_LINE
 #include "command_line/arguments.h"
-#include "use/use_command.h"
+#include "use_command/use_command.h"
 
 #include <iostream>
 #endif

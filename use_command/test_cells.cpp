@@ -1,4 +1,4 @@
-#include "use/test_cells.h"
+#include "use_command/test_cells.h"
 
 #include "worksheet/range_reading.h"
 

@@ -1,4 +1,4 @@
-#include "use/answer_cells.h"
+#include "use_command/answer_cells.h"
 
 #include "console/console.h"
 #include "environment/network/record_answers.h"

@@ -1,4 +1,4 @@
-#include "use/use_command.h"
+#include "use_command/use_command.h"
 
 #include "command_line/arguments.h"
 #include "command_line/file_words.h"
@@ -7,11 +7,11 @@
 #include "filelib/file_lock.h"
 #include "filelib/replacement.h"
 #include "putrange/putrange_run.h"
-#include "use/answer_cells.h"
 #include "use/answer_classes.h"
-#include "use/answer_score.h"
 #include "use/network_file.h"
-#include "use/test_cells.h"
+#include "use_command/answer_cells.h"
+#include "use_command/answer_score.h"
+#include "use_command/test_cells.h"
 #include "worksheet/range_reading.h"
 
 #include <strings.h>
