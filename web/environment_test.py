@@ -13,17 +13,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import browser  # noqa: E402
 import page  # noqa: E402
-import serve  # noqa: E402
+from page_test import PageCase  # noqa: E402
 
-PAGE_FOLDER = os.environ.get("ORVALE_WEB_PAGE", "")
 NATIVE = os.environ.get("ORVALE_NATIVE_PROGRAMS", "")
 
 TRAIN_CSV = b"0,0,0\n0,1,1\n1,0,1\n1,1,0\n"
@@ -49,26 +46,14 @@ UPLOAD = """
 NOTICE = "document.getElementById('notice').textContent"
 
 
-class EnvironmentCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        if not os.path.isfile(os.path.join(PAGE_FOLDER, "environment.html")):
-            raise unittest.SkipTest("no environment.html in ORVALE_WEB_PAGE: run scripts/build-web")
-        cls.server = serve.make_server(PAGE_FOLDER, 0, quiet=True)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.url = f"http://127.0.0.1:{cls.server.server_address[1]}/"
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.shutdown()
-        cls.server.server_close()
+class EnvironmentCase(PageCase):
+    PAGE_FILE = "environment.html"
 
     def setUp(self):
-        self.session = browser.Browser()
-        self.addCleanup(self.session.close)
+        super().setUp()
         self.session.command("Emulation.setDeviceMetricsOverride", session=True, width=1400, height=900,
                              deviceScaleFactor=1, mobile=False)
-        self.screen = page.Page(self.session, self.url + "environment.html")
+        self.screen = page.Page(self.session, self.url + self.PAGE_FILE)
         self.screen.wait_for_text(24, "<< PRESS SPACEBAR TO ACCESS MENU >>")
 
     def run_command(self, *words):

@@ -49,10 +49,12 @@ def data_files(folder):
 class PageCase(unittest.TestCase):
     """The page served for the case's class, and a browser of its own for each case."""
 
+    PAGE_FILE = "orvale2.html"
+
     @classmethod
     def setUpClass(cls):
-        if not os.path.isfile(os.path.join(PAGE_FOLDER, "orvale2.html")):
-            raise unittest.SkipTest("no orvale2.html in ORVALE_WEB_PAGE: run scripts/build-web")
+        if not os.path.isfile(os.path.join(PAGE_FOLDER, cls.PAGE_FILE)):
+            raise unittest.SkipTest(f"no {cls.PAGE_FILE} in ORVALE_WEB_PAGE: run scripts/build-web")
         cls.server = serve.make_server(PAGE_FOLDER, 0, quiet=True)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.url = f"http://127.0.0.1:{cls.server.server_address[1]}/"
