@@ -4,7 +4,7 @@
 #include <charconv>
 #include <ostream>
 
-namespace environment {
+namespace command_line {
 namespace {
 
 bool named(const std::vector<std::string>& names, const std::string& name) {
@@ -94,4 +94,4 @@ bool isCommandLine(int argc, char** argv) {
     return false;
 }
 
-}  // namespace environment
+}  // namespace command_line

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace environment {
+namespace command_line {
 
 struct Arguments {
     std::vector<std::string> words;             // the arguments that are no options, in order
@@ -49,4 +49,4 @@ std::optional<double> decimalIn(std::string_view text, double low, double high);
 // argument but --mono.
 bool isCommandLine(int argc, char** argv);
 
-}  // namespace environment
+}  // namespace command_line

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace environment {
+namespace command_line {
 namespace {
 
 constexpr const char* kWorksheetExtensions[] = {".WKS", ".WK1", ".WRK", ".WR1"};
@@ -18,10 +18,11 @@ std::string networkFileName(const std::string& word) {
 }
 
 std::optional<std::string> worksheetFor(const std::string& name) {
-    if (hasExtension(name)) return findFileIgnoringCase(name);
+    if (hasExtension(name)) return worksheet::findFileIgnoringCase(name);
     for (const char* extension : kWorksheetExtensions)
-        if (std::optional<std::string> found = findFileIgnoringCase(name + extension)) return found;
+        if (std::optional<std::string> found = worksheet::findFileIgnoringCase(name + extension))
+            return found;
     return std::nullopt;
 }
 
-}  // namespace environment
+}  // namespace command_line

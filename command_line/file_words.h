@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace environment {
+namespace command_line {
 
 // The name with ".NET" added when it has no extension.
 std::string networkFileName(const std::string& word);
@@ -14,4 +14,4 @@ std::string networkFileName(const std::string& word);
 // first of NAME.WKS, .WK1, .WRK and .WR1 that exists (in any case); nullopt when none does.
 std::optional<std::string> worksheetFor(const std::string& name);
 
-}  // namespace environment
+}  // namespace command_line

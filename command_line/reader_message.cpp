@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace environment {
+namespace command_line {
 
 std::string asOneLine(const std::string& printed) {
     std::string line;
@@ -24,4 +24,4 @@ std::string readerMessage(const std::string& file, const std::string& said) {
     return line.rfind(file, 0) == 0 ? line : file + ": " + line;
 }
 
-}  // namespace environment
+}  // namespace command_line

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace environment {
+namespace command_line {
 
 // What a program printed, as one line: line ends and runs of blanks become one blank.
 std::string asOneLine(const std::string& printed);
@@ -13,4 +13,4 @@ std::string asOneLine(const std::string& printed);
 // "FILE: " unless it starts with the file's name already.
 std::string readerMessage(const std::string& file, const std::string& said);
 
-}  // namespace environment
+}  // namespace command_line

@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
     filelib::removeTemporaryFilesOnSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return rangewriter::runPutrange(args, std::cin, std::cout, std::cerr);
+    return putrange::runPutrange(args, std::cin, std::cout, std::cerr);
 }

@@ -17,7 +17,7 @@
 #include <optional>
 #include <ostream>
 
-namespace rangewriter {
+namespace putrange {
 
 namespace {
 
@@ -186,22 +186,22 @@ bool canOpenForReading(const std::string& path) {
 // The files of a run, closed whichever way it ends. The destination is written as a temporary
 // file that replaces the destination only when the run succeeds.
 struct RunFiles {
-    RangeDataFile data;
-    WorksheetReader source;
-    ByteWriter destination;
+    worksheet::RangeDataFile data;
+    worksheet::WorksheetReader source;
+    worksheet::ByteWriter destination;
     filelib::Replacement destinationFile;
 };
 
 int failBeforeSource(RunFiles& files, std::ostream& out) {
-    closeRangeData(files.data);
+    worksheet::closeRangeData(files.data);
     out << "\n";
     return 1;
 }
 
 int failAfterSource(RunFiles& files, std::ostream& out) {
-    closeRangeData(files.data);
-    closeWorksheet(files.source);
-    abandonReplacementWriter(files.destinationFile, files.destination);
+    worksheet::closeRangeData(files.data);
+    worksheet::closeWorksheet(files.source);
+    worksheet::abandonReplacementWriter(files.destinationFile, files.destination);
     out << "\n";
     return 1;
 }
@@ -219,8 +219,8 @@ bool beginDestination(RunFiles& files, const std::string& destination, bool noOv
         return false;
     }
     // Only a file that can't be read (its name seen, its contents not) can be found here.
-    filelib::Outcome begun =
-        beginReplacementWriter(files.destinationFile, files.destination, destination, !noOverwrite);
+    filelib::Outcome begun = worksheet::beginReplacementWriter(
+        files.destinationFile, files.destination, destination, !noOverwrite);
     if (begun == filelib::Outcome::Exists) {
         err << "Error: " << destination << ": already exists.\n";
     } else if (begun != filelib::Outcome::Done) {
@@ -237,8 +237,8 @@ bool beginDestination(RunFiles& files, const std::string& destination, bool noOv
 // Puts the merged destination under its name; false after the message when it can't be.
 bool commitDestination(RunFiles& files, const std::string& destination, const PutrangeNames& names,
                        std::ostream& err) {
-    filelib::Outcome committed =
-        commitReplacementWriter(files.destinationFile, files.destination, !names.noOverwrite);
+    filelib::Outcome committed = worksheet::commitReplacementWriter(
+        files.destinationFile, files.destination, !names.noOverwrite);
     // Only a file that appeared under the destination's name during the run clashes here.
     if (committed == filelib::Outcome::Exists) {
         err << "Error: " << destination << ": already exists.\n";
@@ -251,16 +251,17 @@ bool commitDestination(RunFiles& files, const std::string& destination, const Pu
 }
 
 // Opens the source, writing a new worksheet first when no file of its name exists in any case.
-bool openSource(RunFiles& files, const PutrangeNames& names, WorksheetKind kind,
-                const RangeDataSummary& summary, std::ostream& err) {
+bool openSource(RunFiles& files, const PutrangeNames& names, worksheet::WorksheetKind kind,
+                const worksheet::RangeDataSummary& summary, std::ostream& err) {
     std::string path;
     console::FileLookup lookup = console::locateFile(names.sourceName, path);
     bool opened = false;
     if (lookup == console::FileLookup::Found) {
-        opened = openWorksheet(files.source, path);
+        opened = worksheet::openWorksheet(files.source, path);
     } else if (lookup == console::FileLookup::Missing) {
-        opened = writeNewWorksheet(names.sourceName, kind, names.rangeName, summary, err) &&
-                 openWorksheet(files.source, names.sourceName);
+        opened =
+            worksheet::writeNewWorksheet(names.sourceName, kind, names.rangeName, summary, err) &&
+            worksheet::openWorksheet(files.source, names.sourceName);
     }
     if (!opened) {
         err << "Error: " << names.sourceName
@@ -278,28 +279,28 @@ void upperCaseRangeName(PutrangeNames& names) {
 // The run once the data's summary is known: checks, new worksheet, merge of the data cells; the
 // exit status. files.data is the range-data file the cells come from, or closed when they come
 // from memory.
-int writeRun(PutrangeNames& names, RunFiles& files, RangeDataSummary& summary,
-             const DataCells& cells, std::ostream& out, std::ostream& err) {
-    std::optional<WorksheetKind> kind = worksheetKindOf(names.sourceName);
+int writeRun(PutrangeNames& names, RunFiles& files, worksheet::RangeDataSummary& summary,
+             const worksheet::DataCells& cells, std::ostream& out, std::ostream& err) {
+    std::optional<worksheet::WorksheetKind> kind = worksheet::worksheetKindOf(names.sourceName);
     if (!kind) {
         err << "Error: " << names.sourceName << " has invalid extension.\n";
         return failBeforeSource(files, out);
     }
     std::string& destination = names.destinationName;
-    if (!hasDotInFileName(destination)) destination += extensionOf(names.sourceName);
+    if (!hasDotInFileName(destination)) destination += worksheet::extensionOf(names.sourceName);
     std::string sourcePath;
     bool sourceExists =
         console::locateFile(names.sourceName, sourcePath) == console::FileLookup::Found;
     // Another spelling of the source's own path would have the source truncated.
     if (equalIgnoringCase(destination, names.sourceName) ||
-        (sourceExists && sameFile(destination, sourcePath))) {
+        (sourceExists && worksheet::sameFile(destination, sourcePath))) {
         err << "Error: source and destination have same name.\n";
         return failBeforeSource(files, out);
     }
     std::string dataPath;
     if (!files.data.name.empty() &&
         console::locateFile(files.data.name, dataPath) == console::FileLookup::Found &&
-        sameFile(destination, dataPath)) {
+        worksheet::sameFile(destination, dataPath)) {
         err << "Error: range file and destination have same name.\n";
         return failBeforeSource(files, out);
     }
@@ -308,29 +309,31 @@ int writeRun(PutrangeNames& names, RunFiles& files, RangeDataSummary& summary,
         return failBeforeSource(files, out);
     }
 
-    RangeCorners range;
-    MergePlan plan;
-    bool ready = openSource(files, names, *kind, summary, err) &&
-                 checkFileKind(files.source, *kind, names.sourceName, err) &&
-                 checkPassword(files.source, names.sourceName, err) &&
-                 findRange(files.source, names.rangeName, names.sourceName, range, err) &&
-                 checkCorner(range, *kind, names.rangeName, err) && checkFit(summary, range, err) &&
-                 prepareMerge(summary, range, plan, err);
+    worksheet::RangeCorners range;
+    worksheet::MergePlan plan;
+    bool ready =
+        openSource(files, names, *kind, summary, err) &&
+        worksheet::checkFileKind(files.source, *kind, names.sourceName, err) &&
+        worksheet::checkPassword(files.source, names.sourceName, err) &&
+        worksheet::findRange(files.source, names.rangeName, names.sourceName, range, err) &&
+        worksheet::checkCorner(range, *kind, names.rangeName, err) &&
+        worksheet::checkFit(summary, range, err) &&
+        worksheet::prepareMerge(summary, range, plan, err);
     // The destination is about the source's size: its cells replaced, a few perhaps added.
     if (ready) {
         filelib::reserveReplacementRoom(files.destinationFile, files.source.in.fileSize);
     }
     bool merged = ready &&
-                  mergeRange(files.source, *kind, cells, summary, plan, files.destination,
-                             names.sourceName, err) &&
+                  worksheet::mergeRange(files.source, *kind, cells, summary, plan,
+                                        files.destination, names.sourceName, err) &&
                   commitDestination(files, destination, names, err);
     if (!merged) {
         if (files.destination.failed)
             reportDestinationWriteError(err, destination, files.destination.error);
         return failAfterSource(files, out);
     }
-    closeRangeData(files.data);
-    closeWorksheet(files.source);
+    worksheet::closeRangeData(files.data);
+    worksheet::closeWorksheet(files.source);
     return 0;
 }
 
@@ -339,15 +342,15 @@ int writeRun(PutrangeNames& names, RunFiles& files, RangeDataSummary& summary,
 int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err) {
     upperCaseRangeName(names);
     RunFiles files;
-    RangeDataSummary summary;
-    if (!checkRangeData(files.data, names.dataFileName, summary, err)) {
+    worksheet::RangeDataSummary summary;
+    if (!worksheet::checkRangeData(files.data, names.dataFileName, summary, err)) {
         return failBeforeSource(files, out);
     }
-    return writeRun(names, files, summary, dataCellsOf(files.data, err), out, err);
+    return writeRun(names, files, summary, worksheet::dataCellsOf(files.data, err), out, err);
 }
 
-int rangeWriterRun(PutrangeNames names, RangeDataSummary summary, const DataCells& cells,
-                   std::ostream& out, std::ostream& err) {
+int rangeWriterRun(PutrangeNames names, worksheet::RangeDataSummary summary,
+                   const worksheet::DataCells& cells, std::ostream& out, std::ostream& err) {
     upperCaseRangeName(names);
     RunFiles files;
     return writeRun(names, files, summary, cells, out, err);
@@ -376,4 +379,4 @@ int runPutrange(const std::vector<std::string>& args, std::istream& in, std::ost
     return rangeWriterRun(names, out, err);
 }
 
-}  // namespace rangewriter
+}  // namespace putrange

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace rangewriter {
+namespace putrange {
 
 constexpr const char* kPutrangeVersion = "2.46";
 
@@ -34,7 +34,7 @@ int rangeWriterRun(PutrangeNames names, std::ostream& out, std::ostream& err);
 
 // The same run with the data cells handed over in memory, as summary describes them, instead of
 // read from names.dataFileName (unused): the same checks, messages and destination.
-int rangeWriterRun(PutrangeNames names, RangeDataSummary summary, const DataCells& cells,
-                   std::ostream& out, std::ostream& err);
+int rangeWriterRun(PutrangeNames names, worksheet::RangeDataSummary summary,
+                   const worksheet::DataCells& cells, std::ostream& out, std::ostream& err);
 
-}  // namespace rangewriter
+}  // namespace putrange

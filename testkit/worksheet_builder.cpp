@@ -61,15 +61,15 @@ void addRecord(Sheet& sheet, std::uint16_t code, const Bytes& body) {
 
 void addBof(Sheet& sheet, WorksheetKind kind) {
     Bytes body;
-    putWord(body, rangewriter::versionCode(kind));
-    addRecord(sheet, rangewriter::opcode::kBof, body);
+    putWord(body, worksheet::versionCode(kind));
+    addRecord(sheet, worksheet::opcode::kBof, body);
 }
 
 void addRange(Sheet& sheet, std::uint16_t c0, std::uint16_t r0, std::uint16_t c1,
               std::uint16_t r1) {
     Bytes body;
     for (std::uint16_t w : {c0, r0, c1, r1}) putWord(body, w);
-    addRecord(sheet, rangewriter::opcode::kRange, body);
+    addRecord(sheet, worksheet::opcode::kRange, body);
 }
 
 void addCpi(Sheet& sheet, const std::vector<std::array<std::uint16_t, 3>>& entries) {
@@ -77,7 +77,7 @@ void addCpi(Sheet& sheet, const std::vector<std::array<std::uint16_t, 3>>& entri
     for (const auto& e : entries) {
         for (std::uint16_t w : e) putWord(body, w);
     }
-    addRecord(sheet, rangewriter::opcode::kCpi, body);
+    addRecord(sheet, worksheet::opcode::kCpi, body);
 }
 
 void addName(Sheet& sheet, const std::string& text, std::uint16_t c0, std::uint16_t r0,
@@ -86,24 +86,23 @@ void addName(Sheet& sheet, const std::string& text, std::uint16_t c0, std::uint1
     std::memcpy(body.data(), text.data(), std::min<std::size_t>(text.size(), 16));
     for (std::uint16_t w : {c0, r0, c1, r1}) putWord(body, w);
     if (nname) body.push_back((c0 == c1 && r0 == r1) ? 0 : 1);
-    addRecord(sheet, nname ? rangewriter::opcode::kNname : rangewriter::opcode::kName, body);
+    addRecord(sheet, nname ? worksheet::opcode::kNname : worksheet::opcode::kName, body);
 }
 
 void addBlank(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint16_t row) {
-    addRecord(sheet, rangewriter::opcode::kBlank, cellBody(column, row, {}, format));
+    addRecord(sheet, worksheet::opcode::kBlank, cellBody(column, row, {}, format));
 }
 
 void addInteger(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint16_t row,
                 std::int16_t value) {
     Bytes rest;
     putWord(rest, static_cast<std::uint16_t>(value));
-    addRecord(sheet, rangewriter::opcode::kInteger, cellBody(column, row, rest, format));
+    addRecord(sheet, worksheet::opcode::kInteger, cellBody(column, row, rest, format));
 }
 
 void addNumber(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint16_t row,
                double value) {
-    addRecord(sheet, rangewriter::opcode::kNumber,
-              cellBody(column, row, doubleBytes(value), format));
+    addRecord(sheet, worksheet::opcode::kNumber, cellBody(column, row, doubleBytes(value), format));
 }
 
 void addLabel(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint16_t row,
@@ -111,7 +110,7 @@ void addLabel(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint
     Bytes rest{static_cast<std::uint8_t>(prefix)};
     rest.insert(rest.end(), text.begin(), text.end());
     rest.push_back(0);
-    addRecord(sheet, rangewriter::opcode::kLabel, cellBody(column, row, rest, format));
+    addRecord(sheet, worksheet::opcode::kLabel, cellBody(column, row, rest, format));
 }
 
 void addFormula(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint16_t row,
@@ -125,23 +124,23 @@ void addFormula(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::ui
     formula.push_back(0x03);
     putWord(rest, static_cast<std::uint16_t>(formula.size()));
     rest.insert(rest.end(), formula.begin(), formula.end());
-    addRecord(sheet, rangewriter::opcode::kFormula, cellBody(column, row, rest, format));
+    addRecord(sheet, worksheet::opcode::kFormula, cellBody(column, row, rest, format));
 }
 
 void addString(Sheet& sheet, std::uint8_t format, std::uint16_t column, std::uint16_t row,
                const std::string& text) {
     Bytes rest(text.begin(), text.end());
     rest.push_back(0);
-    addRecord(sheet, rangewriter::opcode::kString, cellBody(column, row, rest, format));
+    addRecord(sheet, worksheet::opcode::kString, cellBody(column, row, rest, format));
 }
 
-void addEof(Sheet& sheet) { addRecord(sheet, rangewriter::opcode::kEof, {}); }
+void addEof(Sheet& sheet) { addRecord(sheet, worksheet::opcode::kEof, {}); }
 
 void addStart(Sheet& sheet, WorksheetKind kind, std::uint16_t endColumn, std::uint16_t endRow,
               const std::vector<std::array<std::uint16_t, 3>>& cpi) {
     addBof(sheet, kind);
     addRange(sheet, 0, 0, endColumn, endRow);
-    if (rangewriter::hasCpi(kind)) addCpi(sheet, cpi);
+    if (worksheet::hasCpi(kind)) addCpi(sheet, cpi);
 }
 
 Bytes worksheetBytes(WorksheetKind kind, const std::vector<SheetName>& names,
@@ -157,10 +156,10 @@ Bytes worksheetBytes(WorksheetKind kind, const std::vector<SheetName>& names,
     Sheet sheet;
     addStart(sheet, kind, endColumn, endRow, columnSpans(cells));
     for (const SheetName& name : names) {
-        rangewriter::ByteWriter out;
-        rangewriter::openMemoryWriter(out, sheet.bytes);
-        rangewriter::writeNameRecord(out, kind, name.upperName, name.corners);
-        rangewriter::flushWriter(out);
+        worksheet::ByteWriter out;
+        worksheet::openMemoryWriter(out, sheet.bytes);
+        worksheet::writeNameRecord(out, kind, name.upperName, name.corners);
+        worksheet::flushWriter(out);
     }
     for (const SheetCell& cell : cells) {
         if (cell.isLabel) {
@@ -193,7 +192,7 @@ std::vector<Record> parseRecords(const Bytes& bytes) {
                       bytes.begin() + static_cast<long>(at + 4 + length));
         records.push_back(r);
         at += 4 + length;
-        if (r.code == rangewriter::opcode::kEof) break;
+        if (r.code == worksheet::opcode::kEof) break;
     }
     return records;
 }
@@ -201,7 +200,7 @@ std::vector<Record> parseRecords(const Bytes& bytes) {
 std::vector<Cell> cellsOf(const std::vector<Record>& records) {
     std::vector<Cell> cells;
     for (const Record& r : records) {
-        if (!rangewriter::isCellRecord(r.code) || r.body.size() < 5) continue;
+        if (!worksheet::isCellRecord(r.code) || r.body.size() < 5) continue;
         Cell c;
         c.code = r.code;
         c.format = r.body[0];
@@ -221,7 +220,7 @@ Cell cellAt(const std::vector<Cell>& cells, std::uint16_t column, std::uint16_t 
 }
 
 double numberOf(const Cell& cell) {
-    if (cell.code == rangewriter::opcode::kInteger && cell.content.size() >= 2) {
+    if (cell.code == worksheet::opcode::kInteger && cell.content.size() >= 2) {
         return static_cast<std::int16_t>(wordAt(cell.content, 0));
     }
     if (cell.content.size() < 8) return 0.0;

@@ -12,7 +12,7 @@
 
 namespace testkit {
 
-using rangewriter::WorksheetKind;
+using worksheet::WorksheetKind;
 
 struct Record {
     std::uint16_t code = 0;
@@ -74,7 +74,7 @@ inline SheetCell labelCell(std::uint16_t column, std::uint16_t row, std::string 
 
 struct SheetName {
     std::string upperName;
-    rangewriter::RangeCorners corners;
+    worksheet::RangeCorners corners;
 };
 
 // A whole worksheet of the kind, in the order a worksheet program expects: BOF, RANGE over the

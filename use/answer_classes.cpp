@@ -7,38 +7,35 @@
 
 namespace use {
 
-using environment::RangeCells;
+using worksheet::RangeCells;
 
 std::optional<std::vector<std::string>> readClassNames(const std::string& path,
                                                        const std::string& sourceName,
                                                        std::ostream& err) {
-    const std::optional<std::vector<environment::RangeName>> names =
-        environment::readRangeNames(path, sourceName, err);
+    const std::optional<std::vector<worksheet::RangeName>> names =
+        worksheet::readRangeNames(path, sourceName, err);
     if (!names) return std::nullopt;
     std::vector<std::string> classes;
     bool named = false;
-    for (const environment::RangeName& name : *names)
+    for (const worksheet::RangeName& name : *names)
         named = named || ::strcasecmp(name.name.c_str(), "CLASSES") == 0;
     if (!named) return classes;
-    const std::optional<RangeCells> range =
-        environment::readRange(path, sourceName, "CLASSES", err);
+    const std::optional<RangeCells> range = worksheet::readRange(path, sourceName, "CLASSES", err);
     if (!range) return std::nullopt;
     for (const auto& [place, cell] : range->cells) {
-        if (cell.opcode == rangewriter::opcode::kLabel ||
-            cell.opcode == rangewriter::opcode::kString) {
+        if (cell.opcode == worksheet::opcode::kLabel || cell.opcode == worksheet::opcode::kString) {
             classes.push_back(cell.text);
-        } else if (cell.opcode != rangewriter::opcode::kBlank) {
-            char text[environment::kCsvNumberRoom];
-            classes.emplace_back(text, environment::writeCsvNumber(text, cell.number));
+        } else if (cell.opcode != worksheet::opcode::kBlank) {
+            char text[worksheet::kCsvNumberRoom];
+            classes.emplace_back(text, worksheet::writeCsvNumber(text, cell.number));
         }
     }
     return classes;
 }
 
-bool holdsNumber(const rangewriter::CellContent& cell) {
-    return cell.opcode == rangewriter::opcode::kNumber ||
-           cell.opcode == rangewriter::opcode::kInteger ||
-           cell.opcode == rangewriter::opcode::kFormula;
+bool holdsNumber(const worksheet::CellContent& cell) {
+    return cell.opcode == worksheet::opcode::kNumber ||
+           cell.opcode == worksheet::opcode::kInteger || cell.opcode == worksheet::opcode::kFormula;
 }
 
 std::size_t winningColumn(std::span<const double> values) {
@@ -60,8 +57,8 @@ RangeCells withClassColumn(const RangeCells& range, const std::vector<std::strin
             row.push_back(cell->second.number);
         }
         if (row.size() != classes.size()) continue;
-        rangewriter::CellContent label;
-        label.opcode = rangewriter::opcode::kLabel;
+        worksheet::CellContent label;
+        label.opcode = worksheet::opcode::kLabel;
         label.prefix = '\'';
         label.text = classes[winningColumn(row)];
         widened.cells[{r, range.columns}] = label;

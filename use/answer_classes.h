@@ -20,14 +20,14 @@ std::optional<std::vector<std::string>> readClassNames(const std::string& path,
                                                        std::ostream& err);
 
 // Whether a cell holds a number: a number, or a formula's stored value.
-bool holdsNumber(const rangewriter::CellContent& cell);
+bool holdsNumber(const worksheet::CellContent& cell);
 
 // The 0-based column of the largest value, a tie going to the later column.
 std::size_t winningColumn(std::span<const double> values);
 
 // The range's cells with a column more: each row whose cells are all numbers gets the class of
 // its winning column, as a label. The range has a column for each class.
-environment::RangeCells withClassColumn(const environment::RangeCells& range,
-                                        const std::vector<std::string>& classes);
+worksheet::RangeCells withClassColumn(const worksheet::RangeCells& range,
+                                      const std::vector<std::string>& classes);
 
 }  // namespace use

@@ -139,7 +139,7 @@ void appendLine(std::string& text, const T* values, std::size_t count) {
     for (std::size_t k = 0; k < count; ++k) {
         if (k > 0) text += ',';
         if constexpr (std::is_floating_point_v<T>)
-            text += shortestWrittenForm(values[k]);
+            text += worksheet::shortestWrittenForm(values[k]);
         else
             text += std::to_string(values[k]);
     }

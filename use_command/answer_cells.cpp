@@ -107,10 +107,10 @@ double writtenFormValue(float value) {
     return value < 0 ? -magnitude : magnitude;
 }
 
-rangewriter::DataCells answerCells(const std::vector<float>& answers) {
-    return [&answers, next = std::size_t{0}](bool, rangewriter::CellValue& cell) mutable {
+worksheet::DataCells answerCells(const std::vector<float>& answers) {
+    return [&answers, next = std::size_t{0}](bool, worksheet::CellValue& cell) mutable {
         if (next == answers.size()) return false;
-        cell = rangewriter::numberValue(writtenFormValue(answers[next++]));
+        cell = worksheet::numberValue(writtenFormValue(answers[next++]));
         return true;
     };
 }

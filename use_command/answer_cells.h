@@ -20,6 +20,6 @@ int answersOfEveryRecord(const NetworkFile& network, const ScaledRecords& record
 double writtenFormValue(float value);
 
 // The answers, O a row, as the merge's data cells: each the number its written form reads as.
-rangewriter::DataCells answerCells(const std::vector<float>& answers);
+worksheet::DataCells answerCells(const std::vector<float>& answers);
 
 }  // namespace use

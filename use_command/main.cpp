@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
 #ifdef ORVALE_USE_COMMAND_LINE
-    if (environment::isCommandLine(argc, argv))
+    if (command_line::isCommandLine(argc, argv))
         return use::runUseCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                   std::cerr);
 #endif

@@ -8,7 +8,7 @@
 namespace use {
 namespace {
 
-namespace opcode = rangewriter::opcode;
+namespace opcode = worksheet::opcode;
 
 constexpr float kNoNumber = std::numeric_limits<float>::quiet_NaN();
 
@@ -19,13 +19,13 @@ float singleOf(double number) {
     return std::isfinite(single) ? single + 0.0f : kNoNumber;
 }
 
-float singleOf(const rangewriter::CellContent& cell) {
+float singleOf(const worksheet::CellContent& cell) {
     const bool holdsNumber = cell.opcode != opcode::kBlank && cell.opcode != opcode::kLabel &&
                              cell.opcode != opcode::kString;
     return holdsNumber ? singleOf(cell.number) : kNoNumber;
 }
 
-RangeCounts countsOf(const environment::OpenRange& range) {
+RangeCounts countsOf(const worksheet::OpenRange& range) {
     // A worksheet's range has at most 8192 rows and 256 columns.
     return {static_cast<std::int16_t>(range.rows), static_cast<std::int16_t>(range.columns)};
 }
@@ -34,8 +34,8 @@ RangeCounts countsOf(const environment::OpenRange& range) {
 
 std::optional<TestCells> readTestCells(const std::string& path, const std::string& sourceName,
                                        std::string_view rangeName, std::ostream& err) {
-    environment::OpenRange range;
-    if (!environment::openRange(range, path, sourceName, rangeName, err)) return std::nullopt;
+    worksheet::OpenRange range;
+    if (!worksheet::openRange(range, path, sourceName, rangeName, err)) return std::nullopt;
     TestCells cells{countsOf(range), {}};
     const auto columns = static_cast<std::size_t>(range.columns);
     cells.values.assign(static_cast<std::size_t>(range.rows) * columns, kNoNumber);
@@ -43,20 +43,20 @@ std::optional<TestCells> readTestCells(const std::string& path, const std::strin
         return cells
             .values[static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column)];
     };
-    const environment::NextCell end = environment::visitRangeCells(
+    const worksheet::NextCell end = worksheet::visitRangeCells(
         range, sourceName, err,
         [&at](int row, int column, double number) { at(row, column) = singleOf(number); },
-        [&at](int row, int column, const rangewriter::CellContent& cell) {
+        [&at](int row, int column, const worksheet::CellContent& cell) {
             at(row, column) = singleOf(cell);
         });
-    if (end != environment::NextCell::End) return std::nullopt;
+    if (end != worksheet::NextCell::End) return std::nullopt;
     return cells;
 }
 
 std::optional<RangeCounts> readRangeShape(const std::string& path, const std::string& sourceName,
                                           std::string_view rangeName, std::ostream& err) {
-    environment::OpenRange range;
-    if (!environment::openRange(range, path, sourceName, rangeName, err)) return std::nullopt;
+    worksheet::OpenRange range;
+    if (!worksheet::openRange(range, path, sourceName, rangeName, err)) return std::nullopt;
     return countsOf(range);
 }
 

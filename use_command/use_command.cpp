@@ -61,7 +61,7 @@ template <typename Read>
 auto readOrRefuse(const std::string& worksheet, Read read) {
     std::ostringstream said;
     auto value = read(said);
-    if (!value) throw Refusal{environment::readerMessage(worksheet, said.str())};
+    if (!value) throw Refusal{command_line::readerMessage(worksheet, said.str())};
     return *std::move(value);
 }
 
@@ -90,11 +90,11 @@ AnswerTable answerTable(const std::vector<float>& answers, std::size_t outputs) 
 }
 
 // The worksheet corners of the range named name, which the worksheet has.
-rangewriter::RangeCorners cornersOf(const std::string& worksheet, const char* name) {
+worksheet::RangeCorners cornersOf(const std::string& worksheet, const char* name) {
     std::ostringstream ignored;
-    for (const environment::RangeName& range :
-         environment::readRangeNames(worksheet, worksheet, ignored)
-             .value_or(std::vector<environment::RangeName>{}))
+    for (const worksheet::RangeName& range :
+         worksheet::readRangeNames(worksheet, worksheet, ignored)
+             .value_or(std::vector<worksheet::RangeName>{}))
         if (::strcasecmp(range.name.c_str(), name) == 0) return range.corners;
     return {};
 }
@@ -102,10 +102,10 @@ rangewriter::RangeCorners cornersOf(const std::string& worksheet, const char* na
 // Why a test value could not be used, naming its worksheet cell.
 std::string testCellProblem(const std::string& worksheet, const std::string& networkPath,
                             const NetworkFile& network, const TestDataNotes& notes) {
-    const rangewriter::RangeCorners corners = cornersOf(worksheet, "TESTDATA");
+    const worksheet::RangeCorners corners = cornersOf(worksheet, "TESTDATA");
     const std::string cell =
-        environment::cellName(corners.startColumn + unsigned(notes.failedField) - 1,
-                              corners.startRow + unsigned(notes.failedRecord) - 1);
+        worksheet::cellName(corners.startColumn + unsigned(notes.failedField) - 1,
+                            corners.startRow + unsigned(notes.failedRecord) - 1);
     const std::string where = "TESTDATA cell " + cell + " (record " +
                               std::to_string(notes.failedRecord) + ", field " +
                               std::to_string(notes.failedField) + ")";
@@ -138,7 +138,7 @@ std::vector<std::string> classesOf(const std::string& worksheet, const std::stri
     std::ostringstream said;
     const std::optional<std::vector<std::string>> classes =
         readClassNames(worksheet, worksheet, said);
-    if (!classes) throw Refusal{environment::readerMessage(worksheet, said.str())};
+    if (!classes) throw Refusal{command_line::readerMessage(worksheet, said.str())};
     if (!classes->empty() && classes->size() != std::size_t(network.outputCount))
         throw Refusal{worksheet + ": CLASSES names " + std::to_string(classes->size()) +
                       " classes for " + networkPath + "'s " + std::to_string(network.outputCount) +
@@ -149,9 +149,9 @@ std::vector<std::string> classesOf(const std::string& worksheet, const std::stri
 // The ANSWERS range, as many records and fields as the answers.
 AnswerTable knownAnswersOf(const std::string& worksheet, const RangeCounts& results) {
     std::ostringstream said;
-    const std::optional<environment::RangeCells> range =
-        environment::readRange(worksheet, worksheet, "ANSWERS", said);
-    if (!range) throw Refusal{environment::readerMessage(worksheet, said.str())};
+    const std::optional<worksheet::RangeCells> range =
+        worksheet::readRange(worksheet, worksheet, "ANSWERS", said);
+    if (!range) throw Refusal{command_line::readerMessage(worksheet, said.str())};
     if (range->rows != results.recordCount || range->columns != results.fieldCount)
         throw Refusal{worksheet + ": ANSWERS is not as large as RESULTS (" +
                       std::to_string(results.recordCount) + " by " +
@@ -161,10 +161,10 @@ AnswerTable knownAnswersOf(const std::string& worksheet, const RangeCounts& resu
         for (int c = 0; c < range->columns; ++c) {
             const auto cell = range->cells.find({r, c});
             if (cell == range->cells.end() || !holdsNumber(cell->second)) {
-                const rangewriter::RangeCorners corners = cornersOf(worksheet, "ANSWERS");
+                const worksheet::RangeCorners corners = cornersOf(worksheet, "ANSWERS");
                 throw Refusal{worksheet + ": ANSWERS cell " +
-                              environment::cellName(corners.startColumn + unsigned(c),
-                                                    corners.startRow + unsigned(r)) +
+                              worksheet::cellName(corners.startColumn + unsigned(c),
+                                                  corners.startRow + unsigned(r)) +
                               " holds no number; nothing to score against."};
             }
             known[std::size_t(r)][std::size_t(c)] = cell->second.number;
@@ -178,37 +178,37 @@ AnswerTable knownAnswersOf(const std::string& worksheet, const RangeCounts& resu
 std::string outputFor(const std::string& worksheet, const std::optional<std::string>& given) {
     std::string output = given.value_or(defaultOutput(worksheet));
     if (!fs::path(output).has_extension()) output += fs::path(worksheet).extension().string();
-    if (rangewriter::worksheetKindOf(output) != rangewriter::worksheetKindOf(worksheet))
-        throw Refusal{"the output " + output + " must be a " + rangewriter::extensionOf(worksheet) +
+    if (worksheet::worksheetKindOf(output) != worksheet::worksheetKindOf(worksheet))
+        throw Refusal{"the output " + output + " must be a " + worksheet::extensionOf(worksheet) +
                       " worksheet, as " + worksheet + " is."};
     return output;
 }
 
 // USE's pass, its checks in USE's order.
 UseOutcome usePass(const UseRequest& request) {
-    const std::string networkName = environment::networkFileName(request.networkWord);
-    const std::optional<std::string> networkPath = environment::findFileIgnoringCase(networkName);
+    const std::string networkName = command_line::networkFileName(request.networkWord);
+    const std::optional<std::string> networkPath = worksheet::findFileIgnoringCase(networkName);
     if (!networkPath) throw Refusal{networkName + " file not found.  You must CREATE it first."};
-    const std::optional<std::string> worksheet = environment::worksheetFor(request.worksheetWord);
-    if (!worksheet)
+    const std::optional<std::string> sheetPath = command_line::worksheetFor(request.worksheetWord);
+    if (!sheetPath)
         throw Refusal{request.worksheetWord + ": no such worksheet (.WKS, .WK1, .WRK or .WR1)."};
     // The worksheet is read twice, for its ranges and for the merge: no other program rewrites it
     // in between.
     filelib::FileLock held;
-    if (filelib::lockFile(held, *worksheet) == filelib::LockOutcome::HeldElsewhere)
-        throw Refusal{*worksheet + " is held by another program writing it."};
+    if (filelib::lockFile(held, *sheetPath) == filelib::LockOutcome::HeldElsewhere)
+        throw Refusal{*sheetPath + " is held by another program writing it."};
     UseOutcome outcome;
-    outcome.written = outputFor(*worksheet, request.output);
+    outcome.written = outputFor(*sheetPath, request.output);
 
-    const TestCells testCells = readOrRefuse(*worksheet, [&](std::ostream& said) {
-        return readTestCells(*worksheet, *worksheet, "TESTDATA", said);
+    const TestCells testCells = readOrRefuse(*sheetPath, [&](std::ostream& said) {
+        return readTestCells(*sheetPath, *sheetPath, "TESTDATA", said);
     });
     const RangeCounts& test = testCells.counts;
-    const RangeCounts results = readOrRefuse(*worksheet, [&](std::ostream& said) {
-        return readRangeShape(*worksheet, *worksheet, "RESULTS", said);
+    const RangeCounts results = readOrRefuse(*sheetPath, [&](std::ostream& said) {
+        return readRangeShape(*sheetPath, *sheetPath, "RESULTS", said);
     });
     if (results.recordCount != test.recordCount)
-        throw Refusal{*worksheet +
+        throw Refusal{*sheetPath +
                       ": TESTDATA and RESULTS ranges have different numbers of "
                       "records (" +
                       std::to_string(test.recordCount) + " and " +
@@ -217,35 +217,35 @@ UseOutcome usePass(const UseRequest& request) {
     const std::optional<NetworkFile> network = readNetworkFile(*networkPath);
     if (!network) throw Refusal{*networkPath + " is not a readable network file."};
     if (test.fieldCount != network->inputCount)
-        throw Refusal{*worksheet + ": TESTDATA range has wrong number of input fields (" +
+        throw Refusal{*sheetPath + ": TESTDATA range has wrong number of input fields (" +
                       std::to_string(test.fieldCount) + " for " + *networkPath + "'s " +
                       std::to_string(network->inputCount) + ")."};
     if (results.fieldCount != network->outputCount)
-        throw Refusal{*worksheet + ": RESULTS range has wrong number of output fields (" +
+        throw Refusal{*sheetPath + ": RESULTS range has wrong number of output fields (" +
                       std::to_string(results.fieldCount) + " for " + *networkPath + "'s " +
                       std::to_string(network->outputCount) + ")."};
-    const std::vector<std::string> classes = classesOf(*worksheet, *networkPath, *network);
-    const AnswerTable known = request.score ? knownAnswersOf(*worksheet, results) : AnswerTable{};
+    const std::vector<std::string> classes = classesOf(*sheetPath, *networkPath, *network);
+    const AnswerTable known = request.score ? knownAnswersOf(*sheetPath, results) : AnswerTable{};
 
     ScaledRecords scaled;
     TestDataNotes notes;
     if (!scaleTestValues(testCells.values, test.recordCount, *network, scaled.values, &notes))
-        throw Refusal{testCellProblem(*worksheet, *networkPath, *network, notes)};
+        throw Refusal{testCellProblem(*sheetPath, *networkPath, *network, notes)};
     scaled.recordCount = test.recordCount;
     std::vector<float> answers;
     if (const int record = answersOfEveryRecord(*network, scaled, answers))
         throw Refusal{*networkPath + ": the arithmetic fails on TESTDATA record " +
                       std::to_string(record) + "."};
-    outcome.warning = clampWarning(*worksheet, *networkPath, notes);
+    outcome.warning = clampWarning(*sheetPath, *networkPath, notes);
 
     // The answers go to the merge as the cells PUTRANGE would read of them.
     std::ostringstream said, banner;
-    if (rangewriter::rangeWriterRun(
-            {*worksheet, "RESULTS", "", outcome.written, false},
-            rangewriter::summaryOfFullRange(static_cast<std::uint16_t>(test.recordCount),
-                                            static_cast<std::uint16_t>(network->outputCount)),
+    if (putrange::rangeWriterRun(
+            {*sheetPath, "RESULTS", "", outcome.written, false},
+            worksheet::summaryOfFullRange(static_cast<std::uint16_t>(test.recordCount),
+                                          static_cast<std::uint16_t>(network->outputCount)),
             answerCells(answers), banner, said) != 0)
-        throw Refusal{environment::readerMessage(outcome.written, said.str())};
+        throw Refusal{command_line::readerMessage(outcome.written, said.str())};
 
     const AnswerTable given = classes.empty() && !request.score
                                   ? AnswerTable{}
@@ -260,10 +260,10 @@ UseOutcome usePass(const UseRequest& request) {
 }  // namespace
 
 int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    const environment::Arguments read =
-        environment::readArguments(arguments, {"--output"}, {"--score"});
+    const command_line::Arguments read =
+        command_line::readArguments(arguments, {"--output"}, {"--score"});
     if (const std::optional<int> status =
-            environment::answerHelpOrVersion(read, kUsage, "use 1.0", out))
+            command_line::answerHelpOrVersion(read, kUsage, "use 1.0", out))
         return *status;
     std::string problem = read.problem;
     if (problem.empty() && read.words.size() != 2)
@@ -284,7 +284,7 @@ int runUseCommand(const std::vector<std::string>& arguments, std::ostream& out, 
                      read.switches.count("--score") != 0});
         if (!outcome.warning.empty()) err << "use: " << outcome.warning << "\n";
         out << "Answers stored in " << outcome.written << ".\n" << outcome.report;
-        return environment::statusAfterReport(out, err, "use", 0);
+        return command_line::statusAfterReport(out, err, "use", 0);
     } catch (const Refusal& refusal) {
         err << "use: " << refusal.message << "\n";
         return 1;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace rangewriter {
+namespace worksheet {
 
 namespace {
 
@@ -233,4 +233,4 @@ bool closeWriter(ByteWriter& writer) {
     return stored;
 }
 
-}  // namespace rangewriter
+}  // namespace worksheet

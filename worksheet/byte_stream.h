@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace rangewriter {
+namespace worksheet {
 
 // An open file's descriptor, closed when its owner ends; it moves to a new owner but is never
 // copied, so no two owners close one file.
@@ -178,4 +178,4 @@ inline bool copyBytes(ByteReader& reader, ByteWriter& writer, std::size_t count)
     return writeBytes(writer, reader.buffer.data() + reader.position - count, count);
 }
 
-}  // namespace rangewriter
+}  // namespace worksheet

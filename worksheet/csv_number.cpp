@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace environment {
+namespace worksheet {
 
 char* writeCsvNumber(char* out, double value) {
     const double magnitude = std::fabs(value);
@@ -19,4 +19,4 @@ char* writeCsvNumber(char* out, double value) {
         .ptr;
 }
 
-}  // namespace environment
+}  // namespace worksheet

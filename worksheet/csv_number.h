@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace environment {
+namespace worksheet {
 
 // Room enough for any number writeCsvNumber writes.
 constexpr std::size_t kCsvNumberRoom = 32;
@@ -16,4 +16,4 @@ constexpr std::size_t kCsvNumberRoom = 32;
 // the end of what it wrote.
 char* writeCsvNumber(char* out, double value);
 
-}  // namespace environment
+}  // namespace worksheet

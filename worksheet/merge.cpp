@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
-namespace rangewriter {
+namespace worksheet {
 
 namespace {
 
@@ -308,4 +308,4 @@ bool mergeRange(WorksheetReader& source, WorksheetKind kind, const DataCells& da
     }
 }
 
-}  // namespace rangewriter
+}  // namespace worksheet

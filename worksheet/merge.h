@@ -10,7 +10,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace rangewriter {
+namespace worksheet {
 
 // The named range and the data rectangle in its upper left corner, inclusive (worksheet columns
 // and rows; the last row/column lies before the first for empty data).
@@ -46,4 +46,4 @@ bool mergeRange(WorksheetReader& source, WorksheetKind kind, const DataCells& da
 // Prints "Error: Disk error, or <sourceName>: unexpected end of file in merge.".
 void reportMergeDiskError(std::ostream& err, const std::string& sourceName);
 
-}  // namespace rangewriter
+}  // namespace worksheet

@@ -6,11 +6,8 @@
 #include <cctype>
 #include <ostream>
 
-namespace environment {
+namespace worksheet {
 namespace {
-
-using rangewriter::RangeCorners;
-using rangewriter::WorksheetKind;
 
 struct Cell {
     unsigned column = 0;
@@ -23,7 +20,7 @@ std::optional<Cell> cellOf(std::string_view text, WorksheetKind kind) {
     unsigned column = 0;
     for (; at < text.size() && at < 3 && std::isalpha(static_cast<unsigned char>(text[at])); ++at)
         column = column * 26 + static_cast<unsigned>(std::toupper(text[at]) - 'A' + 1);
-    if (at == 0 || column > rangewriter::kColumnTableSize || at == text.size() || text[at] == '0' ||
+    if (at == 0 || column > kColumnTableSize || at == text.size() || text[at] == '0' ||
         text.size() - at > 5)
         return std::nullopt;
     unsigned row = 0;
@@ -31,7 +28,7 @@ std::optional<Cell> cellOf(std::string_view text, WorksheetKind kind) {
         if (!std::isdigit(static_cast<unsigned char>(text[at]))) return std::nullopt;
         row = row * 10 + static_cast<unsigned>(text[at] - '0');
     }
-    if (row > rangewriter::lastRow(kind) + 1u) return std::nullopt;
+    if (row > lastRow(kind) + 1u) return std::nullopt;
     return Cell{column - 1, row - 1};
 }
 
@@ -62,7 +59,7 @@ std::optional<NameEdit> nameSetting(const std::string& argument, WorksheetKind k
     const std::optional<RangeCorners> corners = cornersOf(named->value, kind);
     if (!corners) {
         err << "namerange: " << argument << ": the corners are not two cells of the worksheet "
-            << "(A1 to IV" << rangewriter::lastRow(kind) + 1 << ") such as A1..C10\n";
+            << "(A1 to IV" << lastRow(kind) + 1 << ") such as A1..C10\n";
         return std::nullopt;
     }
     return NameEdit{named->name, corners};
@@ -78,4 +75,4 @@ std::optional<NameEdit> nameRemoval(const std::string& argument, std::ostream& e
     return NameEdit{*name, std::nullopt};
 }
 
-}  // namespace environment
+}  // namespace worksheet

@@ -10,23 +10,22 @@
 #include <string_view>
 #include <vector>
 
-namespace environment {
+namespace worksheet {
 
 struct NameEdit {
     std::string upperName;
-    std::optional<rangewriter::RangeCorners> corners;  // none: remove the name
+    std::optional<RangeCorners> corners;  // none: remove the name
 };
 
 // The corners of "A1..C10", "A1:C10" or the one cell "B7" (letters in either case), upper left
 // corner first whichever was written first; nullopt when a corner is no cell of the kind's
 // worksheet (columns A to IV, rows 1 to 2048 or 8192).
-std::optional<rangewriter::RangeCorners> cornersOf(std::string_view text,
-                                                   rangewriter::WorksheetKind kind);
+std::optional<RangeCorners> cornersOf(std::string_view text, WorksheetKind kind);
 
 // The edit of a "NAME=CORNERS" argument; nullopt after a message on err.
-std::optional<NameEdit> nameSetting(const std::string& argument, rangewriter::WorksheetKind kind,
+std::optional<NameEdit> nameSetting(const std::string& argument, WorksheetKind kind,
                                     std::ostream& err);
 // The edit removing the name of a --delete argument; nullopt after a message on err.
 std::optional<NameEdit> nameRemoval(const std::string& argument, std::ostream& err);
 
-}  // namespace environment
+}  // namespace worksheet

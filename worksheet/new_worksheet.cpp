@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-namespace rangewriter {
+namespace worksheet {
 
 namespace {
 
@@ -187,4 +187,4 @@ bool writeNewWorksheet(const std::string& path, WorksheetKind kind, std::string_
     return commitReplacementWriter(file, out, false) == filelib::Outcome::Done;
 }
 
-}  // namespace rangewriter
+}  // namespace worksheet

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace rangewriter {
+namespace worksheet {
 
 // Appends the kind's whole record sequence, the range name covering A1 to (columnCount - 1,
 // rowCount - 1); returns false once the writer has failed.
@@ -22,4 +22,4 @@ bool encodeNewWorksheet(ByteWriter& out, WorksheetKind kind, std::string_view up
 bool writeNewWorksheet(const std::string& path, WorksheetKind kind, std::string_view upperName,
                        const RangeDataSummary& summary, std::ostream& err);
 
-}  // namespace rangewriter
+}  // namespace worksheet

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-namespace use {
+namespace worksheet {
 namespace {
 
 // Decimal exponents (of the leading digit) written without the exponent form.
@@ -59,4 +59,4 @@ std::string written(Real value) {
 std::string shortestWrittenForm(double value) { return written(value); }
 std::string shortestWrittenForm(float value) { return written(value); }
 
-}  // namespace use
+}  // namespace worksheet

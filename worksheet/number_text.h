@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace use {
+namespace worksheet {
 
 // The written form of a double with the shortest digits that read back to the same double.
 // NaN and infinities, which no data file can hold as numbers, give "NA" and "ERR".
@@ -13,4 +13,4 @@ std::string shortestWrittenForm(double value);
 // The same for a single-precision value: the shortest digits that read back to the same float.
 std::string shortestWrittenForm(float value);
 
-}  // namespace use
+}  // namespace worksheet

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace environment {
+namespace worksheet {
 
 // A cell with its place inside its range (0-based); empty cells have none.
 struct RangeCell {
@@ -20,4 +20,4 @@ struct RangeCell {
 // Where cells go one at a time: false when a cell could not be taken.
 using CellSink = std::function<bool(const RangeCell& cell)>;
 
-}  // namespace environment
+}  // namespace worksheet

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ostream>
 
-namespace rangewriter {
+namespace worksheet {
 
 namespace {
 
@@ -695,4 +695,4 @@ bool checkFit(const RangeDataSummary& summary, const RangeCorners& range, std::o
     return true;
 }
 
-}  // namespace rangewriter
+}  // namespace worksheet

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace rangewriter {
+namespace worksheet {
 
 constexpr std::uint16_t kMaxRowCount = 8192;
 constexpr std::size_t kMaxLabelLength = 240;
@@ -107,4 +107,4 @@ std::string_view cellLabel(const CellValue& value);
 // column table onto the worksheet.)
 bool checkFit(const RangeDataSummary& summary, const RangeCorners& range, std::ostream& err);
 
-}  // namespace rangewriter
+}  // namespace worksheet

@@ -2,10 +2,8 @@
 
 #include <utility>
 
-namespace environment {
+namespace worksheet {
 namespace {
-
-using rangewriter::CellContent;
 
 enum class Streamed : unsigned char { Written, Unordered, Failed };
 
@@ -115,4 +113,4 @@ std::string rangeDataText(const RangeCells& range) {
 
 std::string csvText(const RangeCells& range) { return textOf(range, RangeTextForm::Csv); }
 
-}  // namespace environment
+}  // namespace worksheet

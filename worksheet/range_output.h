@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace environment {
+namespace worksheet {
 
 // Writes a whole text into a sink; false when it could not (after a message, or once the sink
 // has refused).
@@ -32,4 +32,4 @@ std::optional<std::string> readRangeText(const std::string& path, const std::str
                                          std::string_view rangeName, RangeTextForm form,
                                          std::ostream& err);
 
-}  // namespace environment
+}  // namespace worksheet

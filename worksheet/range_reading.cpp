@@ -11,10 +11,8 @@
 #include <ostream>
 #include <utility>
 
-namespace environment {
+namespace worksheet {
 namespace {
-
-namespace opcode = rangewriter::opcode;
 
 constexpr std::size_t kNameField = 16;  // a NAME record's name: the characters and NUL bytes
 constexpr std::size_t kLongestRangeName = kNameField - 1;
@@ -26,12 +24,11 @@ std::string upper(std::string_view text) {
 }
 
 // Whether the file begins as a worksheet of the kind does: BOF, then no password record.
-bool checkBeginning(rangewriter::WorksheetReader& reader, rangewriter::WorksheetKind kind,
-                    const std::string& sourceName, std::ostream& err) {
+bool checkBeginning(WorksheetReader& reader, WorksheetKind kind, const std::string& sourceName,
+                    std::ostream& err) {
     std::uint16_t code = 1, length = 0, version = 0, next = 0;
-    const bool read =
-        rangewriter::rewindWorksheet(reader) && rangewriter::readWord(reader.in, code) &&
-        rangewriter::readWord(reader.in, length) && rangewriter::readWord(reader.in, version);
+    const bool read = rewindWorksheet(reader) && readWord(reader.in, code) &&
+                      readWord(reader.in, length) && readWord(reader.in, version);
     if (!read && reader.in.failed) {
         err << "getrange: cannot read " << sourceName << "\n";
         return false;
@@ -42,12 +39,12 @@ bool checkBeginning(rangewriter::WorksheetReader& reader, rangewriter::Worksheet
             << " is not a worksheet (no 1-2-3 or Symphony beginning record).\n";
         return false;
     }
-    if (version != rangewriter::versionCode(kind)) {
+    if (version != versionCode(kind)) {
         err << "getrange: the internal type of " << sourceName
             << " does not match its filename extension.\n";
         return false;
     }
-    if (rangewriter::readWord(reader.in, next) && next == opcode::kPassword) {
+    if (readWord(reader.in, next) && next == opcode::kPassword) {
         err << "getrange: " << sourceName
             << " was saved with the password option; resave it without one.\n";
         return false;
@@ -55,17 +52,16 @@ bool checkBeginning(rangewriter::WorksheetReader& reader, rangewriter::Worksheet
     return true;
 }
 
-bool openChecked(rangewriter::WorksheetReader& reader, rangewriter::WorksheetKind& kind,
-                 const std::string& path, const std::string& sourceName, std::ostream& err) {
-    const std::optional<rangewriter::WorksheetKind> named =
-        rangewriter::worksheetKindOf(sourceName);
+bool openChecked(WorksheetReader& reader, WorksheetKind& kind, const std::string& path,
+                 const std::string& sourceName, std::ostream& err) {
+    const std::optional<WorksheetKind> named = worksheetKindOf(sourceName);
     if (!named) {
         err << "getrange: " << sourceName
             << " is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n";
         return false;
     }
     kind = *named;
-    if (!rangewriter::openWorksheet(reader, path)) {
+    if (!openWorksheet(reader, path)) {
         err << "getrange: cannot open " << sourceName << ": " << std::strerror(errno) << "\n";
         return false;
     }
@@ -73,9 +69,9 @@ bool openChecked(rangewriter::WorksheetReader& reader, rangewriter::WorksheetKin
 }
 
 // Whether the range starts before it ends and lies within the kind's worksheet.
-bool cornersPossible(const rangewriter::RangeCorners& range, rangewriter::WorksheetKind kind) {
+bool cornersPossible(const RangeCorners& range, WorksheetKind kind) {
     return range.startColumn <= range.endColumn && range.startRow <= range.endRow &&
-           range.endColumn <= 255 && range.endRow <= rangewriter::lastRow(kind);
+           range.endColumn <= 255 && range.endRow <= lastRow(kind);
 }
 
 }  // namespace
@@ -101,7 +97,7 @@ std::string cellName(unsigned column, unsigned row) {
     return letters + std::to_string(row + 1);
 }
 
-std::string cornersText(const rangewriter::RangeCorners& corners) {
+std::string cornersText(const RangeCorners& corners) {
     return cellName(corners.startColumn, corners.startRow) + ".." +
            cellName(corners.endColumn, corners.endRow);
 }
@@ -141,17 +137,17 @@ void printRangeNames(const std::vector<RangeName>& names, const std::string& sou
 std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
                                                      const std::string& sourceName,
                                                      std::ostream& err) {
-    rangewriter::WorksheetReader reader;
-    rangewriter::WorksheetKind kind{};
+    WorksheetReader reader;
+    WorksheetKind kind{};
     if (!openChecked(reader, kind, path, sourceName, err)) return std::nullopt;
-    if (!rangewriter::rewindWorksheet(reader)) {
+    if (!rewindWorksheet(reader)) {
         err << "getrange: cannot read " << sourceName << "\n";
         return std::nullopt;
     }
     // The rule of the range lookup: names stand in one run before the first cell record.
     std::vector<RangeName> names;
-    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::kEof &&
-           !rangewriter::isCellRecord(reader.currentOpcode)) {
+    while (nextRecord(reader) && reader.currentOpcode != opcode::kEof &&
+           !isCellRecord(reader.currentOpcode)) {
         const bool isName =
             reader.currentOpcode == opcode::kName || reader.currentOpcode == opcode::kNname;
         if (!isName) {
@@ -159,7 +155,7 @@ std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
             break;
         }
         std::uint8_t body[kNameField + 8];
-        if (!rangewriter::readRecordBytes(reader, body, sizeof body)) {
+        if (!readRecordBytes(reader, body, sizeof body)) {
             err << "getrange: " << sourceName << " holds a damaged name record.\n";
             return std::nullopt;
         }
@@ -180,11 +176,10 @@ std::optional<std::vector<RangeName>> readRangeNames(const std::string& path,
 
 bool openRange(OpenRange& range, const std::string& path, const std::string& sourceName,
                std::string_view rangeName, std::ostream& err) {
-    rangewriter::WorksheetKind kind{};
+    WorksheetKind kind{};
     if (!openChecked(range.reader, kind, path, sourceName, err)) return false;
     const std::string name = upper(rangeName);
-    const std::optional<rangewriter::RangeCorners> corners =
-        rangewriter::lookUpRange(range.reader, name);
+    const std::optional<RangeCorners> corners = lookUpRange(range.reader, name);
     if (!corners) {
         // The words of PUTRANGE's message, on one line.
         err << "getrange: The range " << name << " was not found in the file " << sourceName
@@ -204,18 +199,18 @@ bool openRange(OpenRange& range, const std::string& path, const std::string& sou
 
 bool startRangeCells(OpenRange& range, const std::string& sourceName, std::ostream& err) {
     range.lastFormula = {-1, -1};
-    if (rangewriter::rewindWorksheet(range.reader)) return true;
+    if (rewindWorksheet(range.reader)) return true;
     err << "getrange: cannot read " << sourceName << "\n";
     return false;
 }
 
 NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err, int& row,
-                       int& column, rangewriter::CellContent& cell) {
-    rangewriter::WorksheetReader& reader = range.reader;
-    const rangewriter::RangeCorners& corners = range.corners;
-    while (rangewriter::nextRecord(reader) && reader.currentOpcode != opcode::kEof) {
-        if (!rangewriter::isCellRecord(reader.currentOpcode)) continue;
-        if (!rangewriter::readCellHeader(reader) || !rangewriter::readCellContent(reader, cell)) {
+                       int& column, CellContent& cell) {
+    WorksheetReader& reader = range.reader;
+    const RangeCorners& corners = range.corners;
+    while (nextRecord(reader) && reader.currentOpcode != opcode::kEof) {
+        if (!isCellRecord(reader.currentOpcode)) continue;
+        if (!readCellHeader(reader) || !readCellContent(reader, cell)) {
             err << "getrange: " << sourceName << " holds a damaged cell record.\n";
             return NextCell::Failed;
         }
@@ -241,7 +236,7 @@ bool gatherRangeCells(OpenRange& range, const std::string& sourceName, std::ostr
     cells = RangeCells{range.rows, range.columns, {}};
     if (!startRangeCells(range, sourceName, err)) return false;
     int row = 0, column = 0;
-    rangewriter::CellContent cell;
+    CellContent cell;
     NextCell next;
     while ((next = nextRangeCell(range, sourceName, err, row, column, cell)) == NextCell::Cell)
         cells.cells[{row, column}] = std::move(cell);
@@ -258,4 +253,4 @@ std::optional<RangeCells> readRange(const std::string& path, const std::string& 
     return cells;
 }
 
-}  // namespace environment
+}  // namespace worksheet

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace environment {
+namespace worksheet {
 
 // The file itself when it exists, else the one file of the folder whose name differs only in
 // case; nullopt when there is none or more than one, or when it is no regular file.
@@ -28,7 +28,7 @@ std::string notFoundText(const std::string& path);
 // A cell's name: column letters A to IV (and on), row from 1: "B12".
 std::string cellName(unsigned column, unsigned row);
 // A range's corners as "A10..B12".
-std::string cornersText(const rangewriter::RangeCorners& corners);
+std::string cornersText(const RangeCorners& corners);
 
 // A range name as a worksheet stores it, or nullopt when it can't be one: 1 to 15 printable
 // characters, no blank; letters upper-cased.
@@ -46,7 +46,7 @@ std::optional<NamedArgument> namedArgumentOf(const std::string& argument, const 
 
 struct RangeName {
     std::string name;  // the name field up to its NUL
-    rangewriter::RangeCorners corners;
+    RangeCorners corners;
 };
 
 // The names a range can be looked up by, in file order: the one run of NAME or NNAME records
@@ -64,8 +64,8 @@ void printRangeNames(const std::vector<RangeName>& names, const std::string& sou
 // A worksheet open at one of its named ranges, its kind checked: the reader closes the file when
 // it goes.
 struct OpenRange {
-    rangewriter::WorksheetReader reader;
-    rangewriter::RangeCorners corners;
+    WorksheetReader reader;
+    RangeCorners corners;
     int rows = 0;
     int columns = 0;
     std::pair<int, int> lastFormula{-1, -1};  // the formula cell a STRING record would be for
@@ -88,7 +88,7 @@ enum class NextCell : unsigned char { Cell, End, Failed };
 // comes next for the same cell. End at the end of the worksheet; Failed after a message when the
 // file is damaged or can't be read.
 NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ostream& err, int& row,
-                       int& column, rangewriter::CellContent& cell);
+                       int& column, CellContent& cell);
 
 // Takes the NUMBER records that lie whole in the read buffer from the read position on, as
 // nextRangeCell would give them, handing the range's to visit(row, column, number); stops at any
@@ -96,20 +96,20 @@ NextCell nextRangeCell(OpenRange& range, const std::string& sourceName, std::ost
 template <typename Visit>
 void takeBufferedNumbers(OpenRange& range, Visit& visit) {
     constexpr std::size_t kNumberRecord = 4 + 13;  // header, format, column, row, the double
-    rangewriter::ByteReader& in = range.reader.in;
+    ByteReader& in = range.reader.in;
     if (in.filled - in.position < range.reader.remainingLength) return;
     in.position += range.reader.remainingLength;
     range.reader.remainingLength = 0;
-    const rangewriter::RangeCorners& corners = range.corners;
+    const RangeCorners& corners = range.corners;
     const auto word = [](const std::uint8_t* at) {
         return static_cast<std::uint16_t>(at[0] | at[1] << 8);
     };
     while (in.filled - in.position >= kNumberRecord) {
         const std::uint8_t* at = in.buffer.data() + in.position;
-        if (word(at) != rangewriter::opcode::kNumber || word(at + 2) != 13) return;
+        if (word(at) != opcode::kNumber || word(at + 2) != 13) return;
         const std::uint16_t column = word(at + 5), row = word(at + 7);
         in.position += kNumberRecord;
-        range.reader.currentOpcode = rangewriter::opcode::kNumber;
+        range.reader.currentOpcode = opcode::kNumber;
         if (column < corners.startColumn || column > corners.endColumn || row < corners.startRow ||
             row > corners.endRow)
             continue;
@@ -128,12 +128,12 @@ NextCell visitRangeCells(OpenRange& range, const std::string& sourceName, std::o
                          VisitNumber visitNumber, VisitCell visitCell) {
     if (!startRangeCells(range, sourceName, err)) return NextCell::Failed;
     int row = 0, column = 0;
-    rangewriter::CellContent cell;
+    CellContent cell;
     for (;;) {
         takeBufferedNumbers(range, visitNumber);
         const NextCell next = nextRangeCell(range, sourceName, err, row, column, cell);
         if (next != NextCell::Cell) return next;
-        if (cell.opcode == rangewriter::opcode::kNumber)
+        if (cell.opcode == opcode::kNumber)
             visitNumber(row, column, cell.number);
         else
             visitCell(row, column, cell);
@@ -144,7 +144,7 @@ NextCell visitRangeCells(OpenRange& range, const std::string& sourceName, std::o
 struct RangeCells {
     int rows = 0;
     int columns = 0;
-    std::map<std::pair<int, int>, rangewriter::CellContent> cells;
+    std::map<std::pair<int, int>, CellContent> cells;
 };
 
 // All the cells of the open range, each as its last record gives it; false after a message when
@@ -163,4 +163,4 @@ std::string csvText(const RangeCells& range);
 std::optional<std::string> readRangeAsText(const std::string& path, const std::string& sourceName,
                                            std::string_view rangeName, std::ostream& err);
 
-}  // namespace environment
+}  // namespace worksheet

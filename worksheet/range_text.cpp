@@ -11,11 +11,8 @@
 #include <string_view>
 #include <system_error>
 
-namespace environment {
+namespace worksheet {
 namespace {
-
-using rangewriter::CellContent;
-namespace opcode = rangewriter::opcode;
 
 constexpr std::size_t kMaxLabel = 240;          // the longest label range data carries
 constexpr std::size_t kBufferSize = 64 * 1024;  // more than any cell's text but a label's
@@ -109,7 +106,7 @@ bool putRangeDataCell(RangeTextWriter& text, const CellContent& cell) {
     if (isLabel(cell)) return putRangeDataLabel(text, cell.text);
     if (const char* special = specialText(cell.number)) return put(text, special);
     text.changes.negativeZeros += cell.number == 0 && std::signbit(cell.number);
-    return put(text, use::shortestWrittenForm(cell.number));
+    return put(text, shortestWrittenForm(cell.number));
 }
 
 std::string upper(std::string_view text) {
@@ -197,4 +194,4 @@ bool finishRangeText(RangeTextWriter& text) {
     return flushText(text);
 }
 
-}  // namespace environment
+}  // namespace worksheet

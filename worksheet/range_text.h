@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace environment {
+namespace worksheet {
 
 enum class RangeTextForm : unsigned char { RangeData, Csv };
 
@@ -55,10 +55,9 @@ RangeTextWriter rangeTextWriter(const RangeTextSink& sink, RangeTextForm form, i
 bool startRangeText(RangeTextWriter& text);
 // Writes the cell at (row, column) of the range, which lies after every cell written before it;
 // false once the sink has refused.
-bool writeRangeCell(RangeTextWriter& text, int row, int column,
-                    const rangewriter::CellContent& cell);
+bool writeRangeCell(RangeTextWriter& text, int row, int column, const CellContent& cell);
 // Writes the empty cells after the last one and the last line end, and hands out what is still
 // buffered; false once the sink has refused.
 bool finishRangeText(RangeTextWriter& text);
 
-}  // namespace environment
+}  // namespace worksheet

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-namespace rangewriter {
+namespace worksheet {
 
 filelib::Outcome beginReplacementWriter(filelib::Replacement& file, ByteWriter& writer,
                                         const std::string& path, bool replace) {
@@ -35,4 +35,4 @@ void abandonReplacementWriter(filelib::Replacement& file, ByteWriter& writer) {
     filelib::abandonReplacement(file);
 }
 
-}  // namespace rangewriter
+}  // namespace worksheet

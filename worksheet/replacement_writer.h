@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace rangewriter {
+namespace worksheet {
 
 // Begins the replacement of path and opens writer on its temporary file; anything but Done
 // leaves both closed (errno tells why a Failed one failed).
@@ -20,4 +20,4 @@ filelib::Outcome commitReplacementWriter(filelib::Replacement& file, ByteWriter&
 // Closes writer and abandons the replacement; the destination stays as it was.
 void abandonReplacementWriter(filelib::Replacement& file, ByteWriter& writer);
 
-}  // namespace rangewriter
+}  // namespace worksheet

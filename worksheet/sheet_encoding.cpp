@@ -7,17 +7,13 @@
 #include <optional>
 #include <sstream>
 
-namespace environment {
+namespace worksheet {
 namespace {
-
-namespace opcode = rangewriter::opcode;
-using rangewriter::CellKind;
-using rangewriter::CellValue;
 
 constexpr std::uint8_t kDefaultFormat = 0xFF;  // as PUTRANGE writes the cells it creates
 
 CellValue valueOf(const RangeCell& cell) {
-    if (!cell.isLabel) return rangewriter::numberValue(cell.number);
+    if (!cell.isLabel) return numberValue(cell.number);
     CellValue value;
     value.kind = CellKind::Label;
     value.body[0] = '\'';
@@ -28,9 +24,9 @@ CellValue valueOf(const RangeCell& cell) {
     return value;
 }
 
-bool writeCells(rangewriter::ByteWriter& out, const NewSheet& sheet) {
+bool writeCells(ByteWriter& out, const NewSheet& sheet) {
     const auto put = [&out](const RangeCell& cell) {
-        return rangewriter::writeCell(out, valueOf(cell), kDefaultFormat, cell.column, cell.row);
+        return writeCell(out, valueOf(cell), kDefaultFormat, cell.column, cell.row);
     };
     for (const RangeCell& cell : sheet.cells)
         if (!put(cell)) return false;
@@ -40,52 +36,48 @@ bool writeCells(rangewriter::ByteWriter& out, const NewSheet& sheet) {
 }
 
 // Widens the used area and the column's extent to rows first to last of column.
-void noteCells(rangewriter::RangeCorners& area, rangewriter::ColumnTable& columns,
-               std::uint16_t column, std::uint16_t first, std::uint16_t last) {
+void noteCells(RangeCorners& area, ColumnTable& columns, std::uint16_t column, std::uint16_t first,
+               std::uint16_t last) {
     if (column > area.endColumn) area.endColumn = column;
     if (last > area.endRow) area.endRow = last;
-    rangewriter::ColumnExtent& extent = columns[column];
+    ColumnExtent& extent = columns[column];
     if (!extent.used) extent = {true, first, last};
     if (first < extent.firstRow) extent.firstRow = first;
     if (last > extent.lastRow) extent.lastRow = last;
 }
 
 // The used area and each column's rows, from the cells; nullopt when there is none.
-std::optional<rangewriter::RangeCorners> usedArea(const NewSheet& sheet,
-                                                  rangewriter::ColumnTable& columns) {
-    rangewriter::RangeCorners area;
+std::optional<RangeCorners> usedArea(const NewSheet& sheet, ColumnTable& columns) {
+    RangeCorners area;
     for (const RangeCell& cell : sheet.cells)
         noteCells(area, columns, cell.column, cell.row, cell.row);
     for (const StreamedCells& streamed : sheet.streamed)
         for (std::size_t c = 0; c < streamed.places.size(); ++c)
-            if (const rangewriter::ColumnExtent& extent = streamed.places[c]; extent.used)
+            if (const ColumnExtent& extent = streamed.places[c]; extent.used)
                 noteCells(area, columns, static_cast<std::uint16_t>(c), extent.firstRow,
                           extent.lastRow);
-    const bool any =
-        std::any_of(columns.begin(), columns.end(),
-                    [](const rangewriter::ColumnExtent& extent) { return extent.used; });
+    const bool any = std::any_of(columns.begin(), columns.end(),
+                                 [](const ColumnExtent& extent) { return extent.used; });
     if (!any) return std::nullopt;
     return area;
 }
 
 }  // namespace
 
-bool encodeSheet(rangewriter::ByteWriter& out, const NewSheet& sheet) {
+bool encodeSheet(ByteWriter& out, const NewSheet& sheet) {
     // The range writer's new worksheet of the kind is the pattern; its one name record, its RANGE
     // and CPI records are replaced, and the cells go where the merge would put them.
     std::vector<std::uint8_t> pattern;
-    rangewriter::ByteWriter patternOut;
-    rangewriter::openMemoryWriter(patternOut, pattern);
-    rangewriter::RangeDataSummary oneCell;
+    ByteWriter patternOut;
+    openMemoryWriter(patternOut, pattern);
+    RangeDataSummary oneCell;
     oneCell.rowCount = oneCell.columnCount = 1;
-    if (!rangewriter::encodeNewWorksheet(patternOut, sheet.kind, "A", oneCell) ||
-        !rangewriter::closeWriter(patternOut))
+    if (!encodeNewWorksheet(patternOut, sheet.kind, "A", oneCell) || !closeWriter(patternOut))
         return false;
 
-    rangewriter::ColumnTable columns{};
-    const std::optional<rangewriter::RangeCorners> area = usedArea(sheet, columns);
-    const std::uint16_t cellsBefore =
-        rangewriter::isSymphony(sheet.kind) ? opcode::kZoom : opcode::kEof;
+    ColumnTable columns{};
+    const std::optional<RangeCorners> area = usedArea(sheet, columns);
+    const std::uint16_t cellsBefore = isSymphony(sheet.kind) ? opcode::kZoom : opcode::kEof;
     std::ostringstream ignored;  // writeCpi's message on a write error: the caller reports it
     std::size_t at = 0;
     while (at + 4 <= pattern.size()) {
@@ -96,21 +88,21 @@ bool encodeSheet(rangewriter::ByteWriter& out, const NewSheet& sheet) {
         if (code == cellsBefore) written = writeCells(out, sheet);
         if (code == opcode::kName || code == opcode::kNname) {
             for (const PlacedRange& range : sheet.ranges)
-                written = written && rangewriter::writeNameRecord(out, sheet.kind, range.upperName,
-                                                                  range.corners);
+                written =
+                    written && writeNameRecord(out, sheet.kind, range.upperName, range.corners);
         } else if (code == opcode::kRange && area) {
-            written = written && rangewriter::writeRangeRecord(out, *area);
+            written = written && writeRangeRecord(out, *area);
         } else if (code == opcode::kCpi) {
-            written = written && rangewriter::writeCpi(out, columns, ignored);
+            written = written && writeCpi(out, columns, ignored);
         } else {
-            written = written && rangewriter::writeBytes(out, pattern.data() + at, 4u + length);
+            written = written && writeBytes(out, pattern.data() + at, 4u + length);
         }
         if (!written) return false;
         at += 4u + length;
         if (code == opcode::kEof) break;
     }
     // What follows EOF (a WKS file's last two words) is kept.
-    return rangewriter::writeBytes(out, pattern.data() + at, pattern.size() - at);
+    return writeBytes(out, pattern.data() + at, pattern.size() - at);
 }
 
-}  // namespace environment
+}  // namespace worksheet

@@ -11,28 +11,28 @@
 #include <string>
 #include <vector>
 
-namespace environment {
+namespace worksheet {
 
 struct PlacedRange {
     std::string upperName;
-    rangewriter::RangeCorners corners;
+    RangeCorners corners;
 };
 
 // Cells that come from their source while the worksheet is written: where they lie, and the
 // reading that hands them out, row by row, at their worksheet places.
 struct StreamedCells {
-    rangewriter::ColumnTable places{};  // each column's first and last rows in the worksheet
+    ColumnTable places{};  // each column's first and last rows in the worksheet
     std::function<bool(const CellSink& put)> write;
 };
 
 struct NewSheet {
-    rangewriter::WorksheetKind kind = rangewriter::WorksheetKind::Wks;
+    WorksheetKind kind = WorksheetKind::Wks;
     std::vector<PlacedRange> ranges;      // at least one
     std::vector<RangeCell> cells;         // at their worksheet places, row by row, left to right
     std::vector<StreamedCells> streamed;  // below the cells, one below the other
 };
 
 // Appends the whole worksheet; false once the writer has failed or a streamed source has.
-bool encodeSheet(rangewriter::ByteWriter& out, const NewSheet& sheet);
+bool encodeSheet(ByteWriter& out, const NewSheet& sheet);
 
-}  // namespace environment
+}  // namespace worksheet

@@ -3,10 +3,8 @@
 #include <cstring>
 #include <ostream>
 
-namespace environment {
+namespace worksheet {
 namespace {
-
-namespace opcode = rangewriter::opcode;
 
 constexpr std::uint16_t kCellHeader = 5;                // format byte, column word, row word
 constexpr std::size_t kNameField = 16;                  // the characters, then NUL bytes
@@ -20,10 +18,9 @@ bool isNameRecord(std::uint16_t code) { return code == opcode::kName || code == 
 
 // Why the record can't be taken as it stands, or nullptr when it can.
 const char* damageOf(const SheetFile& sheet, const SheetRecord& record) {
-    if (rangewriter::isCellRecord(record.code)) {
+    if (isCellRecord(record.code)) {
         if (record.length < kCellHeader) return "a cell record too short for its cell";
-        if (wordAt(bodyOf(sheet, record) + 1) >= rangewriter::kColumnTableSize)
-            return "a cell beyond column IV";
+        if (wordAt(bodyOf(sheet, record) + 1) >= kColumnTableSize) return "a cell beyond column IV";
     }
     if (isNameRecord(record.code) && record.length < kNameCorners)
         return "a name record too short for its corners";
@@ -31,11 +28,11 @@ const char* damageOf(const SheetFile& sheet, const SheetRecord& record) {
 }
 
 // Reads the records from BOF to EOF into sheet; false after a message.
-bool readRecords(rangewriter::WorksheetReader& reader, SheetFile& sheet,
-                 const std::string& sourceName, std::ostream& err) {
+bool readRecords(WorksheetReader& reader, SheetFile& sheet, const std::string& sourceName,
+                 std::ostream& err) {
     std::uint64_t consumed = 0;
     for (;;) {
-        if (!rangewriter::nextRecord(reader)) {
+        if (!nextRecord(reader)) {
             if (reader.in.failed)
                 err << "namerange: cannot read " << sourceName << "\n";
             else if (consumed == reader.in.fileSize)
@@ -46,8 +43,7 @@ bool readRecords(rangewriter::WorksheetReader& reader, SheetFile& sheet,
         }
         const SheetRecord record{reader.currentOpcode, sheet.bodies.size(), reader.remainingLength};
         sheet.bodies.resize(sheet.bodies.size() + record.length);
-        if (!rangewriter::readRecordBytes(reader, sheet.bodies.data() + record.offset,
-                                          record.length)) {
+        if (!readRecordBytes(reader, sheet.bodies.data() + record.offset, record.length)) {
             err << "namerange: " << sourceName << ": a record of " << record.length
                 << " bytes runs past the end of the file.\n";
             return false;
@@ -66,14 +62,14 @@ bool readRecords(rangewriter::WorksheetReader& reader, SheetFile& sheet,
 
 std::optional<SheetFile> readSheetFile(const std::string& path, const std::string& sourceName,
                                        std::ostream& err) {
-    const std::optional<rangewriter::WorksheetKind> kind = rangewriter::worksheetKindOf(sourceName);
+    const std::optional<WorksheetKind> kind = worksheetKindOf(sourceName);
     if (!kind) {
         err << "namerange: " << sourceName
             << " is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n";
         return std::nullopt;
     }
-    rangewriter::WorksheetReader reader;
-    if (!rangewriter::openWorksheet(reader, path)) {
+    WorksheetReader reader;
+    if (!openWorksheet(reader, path)) {
         err << "namerange: cannot open " << sourceName << "\n";
         return std::nullopt;
     }
@@ -81,16 +77,14 @@ std::optional<SheetFile> readSheetFile(const std::string& path, const std::strin
         err << "namerange: " << sourceName << " is larger than a worksheet can be.\n";
         return std::nullopt;
     }
-    if (!rangewriter::checkFileKind(reader, *kind, sourceName, err) ||
-        !rangewriter::checkPassword(reader, sourceName, err))
+    if (!checkFileKind(reader, *kind, sourceName, err) || !checkPassword(reader, sourceName, err))
         return std::nullopt;
     SheetFile sheet;
     sheet.kind = *kind;
     sheet.bodies.reserve(reader.in.fileSize);
-    if (!rangewriter::rewindWorksheet(reader) || !readRecords(reader, sheet, sourceName, err))
+    if (!rewindWorksheet(reader) || !readRecords(reader, sheet, sourceName, err))
         return std::nullopt;
-    for (int byte = rangewriter::readByte(reader.in); byte >= 0;
-         byte = rangewriter::readByte(reader.in))
+    for (int byte = readByte(reader.in); byte >= 0; byte = readByte(reader.in))
         sheet.trailer.push_back(static_cast<std::uint8_t>(byte));
     if (reader.in.failed) {
         err << "namerange: cannot read " << sourceName << "\n";
@@ -103,7 +97,7 @@ NameRun nameRunOf(const SheetFile& sheet) {
     const std::vector<SheetRecord>& records = sheet.records;
     std::size_t at = 1;
     while (at + 1 < records.size() && !isNameRecord(records[at].code) &&
-           !rangewriter::isCellRecord(records[at].code))
+           !isCellRecord(records[at].code))
         ++at;
     NameRun run{at, at};
     while (run.end + 1 < records.size() && isNameRecord(records[run.end].code)) ++run.end;
@@ -123,4 +117,4 @@ std::vector<RangeName> rangeNamesOf(const SheetFile& sheet) {
     return names;
 }
 
-}  // namespace environment
+}  // namespace worksheet

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace environment {
+namespace worksheet {
 
 struct SheetRecord {
     std::uint16_t code = 0;
@@ -20,7 +20,7 @@ struct SheetRecord {
 };
 
 struct SheetFile {
-    rangewriter::WorksheetKind kind{};
+    WorksheetKind kind{};
     std::vector<SheetRecord> records;   // BOF first, EOF last
     std::vector<std::uint8_t> bodies;   // the records' bodies, one after the other
     std::vector<std::uint8_t> trailer;  // the bytes after EOF, copied as they stand
@@ -54,4 +54,4 @@ NameRun nameRunOf(const SheetFile& sheet);
 // The names of that run, in file order.
 std::vector<RangeName> rangeNamesOf(const SheetFile& sheet);
 
-}  // namespace environment
+}  // namespace worksheet

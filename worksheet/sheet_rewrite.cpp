@@ -4,13 +4,8 @@
 #include <optional>
 #include <sstream>
 
-namespace environment {
+namespace worksheet {
 namespace {
-
-namespace opcode = rangewriter::opcode;
-using rangewriter::ColumnTable;
-using rangewriter::RangeCorners;
-using rangewriter::WorksheetKind;
 
 constexpr std::uint16_t kRangeLength = 8;
 constexpr std::uint16_t kNoCells = 0xFFFF;  // RANGE end corner of a worksheet without cells
@@ -36,13 +31,13 @@ std::optional<std::size_t> firstOf(const SheetFile& sheet, std::uint16_t code) {
 bool readsAsCpi(const SheetFile& sheet, const SheetRecord& record) {
     if (record.length % kCpiEntry != 0) return false;
     for (std::size_t at = 0; at < record.length; at += kCpiEntry)
-        if (wordAt(bodyOf(sheet, record) + at) >= rangewriter::kColumnTableSize) return false;
+        if (wordAt(bodyOf(sheet, record) + at) >= kColumnTableSize) return false;
     return true;
 }
 
 Layout layoutOf(const SheetFile& sheet) {
     Layout layout{firstOf(sheet, opcode::kRange), std::nullopt, false};
-    if (rangewriter::hasCpi(sheet.kind)) layout.cpi = firstOf(sheet, opcode::kCpi);
+    if (hasCpi(sheet.kind)) layout.cpi = firstOf(sheet, opcode::kCpi);
     layout.cpiKept = layout.range && layout.cpi && *layout.cpi == *layout.range + 1 &&
                      readsAsCpi(sheet, sheet.records[*layout.cpi]);
     return layout;
@@ -52,7 +47,7 @@ Layout layoutOf(const SheetFile& sheet) {
 RangeCorners cellArea(const SheetFile& sheet) {
     std::optional<RangeCorners> area;
     for (const SheetRecord& record : sheet.records) {
-        if (!rangewriter::isCellRecord(record.code)) continue;
+        if (!isCellRecord(record.code)) continue;
         const std::uint16_t column = wordAt(bodyOf(sheet, record) + 1);
         const std::uint16_t row = wordAt(bodyOf(sheet, record) + 3);
         if (!area) area = RangeCorners{column, row, column, row};
@@ -86,8 +81,8 @@ RangeCorners dimensionsOf(const SheetFile& sheet, const Layout& layout,
 ColumnTable cellColumns(const SheetFile& sheet) {
     ColumnTable table{};
     for (const SheetRecord& record : sheet.records) {
-        if (!rangewriter::isCellRecord(record.code)) continue;
-        rangewriter::ColumnExtent& extent = table[wordAt(bodyOf(sheet, record) + 1)];
+        if (!isCellRecord(record.code)) continue;
+        ColumnExtent& extent = table[wordAt(bodyOf(sheet, record) + 1)];
         const std::uint16_t row = wordAt(bodyOf(sheet, record) + 3);
         if (!extent.used) extent = {true, row, row};
         extent.firstRow = std::min(extent.firstRow, row);
@@ -99,22 +94,21 @@ ColumnTable cellColumns(const SheetFile& sheet) {
 // The name as an edit names it; none matches a name no edit could give.
 std::string upperNameOf(const RangeName& name) { return rangeNameOf(name.name).value_or(""); }
 
-bool writeAsItStands(const SheetFile& sheet, const SheetRecord& record,
-                     rangewriter::ByteWriter& out) {
-    return rangewriter::writeRecord(out, record.code, bodyOf(sheet, record), record.length);
+bool writeAsItStands(const SheetFile& sheet, const SheetRecord& record, ByteWriter& out) {
+    return writeRecord(out, record.code, bodyOf(sheet, record), record.length);
 }
 
 // The name record in the form code names: the encoder picks NAME for a WKS worksheet and NNAME
 // for the others, so the kind handed to it is the one whose record the file already uses.
-bool writeName(rangewriter::ByteWriter& out, std::uint16_t code, const NameEdit& edit) {
+bool writeName(ByteWriter& out, std::uint16_t code, const NameEdit& edit) {
     const WorksheetKind form = code == opcode::kName ? WorksheetKind::Wks : WorksheetKind::Wk1;
-    return rangewriter::writeNameRecord(out, form, edit.upperName, *edit.corners);
+    return writeNameRecord(out, form, edit.upperName, *edit.corners);
 }
 
 // The run of name records with the edits applied: the names set stay where they were, new ones
 // follow the run's last, in the run's own record form (the kind's for a new run).
 bool writeNameRun(const SheetFile& sheet, const NameRun& run, const std::vector<NameEdit>& edits,
-                  rangewriter::ByteWriter& out) {
+                  ByteWriter& out) {
     const std::vector<RangeName> names = rangeNamesOf(sheet);
     std::vector<bool> written(edits.size(), false);
     const auto editOf = [&](const std::string& upperName) {
@@ -154,7 +148,7 @@ std::vector<std::string> normalisationsOf(const SheetFile& sheet) {
                             (length < kRangeLength ? ", its corners from the cells" : ""));
         if (*layout.range != 1) notes.push_back("RANGE record moved to follow BOF");
     }
-    if (rangewriter::hasCpi(sheet.kind) && !layout.cpiKept) {
+    if (hasCpi(sheet.kind) && !layout.cpiKept) {
         if (!layout.cpi)
             notes.push_back("CPI record built");
         else if (layout.range && *layout.cpi == *layout.range + 1)
@@ -178,25 +172,24 @@ const NameEdit* missingName(const SheetFile& sheet, const std::vector<NameEdit>&
     return nullptr;
 }
 
-bool writeNamedSheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
-                     rangewriter::ByteWriter& out) {
+bool writeNamedSheet(const SheetFile& sheet, const std::vector<NameEdit>& edits, ByteWriter& out) {
     const Layout layout = layoutOf(sheet);
     const NameRun run = nameRunOf(sheet);
     writeAsItStands(sheet, sheet.records[0], out);
-    rangewriter::writeRangeRecord(out, dimensionsOf(sheet, layout, edits));
+    writeRangeRecord(out, dimensionsOf(sheet, layout, edits));
     if (layout.cpiKept) {
         writeAsItStands(sheet, sheet.records[*layout.cpi], out);
-    } else if (rangewriter::hasCpi(sheet.kind)) {
+    } else if (hasCpi(sheet.kind)) {
         std::ostringstream unused;  // a failed write is the caller's to report
-        rangewriter::writeCpi(out, cellColumns(sheet), unused);
+        writeCpi(out, cellColumns(sheet), unused);
     }
     for (std::size_t i = 1; i < sheet.records.size(); ++i) {
         if (i == run.begin) writeNameRun(sheet, run, edits, out);
         if (i == layout.range || i == layout.cpi || (i >= run.begin && i < run.end)) continue;
         writeAsItStands(sheet, sheet.records[i], out);
     }
-    rangewriter::writeBytes(out, sheet.trailer.data(), sheet.trailer.size());
+    writeBytes(out, sheet.trailer.data(), sheet.trailer.size());
     return !out.failed;
 }
 
-}  // namespace environment
+}  // namespace worksheet

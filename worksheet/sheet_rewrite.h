@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace environment {
+namespace worksheet {
 
 // What the written worksheet changes beyond the names, one line each ("RANGE record of 16 bytes
 // written as 8", "CPI record built"); none for a worksheet PUTRANGE takes as it is.
@@ -23,7 +23,6 @@ const NameEdit* missingName(const SheetFile& sheet, const std::vector<NameEdit>&
 
 // Appends the worksheet with the edits to out (a name set twice in the file is kept once, at its
 // first place); returns false once the writer has failed.
-bool writeNamedSheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
-                     rangewriter::ByteWriter& out);
+bool writeNamedSheet(const SheetFile& sheet, const std::vector<NameEdit>& edits, ByteWriter& out);
 
-}  // namespace environment
+}  // namespace worksheet

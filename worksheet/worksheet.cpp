@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ostream>
 
-namespace rangewriter {
+namespace worksheet {
 
 namespace {
 
@@ -392,4 +392,4 @@ bool writeCpi(ByteWriter& out, const ColumnTable& table, std::ostream& err) {
     return written;
 }
 
-}  // namespace rangewriter
+}  // namespace worksheet

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace rangewriter {
+namespace worksheet {
 
 // The kind number of a worksheet, chosen by its file name's extension.
 enum class WorksheetKind : std::uint8_t { Wks = 1, Wk1 = 2, Wrk = 3, Wr1 = 4 };
@@ -148,4 +148,4 @@ bool readCpi(WorksheetReader& reader, ColumnTable& table, const std::string& sou
 // or out of disk space while writing CPI.".
 bool writeCpi(ByteWriter& out, const ColumnTable& table, std::ostream& err);
 
-}  // namespace rangewriter
+}  // namespace worksheet

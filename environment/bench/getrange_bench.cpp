@@ -52,7 +52,7 @@ const std::string& worksheet(int values, int columns) {
         cells.push_back(testkit::numberCell(static_cast<std::uint16_t>(k % columns),
                                             static_cast<std::uint16_t>(k / columns), numbers[k]));
     }
-    const rangewriter::RangeCorners all{0, 0, static_cast<std::uint16_t>(columns - 1), kRows - 1};
+    const worksheet::RangeCorners all{0, 0, static_cast<std::uint16_t>(columns - 1), kRows - 1};
     testkit::saveWorksheet(path, testkit::worksheetBytes(testkit::WorksheetKind::Wk1,
                                                          {{"DATA", all}}, std::move(cells)));
     return path;

@@ -50,8 +50,8 @@ int defaultMiddle(const NetworkShape& shape) {
 }
 
 // The columns of the worksheet's range named name, or 0 when it has none.
-int columnsOfRange(const std::vector<RangeName>& names, const char* name) {
-    for (const RangeName& range : names)
+int columnsOfRange(const std::vector<worksheet::RangeName>& names, const char* name) {
+    for (const worksheet::RangeName& range : names)
         if (::strcasecmp(range.name.c_str(), name) == 0)
             return range.corners.endColumn - range.corners.startColumn + 1;
     return 0;
@@ -62,9 +62,9 @@ int columnsOfRange(const std::vector<RangeName>& names, const char* name) {
 std::string completeShape(const std::string& worksheet, NetworkShape& shape) {
     if (shape.inputs == 0 || shape.outputs == 0) {
         std::ostringstream said;
-        const std::optional<std::vector<RangeName>> names =
-            readRangeNames(worksheet, worksheet, said);
-        if (!names) return readerMessage(worksheet, said.str());
+        const std::optional<std::vector<worksheet::RangeName>> names =
+            worksheet::readRangeNames(worksheet, worksheet, said);
+        if (!names) return command_line::readerMessage(worksheet, said.str());
         const std::pair<int*, const char*> counts[] = {{&shape.inputs, "TESTDATA"},
                                                        {&shape.outputs, "RESULTS"}};
         for (const auto& [count, range] : counts) {
@@ -80,12 +80,12 @@ std::string completeShape(const std::string& worksheet, NetworkShape& shape) {
 }
 
 // Reads the request; "" or the problem.
-std::string readRequest(const Arguments& read, CreateRequest& request) {
+std::string readRequest(const command_line::Arguments& read, CreateRequest& request) {
     if (!read.problem.empty()) return read.problem;
     if (read.words.size() != 1)
         return read.words.empty() ? "no network file named (try 'create --help')"
                                   : "one network file only, not '" + read.words[1] + "'";
-    request.networkName = networkFileName(read.words[0]);
+    request.networkName = command_line::networkFileName(read.words[0]);
     request.overwrite = read.switches.count("--overwrite") != 0;
     const auto from = read.values.find("--from");
     if (from == read.values.end()) return "--from WORKSHEET is needed";
@@ -96,14 +96,16 @@ std::string readRequest(const Arguments& read, CreateRequest& request) {
     for (const auto& [name, count] : counts) {
         const auto given = read.values.find(name);
         if (given == read.values.end()) continue;
-        const std::optional<std::int64_t> value = wholeNumberIn(given->second, 1, kMaxLayerSize);
+        const std::optional<std::int64_t> value =
+            command_line::wholeNumberIn(given->second, 1, kMaxLayerSize);
         if (!value)
             return std::string(name) + " needs a whole number from 1 to " +
                    std::to_string(kMaxLayerSize) + ", not '" + given->second + "'";
         *count = static_cast<int>(*value);
     }
     if (const auto seed = read.values.find("--seed"); seed != read.values.end()) {
-        const std::optional<std::int64_t> value = wholeNumberIn(seed->second, 0, 4294967295);
+        const std::optional<std::int64_t> value =
+            command_line::wholeNumberIn(seed->second, 0, 4294967295);
         if (!value)
             return "--seed needs a whole number from 0 to 4294967295, not '" + seed->second + "'";
         request.seed = static_cast<std::uint32_t>(*value);
@@ -120,37 +122,39 @@ int fail(std::ostream& err, const std::string& message) {
 
 int runCreateCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err) {
-    const Arguments read = readArguments(
+    const command_line::Arguments read = command_line::readArguments(
         arguments, {"--from", "--inputs", "--outputs", "--middle", "--seed"}, {"--overwrite"});
-    if (const std::optional<int> status = answerHelpOrVersion(read, kUsage, "create 1.0", out))
+    if (const std::optional<int> status =
+            command_line::answerHelpOrVersion(read, kUsage, "create 1.0", out))
         return *status;
     CreateRequest request;
     if (const std::string problem = readRequest(read, request); !problem.empty())
         return fail(err, problem + ".");
-    const std::optional<std::string> existing = findFileIgnoringCase(request.networkName);
+    const std::optional<std::string> existing =
+        worksheet::findFileIgnoringCase(request.networkName);
     if (existing && !request.overwrite)
         return fail(err, *existing + " exists; give --overwrite to replace it.");
-    const std::optional<std::string> worksheet = worksheetFor(request.worksheet);
-    if (!worksheet)
+    const std::optional<std::string> sheetPath = command_line::worksheetFor(request.worksheet);
+    if (!sheetPath)
         return fail(err, request.worksheet + ": no such worksheet (.WKS, .WK1, .WRK or .WR1).");
-    if (const std::string problem = completeShape(*worksheet, request.shape); !problem.empty())
+    if (const std::string problem = completeShape(*sheetPath, request.shape); !problem.empty())
         return fail(err, problem);
 
     std::ostringstream said;
     const std::optional<std::string> text =
-        readRangeAsText(*worksheet, *worksheet, "TRAINDATA", said);
-    if (!text) return fail(err, readerMessage(*worksheet, said.str()));
+        worksheet::readRangeAsText(*sheetPath, *sheetPath, "TRAINDATA", said);
+    if (!text) return fail(err, command_line::readerMessage(*sheetPath, said.str()));
     const NumberTable table = readNumberTable(*text);
-    if (!table.problem.empty()) return fail(err, *worksheet + ": TRAINDATA: " + table.problem);
-    const MadeNetwork made = networkFromSheet(table.rows, request.shape, read.words[0], *worksheet,
+    if (!table.problem.empty()) return fail(err, *sheetPath + ": TRAINDATA: " + table.problem);
+    const MadeNetwork made = networkFromSheet(table.rows, request.shape, read.words[0], *sheetPath,
                                               request.seed.value_or(std::random_device{}()));
-    if (!made.problem.empty()) return fail(err, *worksheet + ": " + made.problem);
+    if (!made.problem.empty()) return fail(err, *sheetPath + ": " + made.problem);
     const std::string path = existing.value_or(request.networkName);
     if (const std::string problem = saveNetworkFile(path, made.network); !problem.empty())
         return fail(err, path + " not written: " + problem + ".");
-    out << path << " created with " << made.network.patternCount << " records from " << *worksheet
+    out << path << " created with " << made.network.patternCount << " records from " << *sheetPath
         << ". Train it next.\n";
-    return statusAfterReport(out, err, "create", 0);
+    return command_line::statusAfterReport(out, err, "create", 0);
 }
 
 }  // namespace environment

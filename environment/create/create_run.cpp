@@ -88,7 +88,7 @@ std::optional<std::vector<std::vector<double>>> extractTrainingRecords(
     clearWorkspace();
     const std::optional<std::string> text = readWholeFile(kRangeFile);
     if (!text) {
-        const std::string said = asOneLine(printed);
+        const std::string said = command_line::asOneLine(printed);
         showMessage(said.empty() ? worksheet + " file has no TRAINDATA range." : said,
                     EarlyKeys::Discarded);
         return std::nullopt;
@@ -128,7 +128,7 @@ void createNetworkFile() {
         return;
     }
     const std::string networkName = *name + ".NET";
-    if (findFileIgnoringCase(networkName)) {
+    if (worksheet::findFileIgnoringCase(networkName)) {
         const std::optional<std::string> answer =
             askFileName(networkName + " exists. Type Y to replace it: ");
         if (!answer || *answer != "Y") return;
@@ -136,26 +136,26 @@ void createNetworkFile() {
     const std::optional<std::string> sheet =
         askFileName("Enter name of TRAINDATA worksheet (no extension): ");
     if (!sheet) return;
-    const std::optional<std::string> worksheet = worksheetFor(*sheet);
-    if (!worksheet) {
+    const std::optional<std::string> sheetPath = command_line::worksheetFor(*sheet);
+    if (!sheetPath) {
         showMessage("No worksheet " + *sheet + ".WKS, .WK1, .WRK or .WR1 found.",
                     EarlyKeys::Discarded);
         return;
     }
     // The worksheet and its range are read before the counts are asked.
     const std::optional<std::vector<std::vector<double>>> records =
-        extractTrainingRecords(*worksheet);
+        extractTrainingRecords(*sheetPath);
     if (!records) return;
     const std::optional<NetworkShape> shape = askShape(static_cast<int>((*records)[0].size()));
     if (!shape) return;
 
-    const MadeNetwork made = networkFromSheet(*records, *shape, *name, *worksheet, seedFromClock());
+    const MadeNetwork made = networkFromSheet(*records, *shape, *name, *sheetPath, seedFromClock());
     if (!made.problem.empty()) {
         showMessage(made.problem, EarlyKeys::Discarded);
         return;
     }
-    const std::string problem =
-        saveNetworkFile(findFileIgnoringCase(networkName).value_or(networkName), made.network);
+    const std::string problem = saveNetworkFile(
+        worksheet::findFileIgnoringCase(networkName).value_or(networkName), made.network);
     if (!problem.empty()) {
         showMessage(networkName + " not written: " + problem + ".", EarlyKeys::Discarded);
         return;

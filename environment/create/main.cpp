@@ -6,7 +6,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    if (environment::isCommandLine(argc, argv))
+    if (command_line::isCommandLine(argc, argv))
         return environment::runCreateCommand(std::vector<std::string>(argv + 1, argv + argc),
                                              std::cout, std::cerr);
     int status = 0;

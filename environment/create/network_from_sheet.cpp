@@ -9,10 +9,10 @@ namespace environment {
 
 int traindataFirstRow(const std::string& worksheet) {
     std::ostringstream ignored;
-    const std::optional<std::vector<RangeName>> names =
-        readRangeNames(worksheet, worksheet, ignored);
+    const std::optional<std::vector<worksheet::RangeName>> names =
+        worksheet::readRangeNames(worksheet, worksheet, ignored);
     if (!names) return 0;
-    for (const RangeName& name : *names)
+    for (const worksheet::RangeName& name : *names)
         if (::strcasecmp(name.name.c_str(), "TRAINDATA") == 0) return name.corners.startRow + 1;
     return 0;
 }

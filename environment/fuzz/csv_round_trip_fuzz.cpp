@@ -24,22 +24,22 @@ bool isSpecialOf(const std::string& text, double number) {
 // The rule read off the fields themselves, not off newsheet's reading: a quoted field is a label
 // of its text, an empty one no cell, any other a label of its text, the number it spells, or NA or
 // ERR.
-bool keepsEveryField(const environment::CsvTable& table, const environment::RangeCells& range) {
+bool keepsEveryField(const environment::CsvTable& table, const worksheet::RangeCells& range) {
     std::size_t filled = 0;
     for (std::size_t r = 0; r < table.records.size(); ++r) {
         for (std::size_t c = 0; c < table.records[r].size(); ++c) {
             const environment::CsvField& field = table.records[r][c];
             const auto found = range.cells.find({static_cast<int>(r), static_cast<int>(c)});
             const bool present =
-                found != range.cells.end() && found->second.opcode != rangewriter::opcode::kBlank;
+                found != range.cells.end() && found->second.opcode != worksheet::opcode::kBlank;
             if (field.text.empty() && !field.quoted) {
                 if (present) return false;
                 continue;
             }
             if (!present) return false;
             ++filled;
-            const rangewriter::CellContent& cell = found->second;
-            if (cell.opcode == rangewriter::opcode::kLabel) {
+            const worksheet::CellContent& cell = found->second;
+            if (cell.opcode == worksheet::opcode::kLabel) {
                 if (cell.text != field.text) return false;
             } else if (field.quoted ||
                        !(roundtrip::sameNumber(std::strtod(field.text.c_str(), nullptr),
@@ -51,7 +51,7 @@ bool keepsEveryField(const environment::CsvTable& table, const environment::Rang
     }
     std::size_t inRange = 0;
     for (const auto& [place, content] : range.cells)
-        inRange += content.opcode == rangewriter::opcode::kBlank ? 0 : 1;
+        inRange += content.opcode == worksheet::opcode::kBlank ? 0 : 1;
     return inRange == filled;
 }
 
@@ -65,11 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (runNewsheet({"--overwrite", "--labels", "rt.wk1", "X=in.csv"}, out, err) != 0) return 0;
 
     const std::optional<RangeContent> written = readCsvRange("in.csv", FirstCsvRow::Keep, err);
-    const std::optional<RangeCells> range = readRange("rt.wk1", "rt.wk1", "X", err);
+    const std::optional<worksheet::RangeCells> range =
+        worksheet::readRange("rt.wk1", "rt.wk1", "X", err);
     if (!written || !range || !roundtrip::rangeHolds(*range, *written)) std::abort();
     if (range->rows != written->rows || range->columns != written->columns) std::abort();
     if (!keepsEveryField(readCsv(testkit::fileText("in.csv")), *range)) std::abort();
-    testkit::writeFile("out.csv", csvText(*range));
+    testkit::writeFile("out.csv", worksheet::csvText(*range));
     const std::optional<RangeContent> back = readCsvRange("out.csv", FirstCsvRow::Keep, err);
     if (!back || !roundtrip::sameCells(*back, *written)) std::abort();
     return 0;

@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     testkit::writeFile("in.tva", std::string_view(reinterpret_cast<const char*>(data), size));
     std::filesystem::remove(destination);
-    rangewriter::PutrangeNames names{source, "R", "in.tva", destination, false};
-    if (rangewriter::rangeWriterRun(names, out, err) != 0) return 0;
+    putrange::PutrangeNames names{source, "R", "in.tva", destination, false};
+    if (putrange::rangeWriterRun(names, out, err) != 0) return 0;
 
-    const std::optional<RangeCells> range = readRange(destination, destination, "R", err);
+    const std::optional<worksheet::RangeCells> range =
+        worksheet::readRange(destination, destination, "R", err);
     if (!range) std::abort();
     const std::optional<RangeContent> written = readRangeDataRange("in.tva", err);
     // Range data of no rows leaves the range empty; any other that PUTRANGE took newsheet reads.

@@ -18,8 +18,8 @@ inline bool sameCells(const environment::RangeContent& a, const environment::Ran
     if (a.rows != b.rows || a.columns != b.columns || a.cells.size() != b.cells.size())
         return false;
     for (std::size_t i = 0; i < a.cells.size(); ++i) {
-        const environment::RangeCell& x = a.cells[i];
-        const environment::RangeCell& y = b.cells[i];
+        const worksheet::RangeCell& x = a.cells[i];
+        const worksheet::RangeCell& y = b.cells[i];
         if (x.row != y.row || x.column != y.column || x.isLabel != y.isLabel) return false;
         if (x.isLabel ? x.label != y.label : !sameNumber(x.number, y.number)) return false;
     }
@@ -28,18 +28,18 @@ inline bool sameCells(const environment::RangeContent& a, const environment::Ran
 
 // Whether the worksheet range holds exactly the cells of `expected` (which may be smaller than the
 // range), each where it was put, of its kind and value, and no other cell that is not blank.
-inline bool rangeHolds(const environment::RangeCells& range,
+inline bool rangeHolds(const worksheet::RangeCells& range,
                        const environment::RangeContent& expected) {
     if (range.rows < expected.rows || range.columns < expected.columns) return false;
     std::size_t filled = 0;
     for (const auto& [place, content] : range.cells)
-        filled += content.opcode == rangewriter::opcode::kBlank ? 0 : 1;
+        filled += content.opcode == worksheet::opcode::kBlank ? 0 : 1;
     if (filled != expected.cells.size()) return false;
-    for (const environment::RangeCell& cell : expected.cells) {
+    for (const worksheet::RangeCell& cell : expected.cells) {
         const auto found = range.cells.find({cell.row, cell.column});
         if (found == range.cells.end()) return false;
-        const rangewriter::CellContent& content = found->second;
-        const bool isLabel = content.opcode == rangewriter::opcode::kLabel;
+        const worksheet::CellContent& content = found->second;
+        const bool isLabel = content.opcode == worksheet::opcode::kLabel;
         if (isLabel != cell.isLabel) return false;
         if (isLabel ? content.text != cell.label : !sameNumber(content.number, cell.number))
             return false;

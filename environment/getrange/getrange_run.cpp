@@ -79,7 +79,7 @@ bool cannotWrite(const std::string& path, filelib::Outcome outcome, std::ostream
 // The one place the output file is written: through the file library, which puts what fill
 // wrote under path only once it is all on the disk; false after a message, with whatever was
 // under path untouched.
-bool writeOutput(const std::string& path, const RangeTextFill& fill, std::ostream& err) {
+bool writeOutput(const std::string& path, const worksheet::RangeTextFill& fill, std::ostream& err) {
     filelib::Replacement replacement;
     const filelib::Outcome begun = filelib::beginReplacement(replacement, path, true);
     if (begun != filelib::Outcome::Done) return cannotWrite(path, begun, err);
@@ -103,16 +103,17 @@ bool writeOutput(const std::string& path, const RangeTextFill& fill, std::ostrea
 // The worksheet's named ranges on out, one a line.
 bool listRanges(const std::string& path, const std::string& sourceName, std::ostream& out,
                 std::ostream& err) {
-    const std::optional<std::vector<RangeName>> names = readRangeNames(path, sourceName, err);
+    const std::optional<std::vector<worksheet::RangeName>> names =
+        worksheet::readRangeNames(path, sourceName, err);
     if (!names) return false;
-    printRangeNames(*names, sourceName, out);
+    worksheet::printRangeNames(*names, sourceName, out);
     return true;
 }
 
 // An output that keeps the text in memory and puts it on out once it is whole, so a second run
 // of the fill (for cells out of row order) starts afresh.
-RangeTextOutput standardOutput(std::ostream& out) {
-    return [&out](const RangeTextFill& fill) {
+worksheet::RangeTextOutput standardOutput(std::ostream& out) {
+    return [&out](const worksheet::RangeTextFill& fill) {
         std::string text;
         const bool filled = fill([&text](const char* data, std::size_t size) {
             text.append(data, size);
@@ -125,10 +126,13 @@ RangeTextOutput standardOutput(std::ostream& out) {
 
 // The answers of a worksheet that names its classes, as CSV with the class of each record last.
 // The RESULTS range with the class of each record in a last column; nullopt after a message.
-std::optional<RangeCells> classAnswers(const std::string& path, const std::string& sourceName,
-                                       std::string_view rangeName,
-                                       const std::vector<std::string>& classes, std::ostream& err) {
-    const std::optional<RangeCells> range = readRange(path, sourceName, rangeName, err);
+std::optional<worksheet::RangeCells> classAnswers(const std::string& path,
+                                                  const std::string& sourceName,
+                                                  std::string_view rangeName,
+                                                  const std::vector<std::string>& classes,
+                                                  std::ostream& err) {
+    const std::optional<worksheet::RangeCells> range =
+        worksheet::readRange(path, sourceName, rangeName, err);
     if (!range) return std::nullopt;
     if (static_cast<std::size_t>(range->columns) != classes.size()) {
         err << "getrange: " << sourceName << ": " << rangeName << " has " << range->columns
@@ -140,12 +144,13 @@ std::optional<RangeCells> classAnswers(const std::string& path, const std::strin
 
 bool writeClassAnswers(const std::string& path, const std::string& sourceName,
                        std::string_view rangeName, const std::vector<std::string>& classes,
-                       const RangeTextOutput& output, std::ostream& err) {
-    const std::optional<RangeCells> answers =
+                       const worksheet::RangeTextOutput& output, std::ostream& err) {
+    const std::optional<worksheet::RangeCells> answers =
         classAnswers(path, sourceName, rangeName, classes, err);
     if (!answers) return false;
-    const std::string text = csvText(*answers);
-    return output([&text](const RangeTextSink& sink) { return sink(text.data(), text.size()); });
+    const std::string text = worksheet::csvText(*answers);
+    return output(
+        [&text](const worksheet::RangeTextSink& sink) { return sink(text.data(), text.size()); });
 }
 
 bool isResults(std::string_view rangeName) {
@@ -159,8 +164,8 @@ bool writeWorkbook(const std::string& path, const std::string& sourceName,
     std::optional<std::vector<std::string>> classes = std::vector<std::string>{};
     if (isResults(rangeName)) classes = use::readClassNames(path, sourceName, err);
     if (!classes) return false;
-    const std::optional<RangeCells> cells =
-        classes->empty() ? readRange(path, sourceName, rangeName, err)
+    const std::optional<worksheet::RangeCells> cells =
+        classes->empty() ? worksheet::readRange(path, sourceName, rangeName, err)
                          : classAnswers(path, sourceName, rangeName, *classes, err);
     return cells && writeRangeWorkbook(*cells, rangeName, outputName, err);
 }
@@ -171,38 +176,39 @@ bool writeWorkbook(const std::string& path, const std::string& sourceName,
 bool writeRange(const std::string& path, const std::string& sourceName, std::string_view rangeName,
                 std::string outputName, std::ostream& out, std::ostream& err) {
     const bool toStandardOutput = outputName == "-";
-    const RangeTextForm form = toStandardOutput || endsWithIgnoringCase(outputName, ".csv")
-                                   ? RangeTextForm::Csv
-                                   : RangeTextForm::RangeData;
+    const worksheet::RangeTextForm form =
+        toStandardOutput || endsWithIgnoringCase(outputName, ".csv")
+            ? worksheet::RangeTextForm::Csv
+            : worksheet::RangeTextForm::RangeData;
     if (!toStandardOutput &&
         fs::path(outputName).filename().string().find('.') == std::string::npos)
         outputName += ".tva";
     // The output replaces a file only once the range has been read, and never the worksheet.
-    const std::optional<std::string> existingOutput = findFileIgnoringCase(outputName);
-    if (!toStandardOutput && (rangewriter::sameFile(path, outputName) ||
-                              (existingOutput && rangewriter::sameFile(path, *existingOutput)))) {
+    const std::optional<std::string> existingOutput = worksheet::findFileIgnoringCase(outputName);
+    if (!toStandardOutput && (worksheet::sameFile(path, outputName) ||
+                              (existingOutput && worksheet::sameFile(path, *existingOutput)))) {
         err << "getrange: the output " << outputName << " is the worksheet " << sourceName
             << " itself.\n";
         return false;
     }
     if (endsWithIgnoringCase(outputName, ".xlsx"))
         return writeWorkbook(path, sourceName, rangeName, outputName, err);
-    const RangeTextOutput output =
-        toStandardOutput ? standardOutput(out) : [&](const RangeTextFill& fill) {
+    const worksheet::RangeTextOutput output =
+        toStandardOutput ? standardOutput(out) : [&](const worksheet::RangeTextFill& fill) {
             return writeOutput(outputName, fill, err);
         };
-    if (form == RangeTextForm::Csv && isResults(rangeName)) {
+    if (form == worksheet::RangeTextForm::Csv && isResults(rangeName)) {
         const std::optional<std::vector<std::string>> classes =
             use::readClassNames(path, sourceName, err);
         if (!classes) return false;
         if (!classes->empty())
             return writeClassAnswers(path, sourceName, rangeName, *classes, output, err);
     }
-    OpenRange range;
-    if (!openRange(range, path, sourceName, rangeName, err)) return false;
-    FormatChanges changes;
-    const bool written = writeRangeText(range, form, sourceName, err, output, changes);
-    const std::string changed = formatChangesText(changes);
+    worksheet::OpenRange range;
+    if (!worksheet::openRange(range, path, sourceName, rangeName, err)) return false;
+    worksheet::FormatChanges changes;
+    const bool written = worksheet::writeRangeText(range, form, sourceName, err, output, changes);
+    const std::string changed = worksheet::formatChangesText(changes);
     if (written && !changed.empty()) err << "getrange: " << outputName << ": " << changed << ".\n";
     return written;
 }
@@ -223,9 +229,9 @@ int runGetrange(int argc, const char* const* argv, std::ostream& out, std::ostre
         return 1;
     }
     const std::string sourceName = argv[1];
-    const std::optional<std::string> path = findFileIgnoringCase(sourceName);
+    const std::optional<std::string> path = worksheet::findFileIgnoringCase(sourceName);
     if (!path) {
-        err << "getrange: " << sourceName << " " << notFoundText(sourceName) << "\n";
+        err << "getrange: " << sourceName << " " << worksheet::notFoundText(sourceName) << "\n";
         return 1;
     }
     const bool written = argc == 2 ? listRanges(*path, sourceName, out, err)

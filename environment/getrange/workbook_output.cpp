@@ -19,7 +19,7 @@
 namespace environment {
 namespace {
 
-namespace opcode = rangewriter::opcode;
+namespace opcode = worksheet::opcode;
 
 // A label's characters as the workbook holds them, in UTF-8: a worksheet's bytes past ASCII are
 // taken as Latin-1.
@@ -39,7 +39,8 @@ std::string utf8Of(const std::string& label) {
 
 // The sheet's name: the range's, with the characters a sheet's name cannot hold as "_".
 std::string sheetNameOf(std::string_view rangeName) {
-    std::string name = rangeNameOf(std::string(rangeName)).value_or(std::string(rangeName));
+    std::string name =
+        worksheet::rangeNameOf(std::string(rangeName)).value_or(std::string(rangeName));
     for (char& c : name) {
         if (std::strchr("[]:*?/\\", c) != nullptr) c = '_';
     }
@@ -56,7 +57,7 @@ bool keepsItsDigits(double number) {
 // One cell into the sheet: a label as text, a number as a number, NA and ERR as their words (as
 // getrange's CSV has them), an empty cell not at all. rounded counts the numbers that lose their
 // seventeenth digit.
-lxw_error writeCell(lxw_worksheet* sheet, int row, int column, const rangewriter::CellContent& cell,
+lxw_error writeCell(lxw_worksheet* sheet, int row, int column, const worksheet::CellContent& cell,
                     long& rounded) {
     const auto r = static_cast<lxw_row_t>(row);
     const auto c = static_cast<lxw_col_t>(column);
@@ -71,8 +72,8 @@ lxw_error writeCell(lxw_worksheet* sheet, int row, int column, const rangewriter
 }
 
 // The workbook of the cells at staged, a file of the suite's own; the error that stopped it.
-lxw_error writeBook(const std::string& staged, std::string_view rangeName, const RangeCells& cells,
-                    long& rounded) {
+lxw_error writeBook(const std::string& staged, std::string_view rangeName,
+                    const worksheet::RangeCells& cells, long& rounded) {
     lxw_workbook* book = workbook_new(staged.c_str());
     if (book == nullptr) return LXW_ERROR_CREATING_XLSX_FILE;
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetNameOf(rangeName).c_str());
@@ -103,7 +104,7 @@ bool cannotWrite(const std::string& outputName, const char* why, std::ostream& e
 
 // libxlsxwriter writes a file by its name: it writes the file library's named temporary in the
 // destination's folder, which then takes the destination's place as a replacement's file does.
-bool writeRangeWorkbook(const RangeCells& cells, std::string_view rangeName,
+bool writeRangeWorkbook(const worksheet::RangeCells& cells, std::string_view rangeName,
                         const std::string& outputName, std::ostream& err) {
     const std::string target = filelib::replacedPath(outputName);
     mode_t permissions = 0;

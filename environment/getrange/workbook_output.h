@@ -14,7 +14,7 @@ namespace environment {
 // nothing is under the name until the whole workbook is on the disk. False after a one-line
 // message on err, with whatever was under the name untouched; a getrange built without
 // libxlsxwriter says so.
-bool writeRangeWorkbook(const RangeCells& cells, std::string_view rangeName,
+bool writeRangeWorkbook(const worksheet::RangeCells& cells, std::string_view rangeName,
                         const std::string& outputName, std::ostream& err);
 
 }  // namespace environment

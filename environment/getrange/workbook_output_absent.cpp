@@ -5,8 +5,8 @@
 
 namespace environment {
 
-bool writeRangeWorkbook(const RangeCells&, std::string_view, const std::string& outputName,
-                        std::ostream& err) {
+bool writeRangeWorkbook(const worksheet::RangeCells&, std::string_view,
+                        const std::string& outputName, std::ostream& err) {
     err << "getrange: cannot write " << outputName
         << ": .xlsx output is not built in (this getrange was built without libxlsxwriter).\n";
     return false;

@@ -19,7 +19,7 @@
 namespace environment {
 namespace {
 
-using rangewriter::WorksheetKind;
+using worksheet::WorksheetKind;
 
 const char kUsage[] =
     "Usage: namerange WORKSHEET [NAME=CORNERS ...] [--delete NAME ...] [--output FILE]\n"
@@ -84,21 +84,21 @@ std::optional<int> readCommand(const std::vector<std::string>& arguments, Comman
 }
 
 // The edits of the command, none named twice; nullopt after a message.
-std::optional<std::vector<NameEdit>> editsOf(const Command& command, WorksheetKind kind,
-                                             std::ostream& err) {
-    std::vector<NameEdit> edits;
+std::optional<std::vector<worksheet::NameEdit>> editsOf(const Command& command, WorksheetKind kind,
+                                                        std::ostream& err) {
+    std::vector<worksheet::NameEdit> edits;
     for (const std::string& setting : command.settings) {
-        std::optional<NameEdit> edit = nameSetting(setting, kind, err);
+        std::optional<worksheet::NameEdit> edit = worksheet::nameSetting(setting, kind, err);
         if (!edit) return std::nullopt;
         edits.push_back(std::move(*edit));
     }
     for (const std::string& removal : command.removals) {
-        std::optional<NameEdit> edit = nameRemoval(removal, err);
+        std::optional<worksheet::NameEdit> edit = worksheet::nameRemoval(removal, err);
         if (!edit) return std::nullopt;
         edits.push_back(std::move(*edit));
     }
     for (auto edit = edits.begin(); edit != edits.end(); ++edit) {
-        if (std::any_of(edits.begin(), edit, [&](const NameEdit& other) {
+        if (std::any_of(edits.begin(), edit, [&](const worksheet::NameEdit& other) {
                 return other.upperName == edit->upperName;
             })) {
             err << "namerange: the name " << edit->upperName << " is given twice\n";
@@ -158,9 +158,9 @@ bool lockWorksheet(filelib::FileLock& lock, const std::string& path, std::ostrea
 // Writes the edited worksheet through the file library under path (replacing what stands there
 // only when replace, and only while lock finds it unchanged); false after a message, with path as
 // it was.
-bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
-                    const std::string& path, bool replace, const filelib::FileLock& lock,
-                    std::ostream& err) {
+bool writeWorksheet(const worksheet::SheetFile& sheet,
+                    const std::vector<worksheet::NameEdit>& edits, const std::string& path,
+                    bool replace, const filelib::FileLock& lock, std::ostream& err) {
     filelib::Replacement replacement;
     if (refused(filelib::beginReplacement(replacement, path, replace), path, err)) return false;
     filelib::reserveReplacementRoom(
@@ -168,9 +168,9 @@ bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
     // The writer buffers on a descriptor of its own, so closing it leaves the replacement's open
     // for the commit.
     const int own = ::dup(replacement.fd);
-    rangewriter::ByteWriter out;
-    if (own >= 0) rangewriter::attachWriter(out, rangewriter::OwnedDescriptor(own));
-    if (own < 0 || !writeNamedSheet(sheet, edits, out) || !rangewriter::closeWriter(out)) {
+    worksheet::ByteWriter out;
+    if (own >= 0) worksheet::attachWriter(out, worksheet::OwnedDescriptor(own));
+    if (own < 0 || !worksheet::writeNamedSheet(sheet, edits, out) || !worksheet::closeWriter(out)) {
         const int error = errno;
         filelib::abandonReplacement(replacement);
         err << "namerange: cannot write " << path << ": " << std::strerror(error) << "\n";
@@ -190,28 +190,30 @@ bool writeWorksheet(const SheetFile& sheet, const std::vector<NameEdit>& edits,
 int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     Command command;
     if (const std::optional<int> status = readCommand(arguments, command, out, err)) return *status;
-    const std::optional<WorksheetKind> kind = rangewriter::worksheetKindOf(command.worksheet);
+    const std::optional<WorksheetKind> kind = worksheet::worksheetKindOf(command.worksheet);
     if (!kind) {
         err << "namerange: " << command.worksheet
             << " is not named as a worksheet (.WKS, .WK1, .WRK or .WR1).\n";
         return 1;
     }
-    if (command.output && rangewriter::worksheetKindOf(*command.output) != kind) {
+    if (command.output && worksheet::worksheetKindOf(*command.output) != kind) {
         err << "namerange: the output " << *command.output << " must be a "
-            << rangewriter::extensionOf(command.worksheet) << " worksheet, as " << command.worksheet
+            << worksheet::extensionOf(command.worksheet) << " worksheet, as " << command.worksheet
             << " is\n";
         return 1;
     }
     std::ostringstream editProblem;
-    const std::optional<std::vector<NameEdit>> edits = editsOf(command, *kind, editProblem);
+    const std::optional<std::vector<worksheet::NameEdit>> edits =
+        editsOf(command, *kind, editProblem);
     if (!edits) {
         err << namingWorksheet(editProblem.str(), command.worksheet);
         return 1;
     }
 
-    const std::optional<std::string> path = findFileIgnoringCase(command.worksheet);
+    const std::optional<std::string> path = worksheet::findFileIgnoringCase(command.worksheet);
     if (!path) {
-        err << "namerange: " << command.worksheet << " " << notFoundText(command.worksheet) << "\n";
+        err << "namerange: " << command.worksheet << " "
+            << worksheet::notFoundText(command.worksheet) << "\n";
         return 1;
     }
     // Rewritten in place, the worksheet is this program's from the reading to the replacement.
@@ -220,17 +222,18 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
     // The reading fails with one message; PUTRANGE's checks among it say theirs without a name,
     // over two or three lines.
     std::ostringstream said;
-    const std::optional<SheetFile> sheet = readSheetFile(*path, command.worksheet, said);
+    const std::optional<worksheet::SheetFile> sheet =
+        worksheet::readSheetFile(*path, command.worksheet, said);
     if (!said.str().empty()) {
-        const std::string line = asOneLine(said.str());
+        const std::string line = command_line::asOneLine(said.str());
         err << (line.rfind("namerange: ", 0) == 0 ? "" : "namerange: ") << line << "\n";
     }
     if (!sheet) return 1;
     if (edits->empty() && !command.output) {
-        printRangeNames(rangeNamesOf(*sheet), command.worksheet, out);
+        worksheet::printRangeNames(worksheet::rangeNamesOf(*sheet), command.worksheet, out);
         return 0;
     }
-    if (const NameEdit* missing = missingName(*sheet, *edits)) {
+    if (const worksheet::NameEdit* missing = worksheet::missingName(*sheet, *edits)) {
         err << "namerange: " << command.worksheet << " has no range named " << missing->upperName
             << "\n";
         return 1;
@@ -238,7 +241,7 @@ int runNamerange(const std::vector<std::string>& arguments, std::ostream& out, s
     filelib::removeTemporaryFilesOnSignals();
     if (!writeWorksheet(*sheet, *edits, command.output.value_or(*path), !command.output, lock, err))
         return 1;
-    for (const std::string& note : normalisationsOf(*sheet))
+    for (const std::string& note : worksheet::normalisationsOf(*sheet))
         err << "namerange: " << command.worksheet << ": " << note << "\n";
     return 0;
 }

@@ -15,21 +15,22 @@ namespace {
 // The file's cells in rows and columns, an empty cell as nullptr; and the line each row began
 // on, for messages.
 struct CellGrid {
-    std::vector<std::vector<const RangeCell*>> rows;
+    std::vector<std::vector<const worksheet::RangeCell*>> rows;
     std::vector<std::string> heading;  // with --header: the first row's labels by column
     unsigned firstLine = 1;            // the file's line of rows[0]
 };
 
 CellGrid gridOf(const RangeContent& content) {
     CellGrid grid;
-    grid.rows.assign(content.rows, std::vector<const RangeCell*>(content.columns, nullptr));
-    for (const RangeCell& cell : content.cells) grid.rows[cell.row][cell.column] = &cell;
+    grid.rows.assign(content.rows,
+                     std::vector<const worksheet::RangeCell*>(content.columns, nullptr));
+    for (const worksheet::RangeCell& cell : content.cells) grid.rows[cell.row][cell.column] = &cell;
     return grid;
 }
 
-bool onlyLabels(const std::vector<const RangeCell*>& row) {
+bool onlyLabels(const std::vector<const worksheet::RangeCell*>& row) {
     bool any = false;
-    for (const RangeCell* cell : row) {
+    for (const worksheet::RangeCell* cell : row) {
         if (cell != nullptr && !cell->isLabel) return false;
         any = any || cell != nullptr;
     }
@@ -68,10 +69,10 @@ struct Record {
     std::vector<double> fields;
 };
 
-std::string classNameOf(const RangeCell& cell) {
+std::string classNameOf(const worksheet::RangeCell& cell) {
     if (cell.isLabel) return cell.label;
-    char text[kCsvNumberRoom];
-    return std::string(text, writeCsvNumber(text, cell.number));
+    char text[worksheet::kCsvNumberRoom];
+    return std::string(text, worksheet::writeCsvNumber(text, cell.number));
 }
 
 // Each record's class, as its index in classes, which gathers the names as they first appear;
@@ -82,7 +83,7 @@ std::optional<std::vector<std::size_t>> classIndexesOf(const SplitRequest& reque
                                                        std::ostream& err) {
     std::vector<std::size_t> classOf(grid.rows.size());
     for (std::size_t r = 0; r < grid.rows.size(); ++r) {
-        const RangeCell* cell = grid.rows[r][column];
+        const worksheet::RangeCell* cell = grid.rows[r][column];
         if (cell == nullptr) {
             err << "newsheet: " << placeOf(request, grid, r, column) << ": no class named\n";
             return std::nullopt;
@@ -104,11 +105,11 @@ std::optional<std::vector<std::size_t>> classIndexesOf(const SplitRequest& reque
 // naming the first cell that holds none.
 bool takeNumbers(const SplitRequest& request, const CellGrid& grid, std::size_t r,
                  std::optional<std::size_t> classColumn, Record& record, std::ostream& err) {
-    const std::vector<const RangeCell*>& row = grid.rows[r];
+    const std::vector<const worksheet::RangeCell*>& row = grid.rows[r];
     const std::size_t firstOutput = row.size() - request.outputs;
     for (std::size_t c = 0; c < row.size(); ++c) {
         if (classColumn && c == *classColumn) continue;
-        const RangeCell* cell = row[c];
+        const worksheet::RangeCell* cell = row[c];
         if (cell == nullptr || cell->isLabel || !std::isfinite(cell->number)) {
             err << "newsheet: " << placeOf(request, grid, r, c) << ": "
                 << (cell == nullptr ? "an empty cell"
@@ -174,7 +175,7 @@ std::optional<CellGrid> recordGridOf(const SplitRequest& request, const RangeCon
                                      std::ostream& err) {
     CellGrid grid = gridOf(content);
     if (request.header && onlyLabels(grid.rows[0])) {
-        for (const RangeCell* cell : grid.rows[0])
+        for (const worksheet::RangeCell* cell : grid.rows[0])
             grid.heading.push_back(cell != nullptr ? cell->label : "");
         grid.rows.erase(grid.rows.begin());
         grid.firstLine = 2;

@@ -22,7 +22,7 @@
 namespace environment {
 namespace {
 
-using rangewriter::WorksheetKind;
+using worksheet::WorksheetKind;
 
 const char kUsage[] =
     "Usage: newsheet [--overwrite] DEST NAME=SOURCE [NAME=SOURCE ...]\n"
@@ -73,16 +73,17 @@ bool exists(const std::string& path) {
 
 // Writes the sheet through the file library under dest's name (replacing dest only when
 // replace); false after a message, with dest untouched and no file left behind.
-bool writeSheet(const NewSheet& sheet, const std::string& dest, bool replace, std::ostream& err) {
+bool writeSheet(const worksheet::NewSheet& sheet, const std::string& dest, bool replace,
+                std::ostream& err) {
     filelib::Replacement file;
-    rangewriter::ByteWriter out;
-    filelib::Outcome written = rangewriter::beginReplacementWriter(file, out, dest, replace);
-    if (written == filelib::Outcome::Done && !encodeSheet(out, sheet)) {
-        rangewriter::abandonReplacementWriter(file, out);
+    worksheet::ByteWriter out;
+    filelib::Outcome written = worksheet::beginReplacementWriter(file, out, dest, replace);
+    if (written == filelib::Outcome::Done && !worksheet::encodeSheet(out, sheet)) {
+        worksheet::abandonReplacementWriter(file, out);
         written = filelib::Outcome::Failed;
     }
     if (written == filelib::Outcome::Done) {
-        written = rangewriter::commitReplacementWriter(file, out, replace);
+        written = worksheet::commitReplacementWriter(file, out, replace);
     }
     if (written == filelib::Outcome::Exists) {
         err << "newsheet: " << dest << " exists; give --overwrite to replace it\n";
@@ -187,12 +188,13 @@ std::optional<int> readOptions(const std::vector<std::string>& arguments, Comman
 }
 
 // The range name of a NAME=SOURCE argument, new in the sheet; nullopt after a message.
-std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string& argument,
-                                        std::ostream& err) {
-    const std::optional<NamedArgument> named = namedArgumentOf(argument, "newsheet", "SOURCE", err);
+std::optional<std::string> newRangeName(const worksheet::NewSheet& sheet,
+                                        const std::string& argument, std::ostream& err) {
+    const std::optional<worksheet::NamedArgument> named =
+        worksheet::namedArgumentOf(argument, "newsheet", "SOURCE", err);
     if (!named) return std::nullopt;
     const std::string& name = named->name;
-    for (const PlacedRange& placed : sheet.ranges) {
+    for (const worksheet::PlacedRange& placed : sheet.ranges) {
         if (placed.upperName == name) {
             err << "newsheet: " << argument << ": the name " << name << " is given twice\n";
             return std::nullopt;
@@ -204,15 +206,15 @@ std::optional<std::string> newRangeName(const NewSheet& sheet, const std::string
 // Places a range of rows x columns named name in column A from nextRow on, which then moves
 // past it and one empty row; its first row, or nullopt after a message naming what (the argument
 // it came from) when it does not fit the worksheet.
-std::optional<std::uint16_t> placeCorners(NewSheet& sheet, const std::string& name, unsigned rows,
-                                          unsigned columns, const std::string& what,
+std::optional<std::uint16_t> placeCorners(worksheet::NewSheet& sheet, const std::string& name,
+                                          unsigned rows, unsigned columns, const std::string& what,
                                           const std::string& dest, unsigned& nextRow,
                                           std::ostream& err) {
-    const unsigned rowsOfKind = rangewriter::lastRow(sheet.kind) + 1u;
+    const unsigned rowsOfKind = worksheet::lastRow(sheet.kind) + 1u;
     if (nextRow + rows > rowsOfKind) {
         err << "newsheet: " << what << ": " << rows << " rows from row " << nextRow + 1
             << " do not fit into the " << rowsOfKind << " rows of a "
-            << rangewriter::extensionOf(dest) << " worksheet\n";
+            << worksheet::extensionOf(dest) << " worksheet\n";
         return std::nullopt;
     }
     const auto first = static_cast<std::uint16_t>(nextRow);
@@ -224,13 +226,13 @@ std::optional<std::uint16_t> placeCorners(NewSheet& sheet, const std::string& na
 }
 
 // Places content as placeCorners places it, its cells held in the sheet; false after a message.
-bool placeRange(NewSheet& sheet, const std::string& name, const RangeContent& content,
+bool placeRange(worksheet::NewSheet& sheet, const std::string& name, const RangeContent& content,
                 const std::string& what, const std::string& dest, unsigned& nextRow,
                 std::ostream& err) {
     const std::optional<std::uint16_t> first =
         placeCorners(sheet, name, content.rows, content.columns, what, dest, nextRow, err);
     if (!first) return false;
-    for (RangeCell cell : content.cells) {
+    for (worksheet::RangeCell cell : content.cells) {
         cell.row = static_cast<std::uint16_t>(cell.row + *first);
         sheet.cells.push_back(std::move(cell));
     }
@@ -239,19 +241,19 @@ bool placeRange(NewSheet& sheet, const std::string& name, const RangeContent& co
 
 // Places a streamed range as placeCorners places it, its cells read again as the sheet is
 // written, with their messages on err; false after a message.
-bool placeStreamedRange(NewSheet& sheet, const std::string& name, const StreamedRange& range,
-                        const std::string& what, const std::string& dest, unsigned& nextRow,
-                        std::ostream& err) {
+bool placeStreamedRange(worksheet::NewSheet& sheet, const std::string& name,
+                        const StreamedRange& range, const std::string& what,
+                        const std::string& dest, unsigned& nextRow, std::ostream& err) {
     const std::optional<std::uint16_t> first =
         placeCorners(sheet, name, range.rows, range.columns, what, dest, nextRow, err);
     if (!first) return false;
-    StreamedCells streamed{range.places, {}};
-    for (rangewriter::ColumnExtent& extent : streamed.places) {
+    worksheet::StreamedCells streamed{range.places, {}};
+    for (worksheet::ColumnExtent& extent : streamed.places) {
         if (!extent.used) continue;
         extent.firstRow = static_cast<std::uint16_t>(extent.firstRow + *first);
         extent.lastRow = static_cast<std::uint16_t>(extent.lastRow + *first);
     }
-    streamed.write = [cells = range.cells, offset = *first, &err](const CellSink& put) {
+    streamed.write = [cells = range.cells, offset = *first, &err](const worksheet::CellSink& put) {
         return cells(put, offset, err);
     };
     sheet.streamed.push_back(std::move(streamed));
@@ -259,7 +261,7 @@ bool placeStreamedRange(NewSheet& sheet, const std::string& name, const Streamed
 }
 
 // Places the ranges of the NAME=SOURCE arguments; false after a message.
-bool addNamedSources(NewSheet& sheet, const CommandWords& command, unsigned& nextRow,
+bool addNamedSources(worksheet::NewSheet& sheet, const CommandWords& command, unsigned& nextRow,
                      std::vector<RangeShape>& shapes, std::ostream& err) {
     const std::vector<std::string>& words = command.words;
     for (std::size_t i = 1; i < words.size(); ++i) {
@@ -296,7 +298,8 @@ std::optional<SplitRequest> splitRequestOf(const CommandWords& command, std::ost
         return std::nullopt;
     }
     if (outputs != nullptr) {
-        const std::optional<std::int64_t> count = wholeNumberIn(*outputs, 1, kMostColumns - 1);
+        const std::optional<std::int64_t> count =
+            command_line::wholeNumberIn(*outputs, 1, kMostColumns - 1);
         if (!count) {
             err << "newsheet: --outputs needs a whole number from 1 to " << kMostColumns - 1
                 << ", not '" << *outputs << "'\n";
@@ -316,7 +319,8 @@ std::optional<SplitRequest> splitRequestOf(const CommandWords& command, std::ost
         request.testShare = *parsed;
     }
     if (const std::string* seed = value("--seed")) {
-        const std::optional<std::int64_t> parsed = wholeNumberIn(*seed, 0, 2147483647);
+        const std::optional<std::int64_t> parsed =
+            command_line::wholeNumberIn(*seed, 0, 2147483647);
         if (!parsed) {
             err << "newsheet: --seed needs a whole number from 0 to 2147483647, not '" << *seed
                 << "'\n";
@@ -328,7 +332,7 @@ std::optional<SplitRequest> splitRequestOf(const CommandWords& command, std::ost
 }
 
 // Places the ranges of the --from form; false after a message.
-bool addSplitRanges(NewSheet& sheet, const CommandWords& command, unsigned& nextRow,
+bool addSplitRanges(worksheet::NewSheet& sheet, const CommandWords& command, unsigned& nextRow,
                     std::vector<RangeShape>& shapes, std::ostream& err) {
     if (command.words.size() > 1) {
         err << "newsheet: --from makes every range; '" << command.words[1]
@@ -359,7 +363,7 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
         return 1;
     }
     const std::string& dest = words[0];
-    const std::optional<WorksheetKind> kind = rangewriter::worksheetKindOf(dest);
+    const std::optional<WorksheetKind> kind = worksheet::worksheetKindOf(dest);
     if (!kind) {
         err << "newsheet: " << dest << " does not end in .WKS, .WK1, .WRK or .WR1\n";
         return 1;
@@ -369,7 +373,7 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
         return 1;
     }
 
-    NewSheet sheet{*kind, {}, {}, {}};
+    worksheet::NewSheet sheet{*kind, {}, {}, {}};
     unsigned nextRow = 0;
     std::vector<RangeShape> shapes;
     const bool added = command.values.empty()
@@ -378,8 +382,8 @@ int runNewsheet(const std::vector<std::string>& arguments, std::ostream& out, st
     if (!added || !checkUseShapes(shapes, err)) return 1;
 
     if (!writeSheet(sheet, dest, command.replace, err)) return 1;
-    for (const PlacedRange& range : sheet.ranges)
-        out << range.upperName << " " << cornersText(range.corners) << "\n";
+    for (const worksheet::PlacedRange& range : sheet.ranges)
+        out << range.upperName << " " << worksheet::cornersText(range.corners) << "\n";
     return 0;
 }
 

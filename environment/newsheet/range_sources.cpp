@@ -95,12 +95,12 @@ int openCsvFile(const std::string& path, std::ostream& err) {
     return fd;
 }
 
-constexpr CsvLimits kLimits{kMostRows, kMostColumns, rangewriter::kMaxLabelLength};
+constexpr CsvLimits kLimits{kMostRows, kMostColumns, worksheet::kMaxLabelLength};
 
 // A CSV file read a record at a time through a window that always holds the next record whole
 // (or the file's end): memory stays the window's whatever the file's size.
 struct CsvFileReading {
-    rangewriter::OwnedDescriptor fd;
+    worksheet::OwnedDescriptor fd;
     std::string window;
     CsvCursor cursor;
     std::size_t bytesRead = 0;
@@ -131,7 +131,7 @@ void refill(CsvFileReading& reading) {
 }
 
 bool openReading(CsvFileReading& reading, const std::string& path, std::ostream& err) {
-    reading.fd = rangewriter::OwnedDescriptor(openCsvFile(path, err));
+    reading.fd = worksheet::OwnedDescriptor(openCsvFile(path, err));
     if (!reading.fd.isOpen()) return false;
     refill(reading);
     skipByteOrderMark(reading.cursor);
@@ -217,7 +217,7 @@ struct FirstRowFacts {
 
 // Where the cells of each column of a range lie, its rows counted from the range's first.
 struct CellPlaces {
-    rangewriter::ColumnTable below{};  // rows from 1 on
+    worksheet::ColumnTable below{};  // rows from 1 on
     std::bitset<kMostColumns> inFirstRow;
 
     void note(std::size_t row, std::size_t column) {
@@ -225,16 +225,16 @@ struct CellPlaces {
             inFirstRow.set(column);
             return;
         }
-        rangewriter::ColumnExtent& extent = below[column];
+        worksheet::ColumnExtent& extent = below[column];
         const auto at = static_cast<std::uint16_t>(row);
         if (!extent.used) extent = {true, at, at};
         extent.lastRow = at;
     }
     // The columns' rows once the first row is dropped or kept.
-    rangewriter::ColumnTable columns(bool firstRowDropped) const {
-        rangewriter::ColumnTable table{};
+    worksheet::ColumnTable columns(bool firstRowDropped) const {
+        worksheet::ColumnTable table{};
         for (std::size_t c = 0; c < kMostColumns; ++c) {
-            rangewriter::ColumnExtent extent = below[c];
+            worksheet::ColumnExtent extent = below[c];
             if (firstRowDropped) {
                 if (extent.used)
                     extent = {true, std::uint16_t(extent.firstRow - 1),
@@ -285,7 +285,7 @@ void visitCsvCells(CsvFileReading& reading, Visit visit, std::string& problem,
 struct CsvScan {
     std::size_t rows = 0, columns = 0;
     bool firstRowDropped = false;
-    rangewriter::ColumnTable places{};
+    worksheet::ColumnTable places{};
 };
 
 // The first reading: every rule of the file checked, its shape learnt; nullopt after a message.
@@ -351,7 +351,7 @@ void sayChanged(const std::string& path, std::ostream& err) {
 
 // The second reading: the cells of the file the scan checked, to put; false after a message
 // when the file no longer is what the scan found, or put refused a cell.
-bool putCsvCells(const std::string& path, const CsvScan& scan, const CellSink& put,
+bool putCsvCells(const std::string& path, const CsvScan& scan, const worksheet::CellSink& put,
                  std::uint16_t firstRow, std::ostream& err) {
     CsvFileReading reading;
     if (!openReading(reading, path, err)) return false;
@@ -360,7 +360,7 @@ bool putCsvCells(const std::string& path, const CsvScan& scan, const CellSink& p
     std::size_t rows = 0, columns = 0;
     bool changed = false, refused = false;
     const std::size_t skipped = scan.firstRowDropped ? 1 : 0;
-    RangeCell cell;
+    worksheet::RangeCell cell;
     visitCsvCells(
         reading,
         [&](std::size_t row, std::size_t column, const CsvField& field) {
@@ -386,7 +386,7 @@ bool putCsvCells(const std::string& path, const CsvScan& scan, const CellSink& p
 
 // The range-data file at path checked by the range writer's reader, open at its first cell; false
 // after a message (the reader's as newsheet's line).
-bool openRangeData(rangewriter::RangeDataFile& file, rangewriter::RangeDataSummary& summary,
+bool openRangeData(worksheet::RangeDataFile& file, worksheet::RangeDataSummary& summary,
                    const std::string& path, std::ostream& err) {
     // The range writer's reader opens the file itself: make sure that cannot block.
     struct stat info;
@@ -400,8 +400,8 @@ bool openRangeData(rangewriter::RangeDataFile& file, rangewriter::RangeDataSumma
     }
     // PUTRANGE's reader and its words, as newsheet's line.
     std::ostringstream said;
-    if (!rangewriter::checkRangeData(file, path, summary, said)) {
-        err << "newsheet: " << asOneLine(said.str()) << "\n";
+    if (!worksheet::checkRangeData(file, path, summary, said)) {
+        err << "newsheet: " << command_line::asOneLine(said.str()) << "\n";
         return false;
     }
     return true;
@@ -410,13 +410,13 @@ bool openRangeData(rangewriter::RangeDataFile& file, rangewriter::RangeDataSumma
 // Every cell of the range-data file that holds something, to visit(cell) in row order; false
 // after a message.
 template <typename Visit>
-bool visitRangeDataCells(const std::string& path, rangewriter::RangeDataSummary& summary,
+bool visitRangeDataCells(const std::string& path, worksheet::RangeDataSummary& summary,
                          std::uint16_t firstRow, std::ostream& err, Visit visit) {
-    rangewriter::RangeDataFile file;
+    worksheet::RangeDataFile file;
     if (!openRangeData(file, summary, path, err)) return false;
     struct Closer {
-        rangewriter::RangeDataFile& file;
-        ~Closer() { rangewriter::closeRangeData(file); }
+        worksheet::RangeDataFile& file;
+        ~Closer() { worksheet::closeRangeData(file); }
     } closer{file};
     if (summary.rowCount == 0) {
         err << "newsheet: " << path << " holds no rows\n";
@@ -427,18 +427,18 @@ bool visitRangeDataCells(const std::string& path, rangewriter::RangeDataSummary&
             << " columns; a worksheet has " << kMostColumns << "\n";
         return false;
     }
-    RangeCell cell;
+    worksheet::RangeCell cell;
     for (std::uint16_t r = 0; r < summary.rowCount; ++r) {
         for (std::uint16_t c = 0; c < summary.columnCount; ++c) {
-            rangewriter::CellValue value;
-            if (!rangewriter::readCellValue(file, c + 1 == summary.columnCount, value, err))
+            worksheet::CellValue value;
+            if (!worksheet::readCellValue(file, c + 1 == summary.columnCount, value, err))
                 return false;
-            if (value.kind == rangewriter::CellKind::Blank) continue;
+            if (value.kind == worksheet::CellKind::Blank) continue;
             cell.row = static_cast<std::uint16_t>(r + firstRow);
             cell.column = c;
-            cell.isLabel = value.kind == rangewriter::CellKind::Label;
-            cell.label = cell.isLabel ? std::string(rangewriter::cellLabel(value)) : std::string();
-            cell.number = cell.isLabel ? 0.0 : rangewriter::cellNumber(value);
+            cell.isLabel = value.kind == worksheet::CellKind::Label;
+            cell.label = cell.isLabel ? std::string(worksheet::cellLabel(value)) : std::string();
+            cell.number = cell.isLabel ? 0.0 : worksheet::cellNumber(value);
             if (!visit(cell)) return false;
         }
     }
@@ -451,7 +451,7 @@ std::optional<RangeContent> gathered(const std::optional<StreamedRange>& streame
     if (!streamed) return std::nullopt;
     RangeContent range{streamed->rows, streamed->columns, {}};
     const bool read = streamed->cells(
-        [&range](const RangeCell& cell) {
+        [&range](const worksheet::RangeCell& cell) {
             range.cells.push_back(cell);
             return true;
         },
@@ -465,48 +465,50 @@ std::optional<RangeContent> gathered(const std::optional<StreamedRange>& streame
 std::optional<StreamedRange> heldRange(std::optional<RangeContent> content) {
     if (!content) return std::nullopt;
     CellPlaces places;
-    for (const RangeCell& cell : content->cells) places.note(cell.row, cell.column);
+    for (const worksheet::RangeCell& cell : content->cells) places.note(cell.row, cell.column);
     const auto held = std::make_shared<const RangeContent>(*std::move(content));
-    return StreamedRange{held->rows, held->columns, places.columns(false),
-                         [held](const CellSink& put, std::uint16_t firstRow, std::ostream&) {
-                             for (RangeCell cell : held->cells) {
-                                 cell.row = static_cast<std::uint16_t>(cell.row + firstRow);
-                                 if (!put(cell)) return false;
-                             }
-                             return true;
-                         }};
+    return StreamedRange{
+        held->rows, held->columns, places.columns(false),
+        [held](const worksheet::CellSink& put, std::uint16_t firstRow, std::ostream&) {
+            for (worksheet::RangeCell cell : held->cells) {
+                cell.row = static_cast<std::uint16_t>(cell.row + firstRow);
+                if (!put(cell)) return false;
+            }
+            return true;
+        }};
 }
 
 std::optional<StreamedRange> streamCsvRange(const std::string& path, FirstCsvRow firstRow,
                                             std::ostream& err) {
     const std::optional<CsvScan> scan = scanCsv(path, firstRow, err);
     if (!scan) return std::nullopt;
-    return StreamedRange{
-        static_cast<std::uint16_t>(scan->rows), static_cast<std::uint16_t>(scan->columns),
-        scan->places,
-        [path, scan = *scan](const CellSink& put, std::uint16_t firstRow, std::ostream& said) {
-            return putCsvCells(path, scan, put, firstRow, said);
-        }};
+    return StreamedRange{static_cast<std::uint16_t>(scan->rows),
+                         static_cast<std::uint16_t>(scan->columns), scan->places,
+                         [path, scan = *scan](const worksheet::CellSink& put,
+                                              std::uint16_t firstRow, std::ostream& said) {
+                             return putCsvCells(path, scan, put, firstRow, said);
+                         }};
 }
 
 std::optional<StreamedRange> streamRangeDataRange(const std::string& path, std::ostream& err) {
-    rangewriter::RangeDataSummary summary;
+    worksheet::RangeDataSummary summary;
     CellPlaces places;
-    if (!visitRangeDataCells(path, summary, 0, err, [&places](const RangeCell& cell) {
+    if (!visitRangeDataCells(path, summary, 0, err, [&places](const worksheet::RangeCell& cell) {
             places.note(cell.row, cell.column);
             return true;
         }))
         return std::nullopt;
-    return StreamedRange{
-        summary.rowCount, summary.columnCount, places.columns(false),
-        [path, summary](const CellSink& put, std::uint16_t firstRow, std::ostream& said) {
-            rangewriter::RangeDataSummary again;
-            const bool read = visitRangeDataCells(path, again, firstRow, said, put);
-            const bool same =
-                again.rowCount == summary.rowCount && again.columnCount == summary.columnCount;
-            if (read && !same) sayChanged(path, said);
-            return read && same;
-        }};
+    return StreamedRange{summary.rowCount, summary.columnCount, places.columns(false),
+                         [path, summary](const worksheet::CellSink& put, std::uint16_t firstRow,
+                                         std::ostream& said) {
+                             worksheet::RangeDataSummary again;
+                             const bool read =
+                                 visitRangeDataCells(path, again, firstRow, said, put);
+                             const bool same = again.rowCount == summary.rowCount &&
+                                               again.columnCount == summary.columnCount;
+                             if (read && !same) sayChanged(path, said);
+                             return read && same;
+                         }};
 }
 
 std::optional<RangeContent> readCsvRange(const std::string& path, FirstCsvRow firstRow,

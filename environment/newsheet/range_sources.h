@@ -17,7 +17,7 @@ namespace environment {
 struct RangeContent {
     std::uint16_t rows = 0;
     std::uint16_t columns = 0;
-    std::vector<RangeCell> cells;  // row by row, left to right
+    std::vector<worksheet::RangeCell> cells;  // row by row, left to right
 };
 
 // The largest range newsheet reads: rows of the tallest worksheet kind, columns A to IV.
@@ -46,11 +46,12 @@ std::optional<RangeContent> readRangeDataRange(const std::string& path, std::ost
 struct StreamedRange {
     std::uint16_t rows = 0;
     std::uint16_t columns = 0;
-    rangewriter::ColumnTable places{};  // the rows of each column's cells, inside the range
+    worksheet::ColumnTable places{};  // the rows of each column's cells, inside the range
     // Reads the file again and hands every cell, row by row, to put, its row moved down by
     // firstRow; false after a message on err when the file has changed since, or once put has
     // refused a cell.
-    std::function<bool(const CellSink& put, std::uint16_t firstRow, std::ostream& err)> cells;
+    std::function<bool(const worksheet::CellSink& put, std::uint16_t firstRow, std::ostream& err)>
+        cells;
 };
 
 // A range whose cells are held already, handed out as a streamed range's are.

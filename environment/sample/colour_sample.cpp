@@ -52,7 +52,7 @@ testkit::Bytes colourWorksheet() {
         for (std::uint16_t c = 0; c < 3; ++c)
             cells.push_back(numberCell(c, std::uint16_t(13 + r), records[r][c]));
     return testkit::worksheetBytes(
-        rangewriter::WorksheetKind::Wks,
+        worksheet::WorksheetKind::Wks,
         {{"TRAINDATA", {0, 3, 9, 9}}, {"TESTDATA", {0, 13, 2, 19}}, {"RESULTS", {4, 13, 10, 19}}},
         cells);
 }

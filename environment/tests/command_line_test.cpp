@@ -316,7 +316,7 @@ TEST_F(CommandLines, UseOnEveryKindOfWorksheet) {
             cells.push_back(testkit::numberCell(column, row, (row + column) % 2));
     ASSERT_TRUE(testkit::saveWorksheet(
         "SHORT.WKS",
-        testkit::worksheetBytes(rangewriter::WorksheetKind::Wks,
+        testkit::worksheetBytes(worksheet::WorksheetKind::Wks,
                                 {{"TESTDATA", {0, 0, 1, 3}}, {"RESULTS", {3, 0, 3, 2}}}, cells)));
     sheet({"WIDE.WKS", "TESTDATA=train.csv", "RESULTS=4x1"});
     sheet({"TWO.WKS", "TESTDATA=questions.csv", "RESULTS=4x2"});

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 using namespace environment;
 using namespace testkit;
 using WorksheetBytes = testkit::Bytes;
-using rangewriter::WorksheetKind;
-namespace opcode = rangewriter::opcode;
+using worksheet::WorksheetKind;
+namespace opcode = worksheet::opcode;
 
 const fs::path kSamples = ORVALE_SAMPLE_WORKSHEETS;
 
@@ -178,11 +178,12 @@ TEST(Getrange, FailsWithAMessageAndLeavesAnEarlierOutputAsItWas) {
 TEST(Getrange, FindsAFileNamedInAnotherCaseOnlyWhenItIsTheOnlyOne) {
     Folder folder;
     std::ofstream(folder.path / "Results.Wks") << "x";
-    EXPECT_EQ(findFileIgnoringCase((folder.path / "RESULTS.WKS").string()),
+    EXPECT_EQ(worksheet::findFileIgnoringCase((folder.path / "RESULTS.WKS").string()),
               (folder.path / "Results.Wks").string());
     std::ofstream(folder.path / "results.wks") << "y";
-    EXPECT_EQ(findFileIgnoringCase((folder.path / "RESULTS.WKS").string()), std::nullopt);
-    EXPECT_EQ(findFileIgnoringCase((folder.path / "results.wks").string()),
+    EXPECT_EQ(worksheet::findFileIgnoringCase((folder.path / "RESULTS.WKS").string()),
+              std::nullopt);
+    EXPECT_EQ(worksheet::findFileIgnoringCase((folder.path / "results.wks").string()),
               (folder.path / "results.wks").string());
 }
 
@@ -270,19 +271,19 @@ TEST(Getrange, WritesTheRangeAsCsvFromEachKind) {
 // else; numbers come out in the fewest digits that read back to the same double.
 TEST(Getrange, CsvQuotesLabelsThatNeedItAndKeepsEveryDigitOfNumbers) {
     const auto label = [](std::string text) {
-        rangewriter::CellContent cell;
+        worksheet::CellContent cell;
         cell.opcode = opcode::kLabel;
         cell.text = std::move(text);
         return cell;
     };
     const auto number = [](double value) {
-        rangewriter::CellContent cell;
+        worksheet::CellContent cell;
         cell.opcode = opcode::kNumber;
         cell.number = value;
         return cell;
     };
     const struct {
-        rangewriter::CellContent cell;
+        worksheet::CellContent cell;
         const char* field;
     } cases[] = {
         {label("plain words"), "plain words"},
@@ -310,9 +311,9 @@ TEST(Getrange, CsvQuotesLabelsThatNeedItAndKeepsEveryDigitOfNumbers) {
         {number(NAN), "NA"},
     };
     for (const auto& c : cases) {
-        RangeCells range{1, 2, {}};
+        worksheet::RangeCells range{1, 2, {}};
         range.cells[{0, 1}] = c.cell;
-        EXPECT_EQ(csvText(range), std::string(",") + c.field + "\r\n") << c.field;
+        EXPECT_EQ(worksheet::csvText(range), std::string(",") + c.field + "\r\n") << c.field;
         if (c.cell.opcode == opcode::kNumber && std::isfinite(c.cell.number)) {
             EXPECT_EQ(std::strtod(c.field, nullptr), c.cell.number) << c.field;
         }

@@ -29,7 +29,7 @@ using namespace environment;
 using namespace testkit;
 using WorksheetBytes = testkit::Bytes;
 namespace headless = console::headless;
-using rangewriter::WorksheetKind;
+using worksheet::WorksheetKind;
 
 // Row 1 headings; TRAINDATA A2:C5; TESTDATA A8:B11 and RESULTS D8:D11, with headings on row 7.
 WorksheetBytes exclusiveOrSheet(const std::vector<std::vector<double>>& records,

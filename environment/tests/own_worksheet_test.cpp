@@ -14,8 +14,8 @@
 namespace {
 
 using namespace testkit;
-using rangewriter::WorksheetKind;
-namespace opcode = rangewriter::opcode;
+using worksheet::WorksheetKind;
+namespace opcode = worksheet::opcode;
 
 // Exclusive or as another program saves it: its own record after BOF, a 16-byte RANGE, a heading
 // row; the training records in A2..C5 (formatted numbers), the questions in A8..B11, room for the

@@ -47,7 +47,7 @@ void writeSource(const std::string& path, int rows) {
         }
     }
     const auto last = static_cast<std::uint16_t>(rows - 1);
-    testkit::saveWorksheet(path, testkit::worksheetBytes(rangewriter::WorksheetKind::Wk1,
+    testkit::saveWorksheet(path, testkit::worksheetBytes(worksheet::WorksheetKind::Wk1,
                                                          {{"DATA", {0, 0, 7, last}}}, cells));
 }
 

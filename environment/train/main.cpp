@@ -7,7 +7,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    if (environment::isCommandLine(argc, argv))
+    if (command_line::isCommandLine(argc, argv))
         return environment::runTrainCommand(std::vector<std::string>(argv + 1, argv + argc),
                                             std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
     int status = 0;

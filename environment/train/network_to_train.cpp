@@ -6,7 +6,7 @@ namespace environment {
 
 NetworkToTrain networkToTrain(const std::string& networkName) {
     NetworkToTrain found;
-    const std::optional<std::string> path = findFileIgnoringCase(networkName);
+    const std::optional<std::string> path = worksheet::findFileIgnoringCase(networkName);
     if (!path) {
         found.problem = networkName + " file not found.  You must CREATE it first.";
         return found;

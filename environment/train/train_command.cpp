@@ -143,7 +143,7 @@ struct CurveFiles {
     bool wanted() const { return history != nullptr || plot != nullptr; }
 };
 
-CurveFiles curveFilesOf(const Arguments& read) {
+CurveFiles curveFilesOf(const command_line::Arguments& read) {
     const auto named = [&read](const char* name) -> const std::string* {
         const auto found = read.values.find(name);
         return found == read.values.end() ? nullptr : &found->second;
@@ -170,23 +170,25 @@ bool writeCurveFiles(const CurveFiles& files, const LearningCurve& curve,
 
 }  // namespace
 
-std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& options) {
+std::string readTrainingOptions(const command_line::Arguments& arguments,
+                                TrainingOptions& options) {
     const auto value = [&arguments](const char* name) -> const std::string* {
         const auto found = arguments.values.find(name);
         return found == arguments.values.end() ? nullptr : &found->second;
     };
     if (const std::string* text = value("--target")) {
-        options.targetPercent = decimalIn(*text, 0, 100);
+        options.targetPercent = command_line::decimalIn(*text, 0, 100);
         if (!options.targetPercent)
             return "--target needs a percentage from 0 to 100, not '" + *text + "'";
     }
     if (const std::string* text = value("--tolerance")) {
-        const std::optional<double> tolerance = decimalIn(*text, 0, 100);
+        const std::optional<double> tolerance = command_line::decimalIn(*text, 0, 100);
         if (!tolerance) return "--tolerance needs a percentage from 0 to 100, not '" + *text + "'";
         options.tolerancePercent = *tolerance;
     }
     if (const std::string* text = value("--max-cycles")) {
-        const std::optional<std::int64_t> cycles = wholeNumberIn(*text, 1, 2147483647);
+        const std::optional<std::int64_t> cycles =
+            command_line::wholeNumberIn(*text, 1, 2147483647);
         if (!cycles)
             return "--max-cycles needs a whole number from 1 to 2147483647, not '" + *text + "'";
         options.maxCycles = *cycles;
@@ -206,8 +208,9 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
                     bool terminal) {
     std::vector<std::string> optionNames = kTrainingOptionNames;
     optionNames.insert(optionNames.end(), kCurveOptionNames.begin(), kCurveOptionNames.end());
-    const Arguments read = readArguments(arguments, optionNames, {});
-    if (const std::optional<int> status = answerHelpOrVersion(read, kUsage, "train 1.0", out))
+    const command_line::Arguments read = command_line::readArguments(arguments, optionNames, {});
+    if (const std::optional<int> status =
+            command_line::answerHelpOrVersion(read, kUsage, "train 1.0", out))
         return *status;
     TrainingOptions options;
     std::string problem = read.problem;
@@ -219,7 +222,7 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
         err << "train: " << problem << ".\n";
         return 1;
     }
-    NetworkToTrain chosen = networkToTrain(networkFileName(read.words[0]));
+    NetworkToTrain chosen = networkToTrain(command_line::networkFileName(read.words[0]));
     if (!chosen.problem.empty()) {
         err << "train: " << chosen.problem << "\n";
         return 1;
@@ -263,7 +266,8 @@ int runTrainCommand(const std::vector<std::string>& arguments, std::ostream& out
     const std::string outside = outsideText(run.network, progress, rule.tolerancePercent);
     if (!outside.empty()) out << outside << "\n";
     if (!writeCurveFiles(curveFiles, curve, chosen.path, err)) return 1;
-    return statusAfterReport(out, err, "train", reason == StopReason::Reached ? 0 : 2);
+    return command_line::statusAfterReport(out, err, "train",
+                                           reason == StopReason::Reached ? 0 : 2);
 }
 
 }  // namespace environment

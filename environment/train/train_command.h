@@ -26,7 +26,7 @@ extern const std::vector<std::string> kTrainingOptionNames;
 
 // Reads the training options from arguments read with kTrainingOptionNames; returns "" or the
 // problem, e.g. "--target needs a percentage from 0 to 100, not 'x'".
-std::string readTrainingOptions(const Arguments& arguments, TrainingOptions& options);
+std::string readTrainingOptions(const command_line::Arguments& arguments, TrainingOptions& options);
 
 // The whole program on its arguments (without the program's name). Trains until the stop rule
 // holds, the limit of cycles is reached or an interrupt (SIGINT, SIGTERM) comes; reports on out

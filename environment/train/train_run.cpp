@@ -143,7 +143,7 @@ void trainNetworkFile() {
     const double target = storedTarget(chosen->network);
     const std::optional<double> targetAnswer =
         askPercent("Enter target average error, 0-100 % (Enter = " +
-                       use::shortestWrittenForm(static_cast<float>(target)) + "): ",
+                       worksheet::shortestWrittenForm(static_cast<float>(target)) + "): ",
                    "The target average error", target);
     if (!targetAnswer) return;
     const std::optional<double> tolerance =

@@ -155,11 +155,11 @@ void BM_PutrangeProgram(benchmark::State& state) {
 BENCHMARK(BM_PutrangeProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MergeInProcess(benchmark::State& state) {
-    rangewriter::PutrangeNames names{largeSource(), "data", makeRangeData(),
-                                     folder() + "/merged.wk1", false};
+    putrange::PutrangeNames names{largeSource(), "data", makeRangeData(), folder() + "/merged.wk1",
+                                  false};
     for (auto _ : state) {
         std::ostringstream out, err;
-        if (rangewriter::rangeWriterRun(names, out, err) != 0) state.SkipWithError("merge failed");
+        if (putrange::rangeWriterRun(names, out, err) != 0) state.SkipWithError("merge failed");
     }
 }
 BENCHMARK(BM_MergeInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,17 +16,17 @@ void putWord(Bytes& out, std::uint16_t word) {
 }
 
 // BOF, RANGE, CPI (WK1, WR1) and the name R at B2:C3: the records a search has to pass.
-Bytes validStart(rangewriter::WorksheetKind kind) {
+Bytes validStart(worksheet::WorksheetKind kind) {
     Bytes out;
     for (std::uint16_t w :
-         {0, 2, static_cast<int>(rangewriter::versionCode(kind)), 6, 8, 0, 0, 4, 4}) {
+         {0, 2, static_cast<int>(worksheet::versionCode(kind)), 6, 8, 0, 0, 4, 4}) {
         putWord(out, static_cast<std::uint16_t>(w));
     }
-    if (rangewriter::hasCpi(kind)) {
+    if (worksheet::hasCpi(kind)) {
         putWord(out, 0x96);
         putWord(out, 0);
     }
-    bool nname = kind != rangewriter::WorksheetKind::Wks;
+    bool nname = kind != worksheet::WorksheetKind::Wks;
     putWord(out, nname ? 0x47 : 0x0B);
     putWord(out, nname ? 25 : 24);
     Bytes name(16, 0);
@@ -51,7 +51,7 @@ bool endsWithEof(const Bytes& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace rangewriter;
+    using namespace worksheet;
     if (size == 0) return 0;
     static const char* const kExtensions[4] = {"wks", "wk1", "wrk", "wr1"};
     const int kindIndex = data[0] & 3;
@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         kData.size());
 
     std::ostream messages(nullptr);
-    PutrangeNames names{source, "r", rangeData, destination, false};
-    int status = rangeWriterRun(names, messages, messages);
+    putrange::PutrangeNames names{source, "r", rangeData, destination, false};
+    int status = putrange::rangeWriterRun(names, messages, messages);
     if (fuzzing::readWhole(source) != sheet) std::abort();
     bool exists = std::filesystem::exists(destination);
     if (status == 1 && exists) std::abort();

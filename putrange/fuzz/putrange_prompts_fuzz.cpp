@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     prepareScratchFolder();
     std::istringstream in(typed);
     std::ostream quiet(nullptr);
-    rangewriter::runPutrange({}, in, quiet, quiet);
+    putrange::runPutrange({}, in, quiet, quiet);
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
         const std::string name = entry.path().filename().string();
         if (name != "s.wks" && name != "d.tva") std::filesystem::remove_all(entry.path());

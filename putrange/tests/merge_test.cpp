@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace rangewriter;
+using namespace worksheet;
 using namespace rwtest;
 
 std::string cellName(std::uint16_t column, std::uint16_t row) {
@@ -58,10 +58,10 @@ MergeRun runMerge(const ScratchDir& dir, const Sheet* source, const std::string&
     std::string sourcePath = dir / ("src." + extension);
     if (source != nullptr) writeFile(sourcePath, source->bytes);
     writeFile(dir / "d.tva", tva);
-    PutrangeNames names{sourcePath, rangeName, dir / "d.tva", dir / "out", true};
+    putrange::PutrangeNames names{sourcePath, rangeName, dir / "d.tva", dir / "out", true};
     std::ostringstream out, err;
     MergeRun run;
-    run.status = rangeWriterRun(names, out, err);
+    run.status = putrange::rangeWriterRun(names, out, err);
     run.out = out.str();
     run.err = err.str();
     if (source != nullptr) {

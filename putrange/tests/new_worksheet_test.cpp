@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace rangewriter;
+using namespace worksheet;
 using namespace rwtest;
 
 Bytes newWorksheet(WorksheetKind kind, std::uint16_t rows, std::uint16_t columns) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace rangewriter;
+using namespace worksheet;
 using namespace rwtest;
 
 struct CheckCase {

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace rangewriter;
+using namespace worksheet;
 using namespace rwtest;
 
 TEST(WorksheetKinds, ComeFromTheTextAfterTheFirstDot) {

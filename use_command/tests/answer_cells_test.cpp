@@ -142,12 +142,12 @@ TEST(AnswersOfEveryRecord, BeyondTheBoundTheRecordThatFailsIsNamed) {
 
 TEST(AnswerCells, AreTheAnswersAsTheirWrittenFormReads) {
     const std::vector<float> answers = {0.1f, -2.5f, 1234.5625f};
-    const rangewriter::DataCells cells = use::answerCells(answers);
-    rangewriter::CellValue cell;
+    const worksheet::DataCells cells = use::answerCells(answers);
+    worksheet::CellValue cell;
     for (float answer : answers) {
         ASSERT_TRUE(cells(false, cell));
-        EXPECT_EQ(cell.kind, rangewriter::CellKind::Number);
-        EXPECT_EQ(rangewriter::cellNumber(cell), readBack(answer));
+        EXPECT_EQ(cell.kind, worksheet::CellKind::Number);
+        EXPECT_EQ(worksheet::cellNumber(cell), readBack(answer));
     }
 }
 

@@ -6,7 +6,7 @@
 #include <ostream>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace rangewriter;
+    using namespace worksheet;
     const std::string path = fuzzing::scratchFolder() + "/d.tva";
     fuzzing::writeWhole(path, data, size);
     std::ostream messages(nullptr);

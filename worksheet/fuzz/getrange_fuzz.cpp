@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     std::ostringstream err;
-    for (const auto form : {environment::RangeTextForm::RangeData, environment::RangeTextForm::Csv})
-        environment::readRangeText(path, environment_fuzz::sheetNameFor(data, size), "DATA", form,
-                                   err);
+    for (const auto form : {worksheet::RangeTextForm::RangeData, worksheet::RangeTextForm::Csv})
+        worksheet::readRangeText(path, environment_fuzz::sheetNameFor(data, size), "DATA", form,
+                                 err);
     std::remove(path.c_str());
     return 0;
 }

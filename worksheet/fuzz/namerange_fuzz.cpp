@@ -27,21 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* sourceName = environment_fuzz::sheetNameFor(data, size);
     save(path, data, size);
     std::ostringstream err;
-    const std::optional<environment::SheetFile> sheet =
-        environment::readSheetFile(path, sourceName, err);
+    const std::optional<worksheet::SheetFile> sheet =
+        worksheet::readSheetFile(path, sourceName, err);
     if (sheet) {
-        const std::vector<environment::NameEdit> edits = {{"DATA", {{1, 2, 3, 4}}}};
+        const std::vector<worksheet::NameEdit> edits = {{"DATA", {{1, 2, 3, 4}}}};
         std::vector<std::uint8_t> written;
-        rangewriter::ByteWriter out;
-        rangewriter::openMemoryWriter(out, written);
-        if (!environment::writeNamedSheet(*sheet, edits, out) || !rangewriter::flushWriter(out))
+        worksheet::ByteWriter out;
+        worksheet::openMemoryWriter(out, written);
+        if (!worksheet::writeNamedSheet(*sheet, edits, out) || !worksheet::flushWriter(out))
             std::abort();
         save(path, written.data(), written.size());
-        const std::optional<environment::SheetFile> again =
-            environment::readSheetFile(path, sourceName, err);
-        if (!again || !environment::normalisationsOf(*again).empty()) std::abort();
-        rangewriter::WorksheetReader reader;
-        if (!rangewriter::openWorksheet(reader, path) || !rangewriter::lookUpRange(reader, "DATA"))
+        const std::optional<worksheet::SheetFile> again =
+            worksheet::readSheetFile(path, sourceName, err);
+        if (!again || !worksheet::normalisationsOf(*again).empty()) std::abort();
+        worksheet::WorksheetReader reader;
+        if (!worksheet::openWorksheet(reader, path) || !worksheet::lookUpRange(reader, "DATA"))
             std::abort();
     }
     std::remove(path.c_str());

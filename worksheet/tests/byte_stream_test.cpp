@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace rangewriter;
+using namespace worksheet;
 using testkit::fileText;
 using testkit::ScratchFolder;
 using testkit::writeFile;

@@ -13,10 +13,10 @@
 
 namespace {
 
-using environment::writeCsvNumber;
+using worksheet::writeCsvNumber;
 
 std::string csvNumber(double value) {
-    char text[environment::kCsvNumberRoom];
+    char text[worksheet::kCsvNumberRoom];
     return std::string(text, writeCsvNumber(text, value));
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using use::shortestWrittenForm;
+using worksheet::shortestWrittenForm;
 
 TEST(ShortestWrittenForm, WritesTheFormsOfTheDataFiles) {
     const struct {

@@ -24,7 +24,7 @@ extern char** environ;
 namespace {
 
 using namespace testkit;
-using rangewriter::WorksheetKind;
+using worksheet::WorksheetKind;
 
 constexpr int kRows = 2000;
 constexpr int kColumns = 52;

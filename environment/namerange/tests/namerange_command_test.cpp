@@ -20,8 +20,8 @@ namespace {
 
 using namespace testkit;
 using namespace std::chrono_literals;
-using rangewriter::WorksheetKind;
-namespace opcode = rangewriter::opcode;
+using worksheet::WorksheetKind;
+namespace opcode = worksheet::opcode;
 
 struct Outcome {
     int status = 0;
@@ -136,7 +136,7 @@ TEST(NameRecords, KeepTheFormTheWorksheetUses) {
         {"D.WR1", unnamedSheet, opcode::kNname, 25},
     };
     for (const auto& c : cases) {
-        writeFile(c.file, c.build(*rangewriter::worksheetKindOf(c.file)));
+        writeFile(c.file, c.build(*worksheet::worksheetKindOf(c.file)));
         ASSERT_EQ(namerange({c.file, "X=B2..C3"}).status, 0) << c.file;
         const std::vector<Record> records = parseRecords(fileBytes(c.file));
         const auto x = std::find_if(records.begin(), records.end(), [](const Record& r) {
@@ -147,7 +147,7 @@ TEST(NameRecords, KeepTheFormTheWorksheetUses) {
         EXPECT_EQ(x->body.size(), c.length) << c.file;
         // Before the first cell, so that a range lookup finds it.
         EXPECT_TRUE(std::none_of(records.begin(), x, [](const Record& r) {
-            return rangewriter::isCellRecord(r.code);
+            return worksheet::isCellRecord(r.code);
         })) << c.file;
     }
 }
@@ -349,7 +349,7 @@ protected:
 TEST_P(Refusals, SayWhyAndLeaveEveryFileAsItWas) {
     const RefusalCase& c = GetParam();
     const std::string worksheet = c.arguments[0];
-    const auto kind = rangewriter::worksheetKindOf(worksheet).value_or(WorksheetKind::Wk1);
+    const auto kind = worksheet::worksheetKindOf(worksheet).value_or(WorksheetKind::Wk1);
     const Bytes source = c.build(kind);
     if (worksheet != "GONE.WK1") writeFile(worksheet, source);
     writeFile("EXISTS.WK1", "something else\n");

@@ -19,8 +19,8 @@
 namespace {
 
 using namespace testkit;
-using rangewriter::WorksheetKind;
-namespace opcode = rangewriter::opcode;
+using worksheet::WorksheetKind;
+namespace opcode = worksheet::opcode;
 
 constexpr std::uint8_t kFixed2 = 0x02;  // fixed, 2 decimals
 constexpr std::uint8_t kDate = 0x72;    // the special format D1 (day-month-year)
@@ -157,8 +157,8 @@ protected:
 
 TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood) {
     const NormalisationCase& c = GetParam();
-    const WorksheetKind kind = *rangewriter::worksheetKindOf(c.file);
-    const std::string extension = rangewriter::extensionOf(c.file);
+    const WorksheetKind kind = *worksheet::worksheetKindOf(c.file);
+    const std::string extension = worksheet::extensionOf(c.file);
     const Bytes source = worksheet(kind, c.head, c.tail, c.trailer);
     writeFile(c.file, source);
     std::ostringstream out, err;
@@ -177,7 +177,7 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
     EXPECT_EQ(written[0].code, opcode::kBof);
     EXPECT_EQ(written[1].code, opcode::kRange);
     EXPECT_EQ(written[1].body, (Bytes{0, 0, 0, 0, 3, 0, 4, 0}));
-    if (rangewriter::hasCpi(kind)) {
+    if (worksheet::hasCpi(kind)) {
         EXPECT_EQ(written[2].code, opcode::kCpi);
         EXPECT_EQ(written[2].body, cpiBody());
     }
@@ -189,12 +189,12 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
     EXPECT_EQ(Bytes(namedBytes.end() - ending, namedBytes.end()),
               Bytes(source.end() - ending, source.end()));
 
-    const std::optional<std::vector<environment::RangeName>> names =
-        environment::readRangeNames("NAMED" + extension, "NAMED" + extension, err);
+    const std::optional<std::vector<worksheet::RangeName>> names =
+        worksheet::readRangeNames("NAMED" + extension, "NAMED" + extension, err);
     ASSERT_TRUE(names) << err.str();
     ASSERT_FALSE(names->empty());
     EXPECT_EQ(names->back().name, "DATA");
-    EXPECT_EQ(environment::cornersText(names->back().corners), "B2..C3");
+    EXPECT_EQ(worksheet::cornersText(names->back().corners), "B2..C3");
 
     // PUTRANGE writes into the named range; the readers nobody here wrote see every cell as it was
     // before the naming, and after PUTRANGE a change in the range's cells only.
@@ -205,7 +205,7 @@ TEST_P(Normalisation, WritesTheFormPutrangeAcceptsWithEveryOtherRecordAsItStood)
         << fileText("putrange.err");
     std::ostringstream ignored;
     const std::optional<std::string> merged =
-        environment::readRangeAsText("MERGED" + extension, "MERGED" + extension, "DATA", ignored);
+        worksheet::readRangeAsText("MERGED" + extension, "MERGED" + extension, "DATA", ignored);
     EXPECT_EQ(merged.value_or(ignored.str()), "2,2\r\n1,\"x\"\r\n,2.5\r\n");
 
     const CellMap dataCells = {{{1, 1}, ""}, {{1, 2}, ""}, {{2, 1}, ""}, {{2, 2}, ""}};
@@ -261,7 +261,7 @@ TEST_P(RealSamples, NamedTakePutrangeWithEveryOtherCellAsItWas) {
     const SampleCase& c = GetParam();
     const std::filesystem::path sample = kSamples / c.file;
     if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample " << sample;
-    const std::string extension = rangewriter::extensionOf(c.file);
+    const std::string extension = worksheet::extensionOf(c.file);
     writeFile(c.file, fileBytes(sample));
     std::ostringstream out, err;
     ASSERT_EQ(environment::runNamerange(

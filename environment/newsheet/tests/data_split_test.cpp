@@ -31,8 +31,8 @@ Outcome newsheet(const std::vector<std::string>& arguments) {
 
 std::string rangeCsv(const std::string& sheet, const char* name) {
     std::ostringstream err;
-    const auto range = readRange(sheet, sheet, name, err);
-    return range ? csvText(*range) : "no range: " + err.str();
+    const auto range = worksheet::readRange(sheet, sheet, name, err);
+    return range ? worksheet::csvText(*range) : "no range: " + err.str();
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace environment;
-using rangewriter::WorksheetKind;
+using worksheet::WorksheetKind;
 
 using testkit::fileText;
 using testkit::haveTool;
@@ -56,21 +56,21 @@ TEST_F(Newsheet, WritesTheRangesOneBelowTheOtherInEachKind) {
         EXPECT_EQ(run.err, "");
 
         std::ostringstream err;
-        const auto names = readRangeNames(sheet, sheet, err);
+        const auto names = worksheet::readRangeNames(sheet, sheet, err);
         ASSERT_TRUE(names) << err.str();
         std::string listing;
-        for (const RangeName& name : *names)
-            listing += name.name + " " + cornersText(name.corners) + "\n";
+        for (const worksheet::RangeName& name : *names)
+            listing += name.name + " " + worksheet::cornersText(name.corners) + "\n";
         EXPECT_EQ(listing, run.out) << k.extension;
-        const auto data = readRange(sheet, sheet, "data", err);
-        const auto more = readRange(sheet, sheet, "more", err);
-        const auto results = readRange(sheet, sheet, "results", err);
+        const auto data = worksheet::readRange(sheet, sheet, "data", err);
+        const auto more = worksheet::readRange(sheet, sheet, "more", err);
+        const auto results = worksheet::readRange(sheet, sheet, "results", err);
         ASSERT_TRUE(data && more && results) << err.str();
         EXPECT_EQ(
-            csvText(*data),
+            worksheet::csvText(*data),
             "size,\"weight, kg\",note\r\n1,2.5,\r\n-3,1000,\"say \"\"hi\"\"\"\r\n,0.25,x\r\n");
-        EXPECT_EQ(rangeDataText(*more), kRangeData);
-        EXPECT_EQ(rangeDataText(*results), "2,3\r\n,,\r\n,,\r\n");
+        EXPECT_EQ(worksheet::rangeDataText(*more), kRangeData);
+        EXPECT_EQ(worksheet::rangeDataText(*results), "2,3\r\n,,\r\n,,\r\n");
     }
 }
 
@@ -118,14 +118,15 @@ TEST_F(Newsheet, PutrangeWritesIntoItsRanges) {
         ASSERT_EQ(newsheet({sheet, "TESTDATA=test.csv", "RESULTS=3x1"}).status, 0);
         std::ostringstream screen, err;
         std::istringstream keys;
-        ASSERT_EQ(
-            rangewriter::runPutrange({sheet, "results", "answers.tva", out}, keys, screen, err), 0)
+        ASSERT_EQ(putrange::runPutrange({sheet, "results", "answers.tva", out}, keys, screen, err),
+                  0)
             << err.str();
-        const auto test = readRange(out, out, "testdata", err);
-        const auto results = readRange(out, out, "results", err);
+        const auto test = worksheet::readRange(out, out, "testdata", err);
+        const auto results = worksheet::readRange(out, out, "results", err);
         ASSERT_TRUE(test && results) << err.str();
-        EXPECT_EQ(csvText(*test), "1,2\r\n3,4\r\n5,6\r\n") << k.extension;
-        EXPECT_EQ(rangeDataText(*results), "3,1\r\n.5\r\n-1.25\r\n\"none\"\r\n") << k.extension;
+        EXPECT_EQ(worksheet::csvText(*test), "1,2\r\n3,4\r\n5,6\r\n") << k.extension;
+        EXPECT_EQ(worksheet::rangeDataText(*results), "3,1\r\n.5\r\n-1.25\r\n\"none\"\r\n")
+            << k.extension;
     }
 }
 
@@ -135,13 +136,13 @@ TEST_F(Newsheet, OneEmptyRangeIsTheRangeWritersNewWorksheet) {
         const std::string sheet = std::string("empty.") + k.extension;
         ASSERT_EQ(newsheet({sheet, "results=7x3"}).status, 0);
         std::vector<std::uint8_t> expected;
-        rangewriter::ByteWriter out;
-        rangewriter::openMemoryWriter(out, expected);
-        rangewriter::RangeDataSummary summary;
+        worksheet::ByteWriter out;
+        worksheet::openMemoryWriter(out, expected);
+        worksheet::RangeDataSummary summary;
         summary.rowCount = 7;
         summary.columnCount = 3;
-        ASSERT_TRUE(rangewriter::encodeNewWorksheet(out, k.kind, "RESULTS", summary) &&
-                    rangewriter::closeWriter(out));
+        ASSERT_TRUE(worksheet::encodeNewWorksheet(out, k.kind, "RESULTS", summary) &&
+                    worksheet::closeWriter(out));
         EXPECT_EQ(fileText(sheet), std::string(expected.begin(), expected.end())) << k.extension;
     }
 }
@@ -251,10 +252,10 @@ TEST_F(Newsheet, KeepsEveryCellOfGetrangesCsv) {
     writeFile("d.csv", csv);
     ASSERT_EQ(newsheet({"a.wk1", "X=d.csv"}).status, 0);
     std::ostringstream err;
-    const auto range = readRange("a.wk1", "a.wk1", "X", err);
+    const auto range = worksheet::readRange("a.wk1", "a.wk1", "X", err);
     ASSERT_TRUE(range) << err.str();
-    EXPECT_EQ(csvText(*range), "12,\"12\",\"007\",7,NA,\"NA\",ERR,,\"\",\" x \",x\r\n");
-    EXPECT_EQ(rangeDataText(*range),
+    EXPECT_EQ(worksheet::csvText(*range), "12,\"12\",\"007\",7,NA,\"NA\",ERR,,\"\",\" x \",x\r\n");
+    EXPECT_EQ(worksheet::rangeDataText(*range),
               "1,11\r\n12,\"12\",\"007\",7,NA,\"NA\",ERR,,\"\",\" x \",\"x\"\r\n");
 }
 
@@ -265,9 +266,9 @@ TEST_F(Newsheet, TakesOnlyNAAndERRAsSpecialValues) {
     writeFile("d.csv", csv);
     ASSERT_EQ(newsheet({"a.wk1", "X=d.csv"}).status, 0);
     std::ostringstream err;
-    const auto range = readRange("a.wk1", "a.wk1", "X", err);
+    const auto range = worksheet::readRange("a.wk1", "a.wk1", "X", err);
     ASSERT_TRUE(range) << err.str();
-    EXPECT_EQ(rangeDataText(*range),
+    EXPECT_EQ(worksheet::rangeDataText(*range),
               "1,13\r\nNA,ERR,\"nan\",\"NaN\",\"NAN\",\"na\",\"Na\",\"nA\",\"err\",\"Err\",\"eRR\","
               "\"NA \",\"NA\"\r\n");
 }
@@ -317,11 +318,11 @@ TEST_F(Newsheet, LeavesOutOrKeepsAHeadingRowWhenTold) {
         ASSERT_EQ(run.status, 0) << c.option << run.err;
         EXPECT_EQ(run.out, c.placed) << c.option;
         std::ostringstream err;
-        const auto train = readRange("s.wks", "s.wks", "TRAINDATA", err);
-        const auto test = readRange("s.wks", "s.wks", "TESTDATA", err);
+        const auto train = worksheet::readRange("s.wks", "s.wks", "TRAINDATA", err);
+        const auto test = worksheet::readRange("s.wks", "s.wks", "TESTDATA", err);
         ASSERT_TRUE(train && test) << err.str();
-        EXPECT_EQ(csvText(*train), c.train) << c.option;
-        EXPECT_EQ(csvText(*test), "1,1\r\n0,1\r\n") << c.option;
+        EXPECT_EQ(worksheet::csvText(*train), c.train) << c.option;
+        EXPECT_EQ(worksheet::csvText(*test), "1,1\r\n0,1\r\n") << c.option;
     }
 }
 
@@ -358,7 +359,7 @@ TEST_F(Newsheet, ReplacesAWorksheetOnlyWhenTold) {
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_EQ(replaced.out, "A A1..A1\n");
     std::ostringstream err;
-    EXPECT_TRUE(readRange("mine.wks", "mine.wks", "A", err)) << err.str();
+    EXPECT_TRUE(worksheet::readRange("mine.wks", "mine.wks", "A", err)) << err.str();
     EXPECT_EQ(filesHere(), std::vector<std::string>{"mine.wks"});
 }
 
@@ -429,7 +430,7 @@ TEST(StreamedCsv, ReadsAsTheWholeTextReads) {
             const environment::CsvField& field = whole.records[r][c];
             if (field.text.empty() && !field.quoted) continue;
             ASSERT_LT(k, read->cells.size());
-            const environment::RangeCell& cell = read->cells[k++];
+            const worksheet::RangeCell& cell = read->cells[k++];
             ASSERT_EQ(std::pair(cell.row, cell.column),
                       std::pair(std::uint16_t(r), std::uint16_t(c)));
             const std::optional<double> number =
