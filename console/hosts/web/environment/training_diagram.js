@@ -59,12 +59,18 @@ var TrainingDiagram = (function () {
     return 'rgb(' + level + ',' + level + ',' + level + ')';
   }
 
+  // The canvas's drawing context, the canvas painted black to draw on afresh.
+  function blackened(canvas) {
+    var context = canvas.getContext('2d');
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    return context;
+  }
+
   function drawNetwork() {
     var canvas = element('training-network');
-    var context = canvas.getContext('2d');
+    var context = blackened(canvas);
     var width = canvas.width, height = canvas.height;
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, width, height);
     var columns = [kMargin + 20, width / 2, width - kMargin - 20];
     var counts = [network.shape[0] + 1, network.shape[1] + 1, network.shape[2]];
     var places = counts.map(function (count) { return placesOf(count, kMargin, height - 2 * kMargin); });
@@ -113,10 +119,8 @@ var TrainingDiagram = (function () {
   // Both errors of every cycle; a pixel column where many cycles meet shows the largest of them.
   function drawErrors() {
     var canvas = element('training-errors');
-    var context = canvas.getContext('2d');
+    var context = blackened(canvas);
     var width = canvas.width, height = canvas.height;
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, width, height);
     var top = Math.max(1e-9, Math.max.apply(null, largest.concat(averages, [0])));
     var left = 36, bottom = height - 18, plotWidth = width - left - 8, plotHeight = bottom - 8;
     context.strokeStyle = '#555';
